@@ -1,0 +1,53 @@
+// What platform/core needs from a display backend; sdl2/ and headless/ each implement all of it.
+#ifndef VEKMORA_PLATFORM_BACKEND_H
+#define VEKMORA_PLATFORM_BACKEND_H
+
+#include <stdint.h>
+
+// Called by CreateWindowExA: opens the one visible window, hidden until BackendShowWindow.
+// left/top place the outer frame; the client area is clientWidth x clientHeight. Returns false on failure.
+bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight);
+
+// Called by DestroyWindow: closes the visible window.
+void BackendCloseWindow(void);
+
+// Called by ShowWindow with its SW_ command (show, hide, minimise, restore).
+void BackendShowWindow(int showCommand);
+
+// Called by IsIconic for our own window.
+bool BackendIsMinimised(void);
+
+// Called by SetForegroundWindow and SetFocus: raises the window and asks for the input focus.
+void BackendRaiseWindow(void);
+
+// Called when the window's client pixels change (a BitBlt to the window).
+// pixels: width x height values 0x00RRGGBB, top row first.
+void BackendPresent(const uint32_t *pixels, int width, int height);
+
+// Called by PeekMessageA and WaitMessage: turns waiting system events into Core*Event calls (events.h).
+void BackendPumpEvents(void);
+
+// Called by WaitMessage when nothing is queued: blocks until a system event may be waiting,
+// or timeoutMs passes. Uses no processor time while it waits.
+void BackendWaitEvents(int timeoutMs);
+
+// Called by QueryPerformanceCounter / QueryPerformanceFrequency: a monotonic counter and its ticks per second.
+int64_t BackendCounter(void);
+int64_t BackendCounterFrequency(void);
+
+// Called by Sleep: Sleep(0) yields the processor (nothing else may run inside it); longer sleeps block.
+void BackendSleep(uint32_t milliseconds);
+
+// Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.
+void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError);
+
+// Called by GetSystemMetrics for the screen size and the frame and caption sizes (SM_ index).
+int BackendSystemMetric(int index);
+
+// Called when the active window starts or stops answering SC_SCREENSAVE itself.
+void BackendSetScreenSaverAllowed(bool allowed);
+
+// Called by WINNLSEnableIME: whether the input method and text input may take key presses.
+void BackendSetTextInput(bool enabled);
+
+#endif

@@ -1,0 +1,17 @@
+// What a backend calls, from BackendPumpEvents, to hand system events to the Win32 subset.
+#ifndef VEKMORA_PLATFORM_CORE_EVENTS_H
+#define VEKMORA_PLATFORM_CORE_EVENTS_H
+
+// A key went down or up; virtualKey is a VK_ code. Queued as WM_KEYDOWN / WM_KEYUP.
+void CoreKeyEvent(int virtualKey, bool down);
+
+// The application became active or inactive: sends WM_ACTIVATEAPP to the window procedure.
+void CoreActivateEvent(bool active);
+
+// The user asked to close the window: sends WM_SYSCOMMAND with SC_CLOSE.
+void CoreCloseEvent(void);
+
+// Part or all of the client area must be redrawn (exposed, restored).
+void CoreExposeEvent(void);
+
+#endif

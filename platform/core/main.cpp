@@ -1,0 +1,11 @@
+// Program entry on systems that are not Windows: hands off to WinMain as Windows start-up code does.
+#include "../win32.h"
+
+// Stands for the program's module; nothing reads through it.
+static struct HINSTANCE__ programModule;
+
+int main(void)
+{
+    static char emptyCommandLine[] = "";
+    return WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+}

@@ -1,0 +1,52 @@
+// Test controls of the headless backend: scripted system events, a virtual clock, the presented frame.
+#ifndef VEKMORA_PLATFORM_HEADLESS_HEADLESS_H
+#define VEKMORA_PLATFORM_HEADLESS_HEADLESS_H
+
+#include <stdint.h>
+
+// Queue system events; each reaches the Win32 subset at the next BackendPumpEvents, in order.
+void HeadlessPressKey(int virtualKey);
+void HeadlessReleaseKey(int virtualKey);
+void HeadlessSetActive(bool active);
+void HeadlessRequestClose(void);
+void HeadlessExpose(void);
+
+// Called at the start of every BackendPumpEvents, before queued events are delivered; null to clear.
+// Lets a test script events against the program's progress (for example after N frames).
+void HeadlessSetPumpHook(void (*hook)(void));
+
+// The virtual counter: 10,000,000 ticks per second; it moves only when a test moves it or in Sleep.
+// Sleep(0) advances it by the yield cost (1,000 ticks unless set); Sleep(n) by n milliseconds.
+int64_t HeadlessClock(void);
+void HeadlessAdvanceClock(int64_t ticks);
+void HeadlessSetYieldTicks(int64_t ticks);
+// Makes QueryPerformanceFrequency fail (return FALSE) while set.
+void HeadlessSetCounterMissing(bool missing);
+int64_t HeadlessYieldCount(void);
+
+// Screen and frame metrics answered to GetSystemMetrics (defaults: 1024x768, caption 19, dialog frame 3).
+void HeadlessSetSystemMetric(int index, int value);
+
+// The window as the backend holds it.
+bool HeadlessWindowOpen(void);
+bool HeadlessWindowVisible(void);
+bool HeadlessWindowMinimised(void);
+const char *HeadlessWindowTitle(void);
+void HeadlessWindowPlacement(int *left, int *top, int *clientWidth, int *clientHeight);
+int HeadlessRaiseCount(void);
+
+// The last presented client pixels (top row first, 0x00RRGGBB), or null before any present.
+const uint32_t *HeadlessPresentedPixels(int *width, int *height);
+int HeadlessPresentCount(void);
+
+// Message boxes shown so far, and the last one's texts (UTF-8).
+int HeadlessMessageBoxCount(void);
+const char *HeadlessLastMessageBoxText(void);
+const char *HeadlessLastMessageBoxCaption(void);
+
+// Other state the subset asked of the backend.
+bool HeadlessScreenSaverAllowed(void);
+bool HeadlessTextInputEnabled(void);
+int HeadlessWaitCount(void);
+
+#endif
