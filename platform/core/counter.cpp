@@ -1,0 +1,25 @@
+// The performance counter and Sleep, over the backend's clock.
+#include "../backend.h"
+#include "../win32.h"
+
+BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency)
+{
+    int64_t rate = BackendCounterFrequency();
+    if (!frequency)
+        return FALSE;
+    frequency->QuadPart = rate > 0 ? rate : 0;
+    return rate > 0;
+}
+
+BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER *counter)
+{
+    if (!counter)
+        return FALSE;
+    counter->QuadPart = BackendCounter();
+    return TRUE;
+}
+
+void WINAPI Sleep(DWORD milliseconds)
+{
+    BackendSleep(milliseconds);
+}

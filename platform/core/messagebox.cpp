@@ -1,0 +1,27 @@
+// MessageBoxA: the message on standard error and in the backend's message box.
+#include <stdio.h>
+
+#include "../backend.h"
+#include "codepage.h"
+#include "../win32.h"
+
+enum {
+    MESSAGE_TEXT_SIZE = 2048,
+    MB_ICONMASK = 0x000000F0,
+};
+
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    (void)owner;
+    // Code page 932 grows to at most three UTF-8 bytes per character.
+    static char textUtf8[MESSAGE_TEXT_SIZE * 3];
+    static char captionUtf8[MESSAGE_TEXT_SIZE];
+    textUtf8[0] = '\0';
+    captionUtf8[0] = '\0';
+    Cp932ToUtf8(text ? text : "", textUtf8, sizeof textUtf8);
+    Cp932ToUtf8(caption ? caption : "Error", captionUtf8, sizeof captionUtf8);
+    fprintf(stderr, "%s: %s\n", captionUtf8, textUtf8);
+    fflush(stderr);
+    BackendMessageBox(textUtf8, captionUtf8, (type & MB_ICONMASK) == MB_ICONERROR);
+    return IDOK;
+}

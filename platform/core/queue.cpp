@@ -1,0 +1,220 @@
+// The message queue: a fixed ring of posted and input messages, quit and paint, and sent system events.
+#include "../backend.h"
+#include "core.h"
+#include "events.h"
+#include "window.h"
+
+enum {
+    QUEUE_SIZE = 256,
+    // WaitMessage wakes this often to serve single-instance requests while the program is paused.
+    WAIT_WAKE_MS = 250,
+};
+
+struct QueueState {
+    MSG ring[QUEUE_SIZE];
+    int head;
+    int count;
+    bool quitPosted;
+    int quitCode;
+    // Counts messages sent from system events, so WaitMessage returns after the procedure saw one.
+    unsigned sentCount;
+    // Set by DefWindowProcA when SC_SCREENSAVE reached it: the program let the screen saver run.
+    bool screenSaveSeen;
+};
+
+static QueueState queue;
+
+static DWORD MessageTime(void)
+{
+    int64_t frequency = BackendCounterFrequency();
+    if (frequency <= 0)
+        return 0;
+    return (DWORD)(BackendCounter() / (frequency / 1000 > 0 ? frequency / 1000 : 1));
+}
+
+static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (queue.count == QUEUE_SIZE)
+        return false;
+    MSG *slot = &queue.ring[(queue.head + queue.count) % QUEUE_SIZE];
+    *slot = MSG{window, message, wParam, lParam, MessageTime(), {0, 0}};
+    queue.count++;
+    return true;
+}
+
+static bool Matches(const MSG *message, HWND window, UINT filterMin, UINT filterMax)
+{
+    if (window && message->hwnd != window)
+        return false;
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return message->message >= filterMin && message->message <= filterMax;
+}
+
+static void RemoveAt(int index)
+{
+    for (int i = index; i < queue.count - 1; i++)
+        queue.ring[(queue.head + i) % QUEUE_SIZE] = queue.ring[(queue.head + i + 1) % QUEUE_SIZE];
+    queue.count--;
+}
+
+static void PumpSystem(void)
+{
+    BackendPumpEvents();
+    CoreServeInstanceRequests();
+}
+
+// The window that waits for WM_PAINT, if it matches the filter.
+static HWND PaintPending(HWND window, UINT filterMin, UINT filterMax)
+{
+    HWND local = CoreLocalWindow();
+    CoreWindow *record = CoreWindowRecord(local);
+    if (!record || !record->invalid || !record->visible)
+        return nullptr;
+    MSG paint = {local, WM_PAINT, 0, 0, 0, {0, 0}};
+    return Matches(&paint, window, filterMin, filterMax) ? local : nullptr;
+}
+
+BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    PumpSystem();
+    bool remove = (removeFlags & PM_REMOVE) != 0;
+
+    // posted and input messages, oldest first
+    for (int i = 0; i < queue.count; i++) {
+        const MSG *queued = &queue.ring[(queue.head + i) % QUEUE_SIZE];
+        if (!Matches(queued, window, filterMin, filterMax))
+            continue;
+        *message = *queued;
+        if (remove) {
+            RemoveAt(i);
+            // The key state follows the key messages the program has taken.
+            if (message->message == WM_KEYDOWN || message->message == WM_KEYUP)
+                CoreSetKeyDown((int)message->wParam, message->message == WM_KEYDOWN);
+        }
+        return TRUE;
+    }
+
+    // then the quit request
+    bool quitWanted = (filterMin == 0 && filterMax == 0) || (filterMin <= WM_QUIT && WM_QUIT <= filterMax);
+    if (queue.quitPosted && quitWanted) {
+        *message = MSG{nullptr, WM_QUIT, (WPARAM)queue.quitCode, 0, MessageTime(), {0, 0}};
+        if (remove)
+            queue.quitPosted = false;
+        return TRUE;
+    }
+
+    // then a paint message, made afresh while part of the window is invalid
+    HWND painted = PaintPending(window, filterMin, filterMax);
+    if (painted) {
+        *message = MSG{painted, WM_PAINT, 0, 0, MessageTime(), {0, 0}};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+static bool AnythingWaiting(unsigned sentBefore)
+{
+    return queue.count > 0 || queue.quitPosted || PaintPending(nullptr, 0, 0) || queue.sentCount != sentBefore;
+}
+
+BOOL WINAPI WaitMessage(void)
+{
+    unsigned sentBefore = queue.sentCount;
+    PumpSystem();
+    while (!AnythingWaiting(sentBefore)) {
+        BackendWaitEvents(WAIT_WAKE_MS);
+        PumpSystem();
+    }
+    return TRUE;
+}
+
+BOOL WINAPI TranslateMessage(const MSG *message)
+{
+    // No character messages: nothing in the program reads WM_CHAR.
+    (void)message;
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG *message)
+{
+    if (!message || !message->hwnd)
+        return 0;
+    return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode)
+{
+    queue.quitPosted = true;
+    queue.quitCode = exitCode;
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    // A null window posts to the thread; posting to another process is not supported.
+    if (window && (!record || record->remote))
+        return FALSE;
+    return Post(window, message, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->remote || !record->procedure)
+        return 0;
+    return record->procedure(window, message, wParam, lParam);
+}
+
+void CoreNoteScreenSaveSeen(void)
+{
+    queue.screenSaveSeen = true;
+}
+
+void CoreKeyEvent(int virtualKey, bool down)
+{
+    HWND window = CoreLocalWindow();
+    if (!window || virtualKey <= 0 || virtualKey > 0xFF)
+        return;
+    // lParam as Win32 gives it: repeat count 1, and for a release the previous-state and transition bits.
+    LPARAM lParam = down ? 1 : (LPARAM)(1 | (1u << 30) | (1u << 31));
+    Post(window, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)virtualKey, lParam);
+}
+
+// Sends from a system event, so that WaitMessage knows the procedure has run.
+static LRESULT SendSystem(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    queue.sentCount++;
+    return SendMessageA(window, message, wParam, lParam);
+}
+
+void CoreActivateEvent(bool active)
+{
+    HWND window = CoreLocalWindow();
+    if (!window)
+        return;
+    SendSystem(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+    if (!active || !CoreWindowRecord(window)) {
+        BackendSetScreenSaverAllowed(true);
+        return;
+    }
+    // SC_SCREENSAVE goes to the active application only: the screen saver is held off while the
+    // procedure answers it itself instead of leaving it to DefWindowProcA.
+    queue.screenSaveSeen = false;
+    SendSystem(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+    BackendSetScreenSaverAllowed(queue.screenSaveSeen);
+}
+
+void CoreCloseEvent(void)
+{
+    HWND window = CoreLocalWindow();
+    if (window)
+        SendSystem(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void CoreExposeEvent(void)
+{
+    HWND window = CoreLocalWindow();
+    if (window)
+        InvalidateRect(window, nullptr, FALSE);
+}

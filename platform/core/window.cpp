@@ -1,0 +1,426 @@
+// Window classes, windows, show state, metrics and the window's client pixels.
+#include <string.h>
+#include <strings.h>
+
+#include "../backend.h"
+#include "codepage.h"
+#include "core.h"
+#include "window.h"
+
+enum {
+    MAX_CLASSES = 8,
+    CLASS_NAME_SIZE = 64,
+    TITLE_SIZE = 256,
+    FIRST_CLASS_ATOM = 0xC000,
+};
+
+struct WindowClass {
+    bool used;
+    char name[CLASS_NAME_SIZE];
+    WNDPROC procedure;
+    HBRUSH background;
+};
+
+struct WindowState {
+    WindowClass classes[MAX_CLASSES];
+    CoreWindow windows[CORE_MAX_WINDOWS];
+    // Class and title of each window, kept for FindWindowA within this process.
+    char classNames[CORE_MAX_WINDOWS][CLASS_NAME_SIZE];
+    char titles[CORE_MAX_WINDOWS][TITLE_SIZE];
+    HWND focus;
+    bool imeEnabled;
+};
+
+static WindowState state = {{}, {}, {}, {}, nullptr, true};
+
+// A window handle points at its slot here; the records stay in state.windows.
+static struct HWND__ handles[CORE_MAX_WINDOWS];
+
+// The local window's client pixels, top row first (only one local window exists at a time).
+static uint32_t clientPixels[CORE_MAX_CLIENT_WIDTH * CORE_MAX_CLIENT_HEIGHT];
+
+static int SlotOf(HWND window)
+{
+    for (int i = 0; i < CORE_MAX_WINDOWS; i++)
+        if (window == &handles[i] && state.windows[i].used)
+            return i;
+    return -1;
+}
+
+CoreWindow *CoreWindowRecord(HWND window)
+{
+    int slot = SlotOf(window);
+    return slot < 0 ? nullptr : &state.windows[slot];
+}
+
+static CoreWindow *LocalRecord(HWND window)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    return record && !record->remote ? record : nullptr;
+}
+
+HWND CoreLocalWindow(void)
+{
+    for (int i = 0; i < CORE_MAX_WINDOWS; i++)
+        if (state.windows[i].used && !state.windows[i].remote)
+            return &handles[i];
+    return nullptr;
+}
+
+static int FreeSlot(void)
+{
+    for (int i = 0; i < CORE_MAX_WINDOWS; i++)
+        if (!state.windows[i].used)
+            return i;
+    return -1;
+}
+
+static int FindClass(const char *name)
+{
+    for (int i = 0; i < MAX_CLASSES; i++)
+        if (state.classes[i].used && strcasecmp(state.classes[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass)
+{
+    if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName)
+        return 0;
+    // An integer atom in place of a name is not supported.
+    if ((uintptr_t)windowClass->lpszClassName <= 0xFFFF)
+        return 0;
+    size_t length = strlen(windowClass->lpszClassName);
+    if (length == 0 || length >= CLASS_NAME_SIZE || FindClass(windowClass->lpszClassName) >= 0)
+        return 0;
+    for (int i = 0; i < MAX_CLASSES; i++) {
+        WindowClass *entry = &state.classes[i];
+        if (entry->used)
+            continue;
+        entry->used = true;
+        memcpy(entry->name, windowClass->lpszClassName, length + 1);
+        entry->procedure = windowClass->lpfnWndProc;
+        entry->background = windowClass->hbrBackground;
+        return (ATOM)(FIRST_CLASS_ATOM + i);
+    }
+    return 0;
+}
+
+// Stock icons and cursors: one record per resource id, so each id has its own handle.
+static const WORD STOCK_ICON_IDS[] = {
+    32512,  // IDI_APPLICATION
+    32513,  // IDI_HAND
+    32514,  // IDI_QUESTION
+    32515,  // IDI_EXCLAMATION
+    32516,  // IDI_ASTERISK
+};
+static const WORD STOCK_CURSOR_IDS[] = {
+    32512,  // IDC_ARROW
+    32513,  // IDC_IBEAM
+    32514,  // IDC_WAIT
+    32515,  // IDC_CROSS
+};
+static struct HICON__ stockIcons[sizeof STOCK_ICON_IDS / sizeof STOCK_ICON_IDS[0]];
+static struct HICON__ stockCursors[sizeof STOCK_CURSOR_IDS / sizeof STOCK_CURSOR_IDS[0]];
+
+static HICON StockHandle(HINSTANCE instance, LPCSTR name, const WORD *ids, struct HICON__ *records, int count)
+{
+    // Only the system's own resources exist: the program has no resource section.
+    if (instance || (uintptr_t)name > 0xFFFF)
+        return nullptr;
+    for (int i = 0; i < count; i++)
+        if (ids[i] == (uintptr_t)name)
+            return &records[i];
+    return nullptr;
+}
+
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    return StockHandle(instance, name, STOCK_ICON_IDS, stockIcons, (int)(sizeof stockIcons / sizeof stockIcons[0]));
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    return StockHandle(instance, name, STOCK_CURSOR_IDS, stockCursors,
+                       (int)(sizeof stockCursors / sizeof stockCursors[0]));
+}
+
+int WINAPI GetSystemMetrics(int index)
+{
+    return BackendSystemMetric(index);
+}
+
+// The class brush as a pixel value; false for a brush that paints nothing.
+static bool BrushColour(HBRUSH brush, uint32_t *colour)
+{
+    if (!brush || brush == (HBRUSH)GetStockObject(NULL_BRUSH))
+        return false;
+    if (brush == (HBRUSH)GetStockObject(WHITE_BRUSH)) {
+        *colour = 0xFFFFFF;
+        return true;
+    }
+    if (brush == (HBRUSH)GetStockObject(BLACK_BRUSH)) {
+        *colour = 0x000000;
+        return true;
+    }
+    return false;
+}
+
+bool CoreEraseWindow(HWND window)
+{
+    CoreWindow *record = LocalRecord(window);
+    uint32_t colour;
+    if (!record || !BrushColour(record->background, &colour))
+        return false;
+    int count = record->clientWidth * record->clientHeight;
+    for (int i = 0; i < count; i++)
+        clientPixels[i] = colour;
+    CoreWindowPixelsChanged(window);
+    return true;
+}
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    (void)exStyle;
+    (void)menu;
+    (void)instance;
+    (void)param;
+    // One top-level window: the backend has one window to show.
+    if (!className || parent || CoreLocalWindow())
+        return nullptr;
+    int classIndex = FindClass(className);
+    int slot = FreeSlot();
+    if (classIndex < 0 || slot < 0)
+        return nullptr;
+    const char *title = windowName ? windowName : "";
+    if (strlen(title) >= TITLE_SIZE)
+        return nullptr;
+
+    // A caption brings a dialog frame on every side and the caption bar on top.
+    int clientWidth = width;
+    int clientHeight = height;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        clientWidth -= 2 * GetSystemMetrics(SM_CXDLGFRAME);
+        clientHeight -= 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    }
+    if (clientWidth <= 0 || clientHeight <= 0 || clientWidth > CORE_MAX_CLIENT_WIDTH ||
+        clientHeight > CORE_MAX_CLIENT_HEIGHT)
+        return nullptr;
+
+    char titleUtf8[TITLE_SIZE * 3];
+    titleUtf8[0] = '\0';
+    Cp932ToUtf8(title, titleUtf8, sizeof titleUtf8);
+    if (!BackendOpenWindow(titleUtf8, x, y, clientWidth, clientHeight))
+        return nullptr;
+
+    CoreWindow *record = &state.windows[slot];
+    *record = CoreWindow{};
+    record->used = true;
+    record->procedure = state.classes[classIndex].procedure;
+    record->background = state.classes[classIndex].background;
+    record->clientWidth = clientWidth;
+    record->clientHeight = clientHeight;
+    record->invalid = true;
+    record->eraseNeeded = true;
+    record->invalidRect = RECT{0, 0, clientWidth, clientHeight};
+    record->listenSocket = -1;
+    memcpy(state.classNames[slot], state.classes[classIndex].name, CLASS_NAME_SIZE);
+    memcpy(state.titles[slot], title, strlen(title) + 1);
+    HWND window = &handles[slot];
+
+    uint32_t colour;
+    if (!BrushColour(record->background, &colour))
+        colour = 0xFFFFFF;
+    for (int i = 0; i < clientWidth * clientHeight; i++)
+        clientPixels[i] = colour;
+
+    // Another start looks for this window from now on.
+    record->listenSocket = InstanceBind(state.classNames[slot], title, record->socketPath,
+                                        sizeof record->socketPath, &record->socketInode);
+
+    if (SendMessageA(window, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    if (style & WS_VISIBLE)
+        ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+BOOL WINAPI DestroyWindow(HWND window)
+{
+    CoreWindow *record = LocalRecord(window);
+    if (!record)
+        return FALSE;
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    // The procedure may have destroyed the window itself while handling WM_DESTROY.
+    if (!record->used)
+        return TRUE;
+    InstanceUnbind(record->listenSocket, record->socketPath, record->socketInode);
+    BackendCloseWindow();
+    BackendSetScreenSaverAllowed(true);
+    record->used = false;
+    if (state.focus == window)
+        state.focus = nullptr;
+    return TRUE;
+}
+
+BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable)
+{
+    (void)window;
+    BOOL previous = state.imeEnabled;
+    state.imeEnabled = enable != FALSE;
+    BackendSetTextInput(state.imeEnabled);
+    return previous;
+}
+
+HWND WINAPI SetFocus(HWND window)
+{
+    HWND previous = state.focus;
+    if (!LocalRecord(window))
+        return nullptr;
+    state.focus = window;
+    BackendRaiseWindow();
+    return previous;
+}
+
+static void InvalidateAll(CoreWindow *record)
+{
+    record->invalid = true;
+    record->eraseNeeded = true;
+    record->invalidRect = RECT{0, 0, record->clientWidth, record->clientHeight};
+}
+
+BOOL WINAPI ShowWindow(HWND window, int showCommand)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record)
+        return FALSE;
+    if (record->remote)
+        return showCommand == SW_RESTORE && InstanceAsk(record->socketPath, INSTANCE_RESTORE);
+    BOOL wasVisible = record->visible;
+    bool wasMinimised = BackendIsMinimised();
+    BackendShowWindow(showCommand);
+    record->visible = showCommand != SW_HIDE;
+    // A window that comes into view (shown, or restored from the taskbar) is painted again.
+    if (record->visible && (!wasVisible || (wasMinimised && !BackendIsMinimised())))
+        InvalidateAll(record);
+    return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND window)
+{
+    CoreWindow *record = LocalRecord(window);
+    if (!record)
+        return FALSE;
+    if (record->invalid)
+        SendMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
+{
+    for (int i = 0; i < CORE_MAX_WINDOWS; i++) {
+        if (!state.windows[i].used || state.windows[i].remote)
+            continue;
+        if (className && strcasecmp(state.classNames[i], className) != 0)
+            continue;
+        if (windowName && strcmp(state.titles[i], windowName) != 0)
+            continue;
+        return &handles[i];
+    }
+    // Other processes are asked by the exact pair only.
+    if (!className || !windowName)
+        return nullptr;
+    char socketPath[CORE_SOCKET_PATH_SIZE];
+    if (!InstanceFind(className, windowName, socketPath, sizeof socketPath))
+        return nullptr;
+    // The same remote window found again keeps its handle.
+    for (int i = 0; i < CORE_MAX_WINDOWS; i++)
+        if (state.windows[i].used && state.windows[i].remote && strcmp(state.windows[i].socketPath, socketPath) == 0)
+            return &handles[i];
+    int slot = FreeSlot();
+    if (slot < 0)
+        return nullptr;
+    CoreWindow *record = &state.windows[slot];
+    *record = CoreWindow{};
+    record->used = true;
+    record->remote = true;
+    record->listenSocket = -1;
+    memcpy(record->socketPath, socketPath, sizeof socketPath);
+    return &handles[slot];
+}
+
+BOOL WINAPI IsIconic(HWND window)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record)
+        return FALSE;
+    if (record->remote)
+        return InstanceAsk(record->socketPath, INSTANCE_ISICONIC);
+    return BackendIsMinimised();
+}
+
+BOOL WINAPI SetForegroundWindow(HWND window)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record)
+        return FALSE;
+    if (record->remote)
+        return InstanceAsk(record->socketPath, INSTANCE_FOREGROUND);
+    BackendRaiseWindow();
+    return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND window, RECT *rect)
+{
+    CoreWindow *record = LocalRecord(window);
+    if (!record || !rect)
+        return FALSE;
+    *rect = RECT{0, 0, record->clientWidth, record->clientHeight};
+    return TRUE;
+}
+
+void CoreServeInstanceRequests(void)
+{
+    for (int i = 0; i < CORE_MAX_WINDOWS; i++) {
+        CoreWindow *record = &state.windows[i];
+        if (!record->used || record->remote || record->listenSocket < 0)
+            continue;
+        HWND window = &handles[i];
+        int connection;
+        int request;
+        while (record->used && (request = InstanceAccept(record->listenSocket, &connection)) != 0) {
+            bool result = false;
+            if (request == INSTANCE_ISICONIC)
+                result = IsIconic(window);
+            else if (request == INSTANCE_RESTORE) {
+                ShowWindow(window, SW_RESTORE);
+                result = true;
+            }
+            else if (request == INSTANCE_FOREGROUND)
+                result = SetForegroundWindow(window);
+            InstanceAnswer(connection, result);
+        }
+    }
+}
+
+uint32_t *CoreWindowPixels(HWND window, int *width, int *height)
+{
+    CoreWindow *record = LocalRecord(window);
+    if (!record)
+        return nullptr;
+    if (width)
+        *width = record->clientWidth;
+    if (height)
+        *height = record->clientHeight;
+    return clientPixels;
+}
+
+void CoreWindowPixelsChanged(HWND window)
+{
+    CoreWindow *record = LocalRecord(window);
+    if (record)
+        BackendPresent(clientPixels, record->clientWidth, record->clientHeight);
+}

@@ -1,0 +1,73 @@
+// Window records of the subset, shared by the window, queue, paint and single-instance code.
+#ifndef VEKMORA_PLATFORM_CORE_WINDOW_H
+#define VEKMORA_PLATFORM_CORE_WINDOW_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "../win32.h"
+
+enum {
+    CORE_MAX_WINDOWS = 8,
+    // The backend shows one window, so the client pixels have one fixed buffer.
+    CORE_MAX_CLIENT_WIDTH = 1280,
+    CORE_MAX_CLIENT_HEIGHT = 1024,
+    CORE_SOCKET_PATH_SIZE = 108,
+};
+
+// One window: the local one the backend shows, or a window of another process found by FindWindowA.
+struct CoreWindow {
+    bool used;
+    bool remote;
+    WNDPROC procedure;
+    HBRUSH background;
+    int clientWidth;
+    int clientHeight;
+    // Part of the client area waits for WM_PAINT; eraseNeeded asks BeginPaint for WM_ERASEBKGND.
+    bool invalid;
+    bool eraseNeeded;
+    RECT invalidRect;
+    bool visible;
+    // Listening socket of the single-instance rendezvous (local), or the socket to ask (remote).
+    int listenSocket;
+    char socketPath[CORE_SOCKET_PATH_SIZE];
+    uint64_t socketInode;
+};
+
+// Called by the queue and paint code: the record of a handle, or null for no window.
+CoreWindow *CoreWindowRecord(HWND window);
+// Called by the queue for system events: the local window, or null when none exists.
+HWND CoreLocalWindow(void);
+// Called by DefWindowProcA for WM_ERASEBKGND: fills the client pixels with the class brush; false for none.
+bool CoreEraseWindow(HWND window);
+// Called by the queue on every pump: answers the requests other processes sent to our windows.
+void CoreServeInstanceRequests(void);
+
+// Called by the queue whenever it sends WM_SYSCOMMAND / SC_SCREENSAVE to test the window procedure.
+void CoreNoteScreenSaveSeen(void);
+
+// The single-instance rendezvous (instance.cpp).
+// Called by FindWindowA: true when another process of this user shows a window of that class and
+// title; socketPath receives where to ask it. When false, the caller holds the pair's start lock until
+// InstanceBind or the process ends, so two starts cannot both miss each other.
+bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize);
+// Called by CreateWindowExA: listens for the pair; returns the socket (or -1), its path and inode.
+int InstanceBind(const char *className, const char *title, char *socketPath, size_t pathSize,
+                 uint64_t *inode);
+// Called by DestroyWindow: stops listening and removes the socket if it is still ours.
+void InstanceUnbind(int listenSocket, const char *socketPath, uint64_t inode);
+// Called by CoreServeInstanceRequests: takes one waiting request, if any, and returns its code
+// (INSTANCE_ISICONIC, ...) with the connection to answer on, or 0 when none waits.
+int InstanceAccept(int listenSocket, int *connection);
+// Called after InstanceAccept: sends the answer and closes the connection.
+void InstanceAnswer(int connection, bool result);
+// Called by IsIconic, ShowWindow and SetForegroundWindow on a remote window: the answer, false on timeout.
+bool InstanceAsk(const char *socketPath, int request);
+
+enum {
+    INSTANCE_ISICONIC = 'I',
+    INSTANCE_RESTORE = 'R',
+    INSTANCE_FOREGROUND = 'F',
+};
+
+#endif

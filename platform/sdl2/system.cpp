@@ -1,0 +1,38 @@
+// The SDL2 backend's clock, sleep and message box.
+#include <SDL.h>
+#include <errno.h>
+#include <sched.h>
+#include <time.h>
+
+#include "../backend.h"
+
+int64_t BackendCounter(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000000 + now.tv_nsec;
+}
+
+int64_t BackendCounterFrequency(void)
+{
+    return 1000000000;
+}
+
+void BackendSleep(uint32_t milliseconds)
+{
+    // The pacer yields thousands of times a frame: a plain yield, nothing else.
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    struct timespec pause = {(time_t)(milliseconds / 1000), (long)(milliseconds % 1000) * 1000000};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
+}
+
+void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
+{
+    Uint32 flags = isError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // Without a display this fails at once; the text is on standard error already.
+    SDL_ShowSimpleMessageBox(flags, captionUtf8, textUtf8, nullptr);
+}
