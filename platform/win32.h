@@ -4,7 +4,16 @@
 
 #if defined(_WIN32)
 
+// No min/max macros to clash with std::min and std::max; the lean set still declares USER, GDI and the kernel.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+// WINNLSEnableIME is not in <windows.h>; it lives in user32.
+#include <winnls32.h>
 
 #else
 

@@ -1,0 +1,37 @@
+# Sourced by the Windows check: Wine's environment, and a prefix of the check's own with the sprite face mapped.
+# Usage: wine_env PREFIX; wine_prefix_ready || wine_prefix_create
+
+# wine_env PREFIX: a 32-bit prefix, no Mono or Gecko prompts, no debug chatter, code page 932.
+wine_env() {
+  export WINEPREFIX=$1
+  export WINEARCH=win32
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=-all
+  export LC_ALL=ja_JP.UTF-8
+}
+
+# The face the sprites ask for, read by Wine as IPAGothic; crashes print a backtrace instead of a dialog.
+wine_prefix_registry() {
+  printf '%s\r\n' \
+    'Windows Registry Editor Version 5.00' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"ＭＳ ゴシック"="IPAGothic"' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
+    '"ShowCrashDialog"=dword:00000000' '' |
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; }
+}
+
+wine_prefix_ready() {
+  [ -f "$WINEPREFIX/.vekmora-ready" ]
+}
+
+# Builds the prefix from nothing; the marker is written last, so a prefix cut off half-way is rebuilt.
+wine_prefix_create() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log"; return 1; }
+  wine_prefix_registry >"$WINEPREFIX.reg"
+  wine regedit /S "$(winepath -w "$WINEPREFIX.reg" 2>/dev/null)" >>"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log"; return 1; }
+  wineserver -w
+  touch "$WINEPREFIX/.vekmora-ready"
+}
