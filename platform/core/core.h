@@ -16,4 +16,8 @@ void CoreWindowPixelsChanged(HWND window);
 // Called by the message queue as it removes a key message: the state GetKeyState then reports.
 void CoreSetKeyDown(int virtualKey, bool down);
 
+// Called by main before WinMain, and by tests of the single-instance rendezvous: lets FindWindowA and
+// CreateWindowExA meet windows of other processes. Off otherwise, so test programs never find each other.
+void CoreEnableInstanceRendezvous(void);
+
 #endif

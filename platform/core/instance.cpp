@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "core.h"
 #include "window.h"
 
 enum {
@@ -27,12 +28,18 @@ enum {
 };
 
 struct InstanceState {
+    bool enabled;
     // The start lock that a FindWindowA which found nothing keeps for its pair until the window listens.
     int heldLock;
     uint64_t heldKey;
 };
 
-static InstanceState instance = {-1, 0};
+static InstanceState instance = {false, -1, 0};
+
+void CoreEnableInstanceRendezvous(void)
+{
+    instance.enabled = true;
+}
 
 // Class names compare without case, titles exactly.
 static uint64_t PairKey(const char *className, const char *title)
@@ -192,7 +199,7 @@ static bool Listening(const char *path)
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize)
 {
     uint64_t key = PairKey(className, title);
-    if (!PairPath(key, "sock", socketPath, pathSize))
+    if (!instance.enabled || !PairPath(key, "sock", socketPath, pathSize))
         return false;
     int lock = TakeLock(key);
     if (Listening(socketPath)) {
@@ -213,7 +220,7 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     socketPath[0] = '\0';
     *inode = 0;
     char path[CORE_SOCKET_PATH_SIZE];
-    if (!PairPath(key, "sock", path, sizeof path))
+    if (!instance.enabled || !PairPath(key, "sock", path, sizeof path))
         return -1;
     int lock = TakeLock(key);
     // Without the lock, or with another instance already listening, ours stays out of the rendezvous.
