@@ -1,14 +1,18 @@
 # Sourced by the Windows check: Wine's environment, and a prefix of the check's own with the sprite face mapped.
-# Usage: wine_env PREFIX; wine_prefix_ready || wine_prefix_create
+# Usage: wine_env PREFIX; wine_prefix_ready || wine_prefix_create; "${jwine[@]}" PROGRAM.exe ARGS...
 
-# wine_env PREFIX: a 32-bit prefix, no Mono or Gecko prompts, no debug chatter, code page 932.
+# wine_env PREFIX: a 32-bit prefix, no Mono or Gecko prompts, no debug chatter.
 wine_env() {
   export WINEPREFIX=$1
   export WINEARCH=win32
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEDEBUG=-all
-  export LC_ALL=ja_JP.UTF-8
 }
+
+# Wine in a Japanese locale: its ANSI code page is then 932, so the face name's bytes read as the sprites mean.
+# The rest of the check keeps the caller's locale, so that tools print what it parses.
+# A command, not a function, so that timeout can run it.
+jwine=(env LC_ALL=ja_JP.UTF-8 wine)
 
 # The face the sprites ask for, read by Wine as IPAGothic; crashes print a backtrace instead of a dialog.
 wine_prefix_registry() {
@@ -27,11 +31,12 @@ wine_prefix_ready() {
 
 # Builds the prefix from nothing; the marker is written last, so a prefix cut off half-way is rebuilt.
 wine_prefix_create() {
+  local log=$WINEPREFIX.log
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  wineboot -i >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log"; return 1; }
+  LC_ALL=ja_JP.UTF-8 wineboot -i >"$log" 2>&1 || { cat "$log"; return 1; }
   wine_prefix_registry >"$WINEPREFIX.reg"
-  wine regedit /S "$(winepath -w "$WINEPREFIX.reg" 2>/dev/null)" >>"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log"; return 1; }
+  "${jwine[@]}" regedit /S "$(winepath -w "$WINEPREFIX.reg" 2>/dev/null)" >>"$log" 2>&1 || { cat "$log"; return 1; }
   wineserver -w
   touch "$WINEPREFIX/.vekmora-ready"
 }

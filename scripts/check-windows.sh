@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs, holds the simulator under Wine to the Linux one, and runs the real game
+# under Wine on a private X display.
+# Usage: scripts/check-windows.sh [--fresh] [FRAMES]   (--fresh rebuilds the Wine prefix; FRAMES defaults to 12000)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+fresh=0
+[ "${1:-}" = "--fresh" ] && { fresh=1; shift; }
+frames=${1:-12000}
+
+seeds=(1 1234567 3735928559)
+keyScripts=(sweep bursts)
+# Frames saved as pictures on both systems: the first, both sides of every level change, the last.
+pngFrames=(0 1 1499 1500 3500 6500 10000 $((frames - 1)))
+
+linuxBuild=$root/build/release
+windowsBuild=$root/build/windows
+work=$windowsBuild/check
+started=$(date +%s)
+
+source "$root/tests/windows/wine-prefix.sh"
+source "$root/tests/windows/display.sh"
+source "$root/tests/windows/game-window.sh"
+
+failures=()
+summary=()
+fail() { failures+=("$1"); echo "FAIL: $1"; }
+note() { summary+=("$1"); echo "$1"; }
+elapsed() { echo $(( $(date +%s) - started ))s; }
+
+cleanup() {
+  game_window_stop
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
+  display_stop
+}
+trap cleanup EXIT
+
+echo "== Windows: setup"
+"$root/scripts/setup.sh" || exit 1
+"$root/scripts/setup-windows.sh" || exit 1
+
+echo "== Windows: builds"
+cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&
+  cmake --build "$linuxBuild" -j"$jobs" --target vekmora-sim >/dev/null || { echo "Linux simulator build failed"; exit 1; }
+cmake -S "$root" -B "$windowsBuild" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DVEKMORA_WERROR=ON \
+      >/dev/null && cmake --build "$windowsBuild" -j"$jobs" || { echo "Windows cross build failed"; exit 1; }
+linuxSim=$linuxBuild/tools/sim/vekmora-sim
+windowsSim=$windowsBuild/tools/sim/vekmora-sim.exe
+windowsGame=$windowsBuild/vekmora.exe
+
+# pe_check FILE SUBSYSTEM: a 32-bit PE of that subsystem that imports nothing but the system's own DLLs.
+pe_check() {
+  local file=$1 subsystem=$2 headers extra
+  headers=$(i686-w64-mingw32-objdump -p "$file")
+  grep -q 'Magic.*PE32$' <<<"$headers" || { fail "$(basename "$file") is not a 32-bit PE"; return; }
+  grep -q "Subsystem.*($subsystem)" <<<"$headers" || fail "$(basename "$file") is not a $subsystem program"
+  extra=$(grep 'DLL Name' <<<"$headers" | awk '{print $3}' |
+          grep -viE '^(kernel32|user32|gdi32|imm32|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
+  [ -z "$extra" ] || fail "$(basename "$file") needs DLLs a bare Windows lacks: $extra"
+}
+pe_check "$windowsGame" "Windows GUI"
+pe_check "$windowsSim" "Windows CUI"
+note "builds: vekmora.exe (GUI), vekmora-sim.exe (console), static runtime ($(elapsed))"
+
+rm -rf "$work"
+mkdir -p "$work/keys"
+cp "$root"/tests/windows/*.keys "$work/keys/"
+display_start "$work" || exit 1
+
+echo "== Windows: Wine prefix"
+wine_env "$windowsBuild/wine-prefix"
+[ $fresh -eq 1 ] && rm -rf "$WINEPREFIX"
+if ! wine_prefix_ready; then
+  prefixStart=$(date +%s)
+  wine_prefix_create || { echo "Wine prefix setup failed"; exit 1; }
+  note "wine prefix: created in $(( $(date +%s) - prefixStart ))s"
+fi
+# One server for all runs, so that each run does not start its own.
+wineserver -p 60
+
+echo "== Windows: simulator, $frames frames, seeds ${seeds[*]}, keys ${keyScripts[*]}"
+# Both simulators run every case at once; the files are named relative to $work, which Wine reaches as well.
+cd "$work" || exit 1
+pids=()
+for seed in "${seeds[@]}"; do
+  for keys in "${keyScripts[@]}"; do
+    case=$keys-$seed
+    for side in linux windows; do
+      args=(--frames "$frames" --seed "$seed" --keys "keys/$keys.keys" --dump "$case.$side.jsonl" --stats)
+      for frame in "${pngFrames[@]}"; do args+=(--png "$frame:$case.$frame.$side.png"); done
+      if [ $side = linux ]; then
+        timeout 600 "$linuxSim" "${args[@]}" >"$case.$side.log" 2>&1 &
+      else
+        timeout 900 "${jwine[@]}" "$windowsSim" "${args[@]}" >"$case.$side.log" 2>&1 &
+      fi
+      pids+=("$!:$case.$side")
+    done
+  done
+done
+for entry in "${pids[@]}"; do
+  wait "${entry%%:*}" || fail "simulator ${entry#*:} exited with $? ($(tail -n3 "${entry#*:}.log" | tr '\n' ' '))"
+done
+
+# first_difference A B: the first line where two dumps part, with both versions.
+first_difference() {
+  local line
+  line=$(LC_ALL=C cmp "$1" "$2" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
+  if [ -n "$line" ]; then
+    echo "  first difference at line $line:"
+    echo "  linux:   $(sed -n "${line}p" "$1" | cut -c1-400)"
+    echo "  windows: $(sed -n "${line}p" "$2" | cut -c1-400)"
+  else
+    LC_ALL=C cmp "$1" "$2" 2>&1 | sed 's/^/  /'
+  fi
+}
+
+identical=0
+cases=0
+for seed in "${seeds[@]}"; do
+  for keys in "${keyScripts[@]}"; do
+    case=$keys-$seed
+    cases=$((cases + 1))
+    lines=$(wc -l <"$case.linux.jsonl" 2>/dev/null || echo 0)
+    if [ "$lines" -ne "$frames" ]; then
+      fail "dump $case: Linux wrote $lines lines for $frames frames"
+    elif cmp -s "$case.linux.jsonl" "$case.windows.jsonl"; then
+      identical=$((identical + 1))
+    else
+      fail "dump $case differs between Linux and Windows"
+      first_difference "$case.linux.jsonl" "$case.windows.jsonl"
+    fi
+  done
+done
+note "dumps: $identical of $cases cases byte-identical ($frames frames each)"
+
+# Frame time medians from --stats, as the ratio Windows under Wine to Linux.
+median_of() { sed -n 's/.*median[^0-9]*\([0-9.]*\).*/\1/p' "$1" | head -n1; }
+linuxMedian=$(median_of "sweep-1.linux.log")
+windowsMedian=$(median_of "sweep-1.windows.log")
+if [ -n "$linuxMedian" ] && [ -n "$windowsMedian" ]; then
+  note "frame time median, Windows under Wine / Linux: $(awk -v w="$windowsMedian" -v l="$linuxMedian" \
+       'BEGIN { if (l > 0) printf "%.1f", w / l; else print "n/a" }')"
+fi
+
+echo "== Windows: pictures, the real GDI's text against ours"
+differing=0
+pictures=0
+worst=""
+for seed in "${seeds[@]}"; do
+  for keys in "${keyScripts[@]}"; do
+    for frame in "${pngFrames[@]}"; do
+      base=$keys-$seed.$frame
+      [ -f "$base.linux.png" ] && [ -f "$base.windows.png" ] || { fail "picture $base missing"; continue; }
+      count=$(compare -metric AE "$base.linux.png" "$base.windows.png" "$base.diff.png" 2>&1 >/dev/null)
+      [[ $count =~ ^[0-9]+$ ]] || { fail "picture $base: compare failed: $count"; continue; }
+      pictures=$((pictures + 1))
+      differing=$((differing + count))
+      [ "$count" -gt 0 ] && worst+=" $base:$count"
+    done
+  done
+done
+note "pictures: $differing differing pixels over $pictures frame pairs${worst:+ (frame:pixels$worst)}"
+
+echo "== Windows: the real game under Wine"
+reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
+game_window_check "$windowsGame" "$work" "$reference"
+
+echo "== Windows: summary ($(elapsed))"
+printf '  %s\n' "${summary[@]}"
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "  ${#failures[@]} failure(s):"
+  printf '  - %s\n' "${failures[@]}"
+  exit 1
+fi
+echo "  all Windows checks passed"

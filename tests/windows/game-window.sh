@@ -1,0 +1,94 @@
+# Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing.
+# Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, fail and note.
+
+game_pid=""
+
+game_windows() {
+  xdotool search --onlyvisible --name '^VekmoraVer1\.00$' 2>/dev/null
+}
+
+# Ends a game left running by a check that failed half-way.
+game_window_stop() {
+  if [ -n "$game_pid" ]; then
+    kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+    game_pid=""
+  fi
+}
+
+# game_hud_check SCREENSHOT REFERENCE DIR: the controls of the heads-up display are drawn last, so every
+# dark pixel of that area on the reference frame is dark on the screenshot too, whatever enemies lie beneath.
+game_hud_check() {
+  local shot=$1 reference=$2 dir=$3 area=200x34+10+10 missing dark
+  convert "$reference" -crop $area +repage -threshold 50% "$dir/hud.reference.png" &&
+    convert "$shot" -crop $area +repage -threshold 50% "$dir/hud.game.png" &&
+    convert "$dir/hud.reference.png" "$dir/hud.game.png" -compose lighten -composite "$dir/hud.both.png" ||
+    { fail "heads-up display: pictures could not be cut"; return; }
+  missing=$(compare -metric AE "$dir/hud.reference.png" "$dir/hud.both.png" null: 2>&1)
+  dark=$(convert "$dir/hud.reference.png" -negate -format '%[fx:int(mean*w*h+0.5)]' info:)
+  if [ "$dark" -eq 0 ]; then
+    fail "heads-up display: the reference frame has no text where the controls belong"
+  elif [ "$missing" = 0 ]; then
+    note "game window: heads-up controls on the screenshot ($dark text pixels, none missing)"
+  else
+    fail "heads-up display: $missing of $dark text pixels missing on the screenshot"
+  fi
+}
+
+game_window_check() {
+  local exe=$1 dir=$2 reference=$3 window="" tries size second count status
+  "${jwine[@]}" "$exe" >"$dir/game.log" 2>&1 &
+  game_pid=$!
+  for tries in $(seq 300); do
+    window=$(game_windows | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    fail "no window titled VekmoraVer1.00 appeared"
+    game_window_stop
+    return
+  fi
+
+  # The window manager draws the frame and caption, so the X window Wine maps is the client area.
+  size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  if [ "$size" = 640x480 ]; then note "game window: found by its title, client area 640x480"; else
+    fail "client area is $size, not 640x480"; fi
+
+  # A couple of seconds of frames, so the seconds counter has moved, then a look.
+  sleep 2
+  if import -window "$window" "$dir/game.png" 2>"$dir/import.log"; then
+    if [ -f "$reference" ]; then game_hud_check "$dir/game.png" "$reference" "$dir"; else
+      fail "no simulator frame to hold the screenshot to"; fi
+  else
+    fail "screenshot failed: $(head -n1 "$dir/import.log")"
+  fi
+
+  # A second start finds the first, brings it forward and leaves.
+  timeout 60 "${jwine[@]}" "$exe" >"$dir/game-second.log" 2>&1
+  second=$?
+  sleep 1
+  count=$(game_windows | wc -l)
+  if [ $second -eq 0 ] && [ "$count" -eq 1 ] && kill -0 "$game_pid" 2>/dev/null; then
+    note "second start: exit 0, one window, the first still running"
+  else
+    fail "second start: exit $second, $count window(s), first instance $(kill -0 "$game_pid" 2>/dev/null &&
+          echo running || echo gone)"
+  fi
+
+  # Closing through the window manager ends the program with the quit message's code.
+  wmctrl -i -c "$window"
+  for tries in $(seq 200); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game did not end when its window was closed"
+    game_window_stop
+    return
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  if [ $status -eq 0 ]; then note "closing the window: exit 0"; else fail "closing the window: exit $status"; fi
+}
