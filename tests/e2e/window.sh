@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The real program in a private X session: window, heads-up display, keys, pause on focus loss,
+# single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source=$2
+program="$build/vekmora"
+title="VekmoraVer1.00"
+[ -x "$program" ] || { echo "no program at $program"; exit 1; }
+
+. "$source/scripts/xsession.sh"
+work=$(mktemp -d)
+game_pid=""
+dummy_pid=""
+cleanup() {
+  [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  xsession_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+
+# wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  local i
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+windows_titled() { xdotool search --name "^$title\$" 2>/dev/null; }
+one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# shot NAME: the window's client pixels as a PNG.
+shot() { import -window "$window" "$work/$1.png"; }
+# mean NAME GEOMETRY: mean brightness (0 black .. 1 white) of a client area region.
+mean() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+same_region() { [ "$(compare -metric AE -crop "$3" "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
+differs() { ! same_region "$@"; }
+not_white() { awk -v m="$1" 'BEGIN { exit !(m < 0.999) }'; }
+white() { awk -v m="$1" 'BEGIN { exit !(m >= 0.999) }'; }
+# The seconds counter's digits: DrawNumber at (380, 10), before the "秒" at 420.
+SECONDS_AREA=40x16+380+10
+
+xsession_start 1024x768 || exit 1
+"$program" >"$work/game.log" 2>&1 &
+game_pid=$!
+
+wait_for 10 one_window
+window=$(windows_titled | head -n1)
+check "the window is found by its title" test -n "$window"
+[ -n "$window" ] || exit 1
+size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+check "the client area is 640x480 (got $size)" test "$size" = "640x480"
+
+# the heads-up display and its seconds
+sleep 1.2
+shot hud1
+sleep 1.5
+shot hud2
+check "the controls line of the heads-up display is drawn" not_white "$(mean hud1 104x16+10+10)"
+check "the seconds counter is drawn" not_white "$(mean hud1 $SECONDS_AREA)"
+check "the seconds counter counts" differs hud1 hud2 $SECONDS_AREA
+
+# arrow keys move the ship from (40, 240) up to the top limit y = 50; space fires along its row
+check "the ship starts at (40, 240)" not_white "$(mean hud2 48x16+40+240)"
+xdotool keydown --window "$window" Up
+sleep 1.2
+xdotool keyup --window "$window" Up
+shot moved
+check "the up arrow moves the ship away from its start" white "$(mean moved 48x16+40+240)"
+check "the ship reaches the top limit" not_white "$(mean moved 48x16+40+50)"
+band_before=$(mean moved 120x16+90+50)
+xdotool keydown --window "$window" space
+sleep 0.4
+shot firing
+xdotool keyup --window "$window" space
+band_firing=$(mean firing 120x16+90+50)
+check "space fires shots ahead of the ship" awk -v a="$band_before" -v b="$band_firing" 'BEGIN { exit !(b < a) }'
+
+# losing the focus pauses the game; regaining it resumes
+xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
+dummy_pid=$!
+dummy_shown() { xdotool search --name '^vekmora-e2e-dummy$' >/dev/null 2>&1; }
+wait_for 5 dummy_shown
+dummy=$(xdotool search --name '^vekmora-e2e-dummy$' | head -n1)
+xdotool windowactivate --sync "$dummy" 2>/dev/null
+sleep 0.5
+shot paused1
+sleep 1.5
+shot paused2
+check "the seconds stop while another window has the focus" same_region paused1 paused2 $SECONDS_AREA
+xdotool windowactivate --sync "$window" 2>/dev/null
+sleep 1.5
+shot resumed
+check "the seconds run again once the focus is back" differs paused2 resumed $SECONDS_AREA
+
+# a second start while the first is minimised restores it, exits 0 and leaves one window
+xdotool windowminimize --sync "$window" 2>/dev/null
+viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
+minimised() { ! viewable; }
+wait_for 3 minimised
+timeout 10 "$program" >"$work/second.log" 2>&1
+second_status=$?
+check "a second start exits with 0 (got $second_status)" test "$second_status" -eq 0
+check "a second start leaves one window" one_window
+check "a second start restores the minimised window" wait_for 3 viewable
+check "the first instance still runs" kill -0 "$game_pid"
+
+# closing the window ends the program with 0
+wmctrl -c "$title"
+check "closing the window ends the program" wait_for 5 process_ended "$game_pid"
+wait "$game_pid"
+status=$?
+game_pid=""
+check "the program exits with 0 when closed (got $status)" test "$status" -eq 0
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed; program output:"
+  cat "$work/game.log"
+  exit 1
+fi
+echo "all window checks passed"
