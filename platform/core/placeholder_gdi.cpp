@@ -97,18 +97,3 @@ void CoreSetKeyDown(int virtualKey, bool down)
 {
     (void)virtualKey; (void)down;
 }
-
-#include "codepage.h"
-
-int DecodeCp932(const unsigned char *bytes, int available, uint32_t *codePoint)
-{
-    (void)bytes; (void)available; *codePoint = 0;
-    return 1;
-}
-
-void Cp932ToUtf8(const char *text, char *out, size_t outSize)
-{
-    (void)text;
-    if (outSize > 0)
-        out[0] = '\0';
-}
