@@ -63,6 +63,9 @@ static bool StartVideo(void)
         return true;
     // SIGINT and SIGTERM end the process as usual instead of becoming quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface is the X server's shared-memory image: without this SDL first opens a GL
+    // context to probe the driver, which on a software rasteriser leaves a pool of threads behind.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_Log("SDL video: %s", SDL_GetError());
         return false;
