@@ -3,21 +3,6 @@
 #include "core.h"
 #include "events.h"
 
-short WINAPI GetKeyState(int virtualKey)
-{
-    (void)virtualKey;  return {}; 
-}
-
-BOOL WINAPI GetKeyboardState(PBYTE keyState)
-{
-    (void)keyState;  return {}; 
-}
-
-BOOL WINAPI SetKeyboardState(LPBYTE keyState)
-{
-    (void)keyState;  return {}; 
-}
-
 HDC WINAPI GetDC(HWND window)
 {
     (void)window;  return {}; 
@@ -93,7 +78,3 @@ int WINAPI lstrlenA(LPCSTR text)
     (void)text;  return {}; 
 }
 
-void CoreSetKeyDown(int virtualKey, bool down)
-{
-    (void)virtualKey; (void)down;
-}

@@ -1,0 +1,51 @@
+// The key state: one byte per virtual key, bit 0x80 down, bit 0x01 toggled, as Win32 keeps it.
+#include <string.h>
+
+#include "core.h"
+#include "../win32.h"
+
+enum {
+    KEY_COUNT = 256,
+    KEY_DOWN = 0x80,
+    KEY_TOGGLED = 0x01,
+};
+
+static BYTE keyState[KEY_COUNT];
+
+void CoreSetKeyDown(int virtualKey, bool down)
+{
+    if (virtualKey < 0 || virtualKey >= KEY_COUNT)
+        return;
+    BYTE state = keyState[virtualKey];
+    // The toggle flips on each press, not on auto-repeat while the key stays down.
+    if (down && !(state & KEY_DOWN))
+        state ^= KEY_TOGGLED;
+    keyState[virtualKey] = down ? (BYTE)(state | KEY_DOWN) : (BYTE)(state & ~KEY_DOWN);
+}
+
+short WINAPI GetKeyState(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey >= KEY_COUNT)
+        return 0;
+    BYTE state = keyState[virtualKey];
+    // A down key reads as a negative SHORT, its whole high byte set.
+    unsigned short result = (state & KEY_DOWN) ? 0xFF80 : 0;
+    result |= state & KEY_TOGGLED;
+    return (short)result;
+}
+
+BOOL WINAPI GetKeyboardState(PBYTE state)
+{
+    if (!state)
+        return FALSE;
+    memcpy(state, keyState, sizeof keyState);
+    return TRUE;
+}
+
+BOOL WINAPI SetKeyboardState(LPBYTE state)
+{
+    if (!state)
+        return FALSE;
+    memcpy(keyState, state, sizeof keyState);
+    return TRUE;
+}

@@ -1,0 +1,388 @@
+// The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
+#include <string.h>
+
+#include "../backend.h"
+#include "../core/events.h"
+#include "../win32.h"
+#include "headless.h"
+
+enum {
+    EVENT_CAPACITY = 1024,
+    METRIC_COUNT = 100,
+    TITLE_SIZE = 512,
+    MESSAGE_SIZE = 4096,
+    // The largest client area a present may carry.
+    FRAME_MAX_PIXELS = 1280 * 1024,
+    TICKS_PER_SECOND = 10000000,
+    TICKS_PER_MILLISECOND = TICKS_PER_SECOND / 1000,
+    DEFAULT_YIELD_TICKS = 1000,
+};
+
+enum HeadlessEventKind {
+    EVENT_KEY,
+    EVENT_ACTIVATE,
+    EVENT_CLOSE,
+    EVENT_EXPOSE,
+};
+
+struct HeadlessEvent {
+    HeadlessEventKind kind;
+    int virtualKey;
+    // Key down, or application active.
+    bool on;
+};
+
+struct HeadlessState {
+    // Events wait in a ring until the next pump; a full ring drops new events.
+    HeadlessEvent events[EVENT_CAPACITY];
+    int eventHead;
+    int eventCount;
+    void (*pumpHook)(void);
+
+    int64_t clock;
+    // Sleep(0)'s cost, DEFAULT_YIELD_TICKS until a test sets it.
+    int64_t yieldTicks;
+    bool yieldTicksSet;
+    int64_t yieldCount;
+    bool counterMissing;
+
+    // A metric a test never set answers its default.
+    int metrics[METRIC_COUNT];
+    bool metricSet[METRIC_COUNT];
+
+    bool windowOpen;
+    bool windowVisible;
+    bool windowMinimised;
+    char title[TITLE_SIZE];
+    int left, top, clientWidth, clientHeight;
+    int raiseCount;
+
+    uint32_t frame[FRAME_MAX_PIXELS];
+    int frameWidth, frameHeight;
+    int presentCount;
+
+    int messageBoxCount;
+    char messageText[MESSAGE_SIZE];
+    char messageCaption[MESSAGE_SIZE];
+
+    // Both start allowed, as a program that never asks finds them.
+    bool screenSaverForbidden;
+    bool textInputDisabled;
+    int waitCount;
+};
+
+static HeadlessState headless;
+
+static void CopyText(char *out, size_t outSize, const char *text)
+{
+    size_t length = text ? strlen(text) : 0;
+    if (length >= outSize)
+        length = outSize - 1;
+    if (length)
+        memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+static void QueueEvent(HeadlessEventKind kind, int virtualKey, bool on)
+{
+    if (headless.eventCount == EVENT_CAPACITY)
+        return;
+    int slot = (headless.eventHead + headless.eventCount) % EVENT_CAPACITY;
+    headless.events[slot] = HeadlessEvent{kind, virtualKey, on};
+    headless.eventCount++;
+}
+
+static int MetricDefault(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN: return 1024;
+    case SM_CYSCREEN: return 768;
+    case SM_CYCAPTION: return 19;
+    case SM_CXDLGFRAME: return 3;
+    case SM_CYDLGFRAME: return 3;
+    default: return 0;
+    }
+}
+
+// Backend contract.
+
+bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
+{
+    headless.windowOpen = true;
+    headless.windowVisible = false;
+    headless.windowMinimised = false;
+    CopyText(headless.title, sizeof headless.title, titleUtf8);
+    headless.left = left;
+    headless.top = top;
+    headless.clientWidth = clientWidth;
+    headless.clientHeight = clientHeight;
+    return true;
+}
+
+void BackendCloseWindow(void)
+{
+    headless.windowOpen = false;
+    headless.windowVisible = false;
+    headless.windowMinimised = false;
+}
+
+void BackendShowWindow(int showCommand)
+{
+    if (!headless.windowOpen)
+        return;
+    switch (showCommand) {
+    case SW_HIDE:
+        headless.windowVisible = false;
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        headless.windowVisible = true;
+        headless.windowMinimised = true;
+        break;
+    case SW_SHOW:
+        headless.windowVisible = true;
+        break;
+    default:
+        // SW_SHOWNORMAL, SW_RESTORE, SW_SHOWDEFAULT: shown at its normal size.
+        headless.windowVisible = true;
+        headless.windowMinimised = false;
+        break;
+    }
+}
+
+bool BackendIsMinimised(void)
+{
+    return headless.windowOpen && headless.windowMinimised;
+}
+
+void BackendRaiseWindow(void)
+{
+    headless.raiseCount++;
+}
+
+void BackendPresent(const uint32_t *pixels, int width, int height)
+{
+    if (!pixels || width <= 0 || height <= 0 || (int64_t)width * height > FRAME_MAX_PIXELS)
+        return;
+    memcpy(headless.frame, pixels, (size_t)width * (size_t)height * sizeof(uint32_t));
+    headless.frameWidth = width;
+    headless.frameHeight = height;
+    headless.presentCount++;
+}
+
+void BackendPumpEvents(void)
+{
+    if (headless.pumpHook)
+        headless.pumpHook();
+    // Take each event off the ring before delivering it: delivery may call back into a pump.
+    while (headless.eventCount > 0) {
+        HeadlessEvent event = headless.events[headless.eventHead];
+        headless.eventHead = (headless.eventHead + 1) % EVENT_CAPACITY;
+        headless.eventCount--;
+        switch (event.kind) {
+        case EVENT_KEY: CoreKeyEvent(event.virtualKey, event.on); break;
+        case EVENT_ACTIVATE: CoreActivateEvent(event.on); break;
+        case EVENT_CLOSE: CoreCloseEvent(); break;
+        case EVENT_EXPOSE: CoreExposeEvent(); break;
+        }
+    }
+}
+
+void BackendWaitEvents(int timeoutMs)
+{
+    // Returns at once, with the clock where it is, so a test can never hang here.
+    (void)timeoutMs;
+    headless.waitCount++;
+}
+
+int64_t BackendCounter(void)
+{
+    return headless.clock;
+}
+
+int64_t BackendCounterFrequency(void)
+{
+    return headless.counterMissing ? 0 : TICKS_PER_SECOND;
+}
+
+void BackendSleep(uint32_t milliseconds)
+{
+    if (milliseconds == 0) {
+        headless.clock += headless.yieldTicksSet ? headless.yieldTicks : (int64_t)DEFAULT_YIELD_TICKS;
+        headless.yieldCount++;
+        return;
+    }
+    headless.clock += (int64_t)milliseconds * TICKS_PER_MILLISECOND;
+}
+
+void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
+{
+    (void)isError;
+    headless.messageBoxCount++;
+    CopyText(headless.messageText, sizeof headless.messageText, textUtf8);
+    CopyText(headless.messageCaption, sizeof headless.messageCaption, captionUtf8);
+}
+
+int BackendSystemMetric(int index)
+{
+    if (index < 0 || index >= METRIC_COUNT)
+        return 0;
+    return headless.metricSet[index] ? headless.metrics[index] : MetricDefault(index);
+}
+
+void BackendSetScreenSaverAllowed(bool allowed)
+{
+    headless.screenSaverForbidden = !allowed;
+}
+
+void BackendSetTextInput(bool enabled)
+{
+    headless.textInputDisabled = !enabled;
+}
+
+// Test controls.
+
+void HeadlessPressKey(int virtualKey)
+{
+    QueueEvent(EVENT_KEY, virtualKey, true);
+}
+
+void HeadlessReleaseKey(int virtualKey)
+{
+    QueueEvent(EVENT_KEY, virtualKey, false);
+}
+
+void HeadlessSetActive(bool active)
+{
+    QueueEvent(EVENT_ACTIVATE, 0, active);
+}
+
+void HeadlessRequestClose(void)
+{
+    QueueEvent(EVENT_CLOSE, 0, false);
+}
+
+void HeadlessExpose(void)
+{
+    QueueEvent(EVENT_EXPOSE, 0, false);
+}
+
+void HeadlessSetPumpHook(void (*hook)(void))
+{
+    headless.pumpHook = hook;
+}
+
+int64_t HeadlessClock(void)
+{
+    return headless.clock;
+}
+
+void HeadlessAdvanceClock(int64_t ticks)
+{
+    headless.clock += ticks;
+}
+
+void HeadlessSetYieldTicks(int64_t ticks)
+{
+    headless.yieldTicks = ticks;
+    headless.yieldTicksSet = true;
+}
+
+void HeadlessSetCounterMissing(bool missing)
+{
+    headless.counterMissing = missing;
+}
+
+int64_t HeadlessYieldCount(void)
+{
+    return headless.yieldCount;
+}
+
+void HeadlessSetSystemMetric(int index, int value)
+{
+    if (index < 0 || index >= METRIC_COUNT)
+        return;
+    headless.metrics[index] = value;
+    headless.metricSet[index] = true;
+}
+
+bool HeadlessWindowOpen(void)
+{
+    return headless.windowOpen;
+}
+
+bool HeadlessWindowVisible(void)
+{
+    return headless.windowVisible;
+}
+
+bool HeadlessWindowMinimised(void)
+{
+    return headless.windowMinimised;
+}
+
+const char *HeadlessWindowTitle(void)
+{
+    return headless.title;
+}
+
+void HeadlessWindowPlacement(int *left, int *top, int *clientWidth, int *clientHeight)
+{
+    if (left)
+        *left = headless.left;
+    if (top)
+        *top = headless.top;
+    if (clientWidth)
+        *clientWidth = headless.clientWidth;
+    if (clientHeight)
+        *clientHeight = headless.clientHeight;
+}
+
+int HeadlessRaiseCount(void)
+{
+    return headless.raiseCount;
+}
+
+const uint32_t *HeadlessPresentedPixels(int *width, int *height)
+{
+    if (width)
+        *width = headless.frameWidth;
+    if (height)
+        *height = headless.frameHeight;
+    return headless.presentCount ? headless.frame : nullptr;
+}
+
+int HeadlessPresentCount(void)
+{
+    return headless.presentCount;
+}
+
+int HeadlessMessageBoxCount(void)
+{
+    return headless.messageBoxCount;
+}
+
+const char *HeadlessLastMessageBoxText(void)
+{
+    return headless.messageText;
+}
+
+const char *HeadlessLastMessageBoxCaption(void)
+{
+    return headless.messageCaption;
+}
+
+bool HeadlessScreenSaverAllowed(void)
+{
+    return !headless.screenSaverForbidden;
+}
+
+bool HeadlessTextInputEnabled(void)
+{
+    return !headless.textInputDisabled;
+}
+
+int HeadlessWaitCount(void)
+{
+    return headless.waitCount;
+}

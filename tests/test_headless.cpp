@@ -1,0 +1,148 @@
+// The headless backend: scripted events through the queue, the virtual clock, metrics, the presented frame.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/win32.h"
+
+static LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static HWND OpenTestWindow(void)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = RecordingProcedure;
+    windowClass.lpszClassName = "HeadlessTest";
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(0, "HeadlessTest", "t", WS_OVERLAPPED | WS_CAPTION, 0, 0, 646, 505, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
+static int pumpHookCalls;
+static void PressSpaceOnFirstPump(void)
+{
+    if (pumpHookCalls++ == 0)
+        HeadlessPressKey(VK_SPACE);
+}
+
+// Keys reach the queue in the order queued, the hook's own events included, and the key state follows
+// the messages as they are removed.
+static void KeyEventsArriveInOrder(void)
+{
+    if (!OpenTestWindow())
+        exit(10);
+    HeadlessPressKey(VK_LEFT);
+    HeadlessReleaseKey(VK_LEFT);
+    HeadlessSetPumpHook(PressSpaceOnFirstPump);
+    struct { UINT message; WPARAM key; } seen[8];
+    int count = 0;
+    MSG message;
+    bool leftWasDown = false;
+    while (count < 8 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_KEYDOWN && message.message != WM_KEYUP)
+            continue;
+        seen[count].message = message.message;
+        seen[count].key = message.wParam;
+        count++;
+        if (message.message == WM_KEYDOWN && message.wParam == VK_LEFT)
+            leftWasDown = (GetKeyState(VK_LEFT) & 0x80) != 0;
+    }
+    if (pumpHookCalls == 0)
+        exit(11);
+    // The hook runs before the queued events are delivered, so its press comes after them.
+    if (count != 3 || seen[0].key != VK_LEFT || seen[0].message != WM_KEYDOWN || seen[1].key != VK_LEFT ||
+        seen[1].message != WM_KEYUP || seen[2].key != VK_SPACE || seen[2].message != WM_KEYDOWN)
+        exit(12);
+    if (!leftWasDown || (GetKeyState(VK_LEFT) & 0x80) || !(GetKeyState(VK_SPACE) & 0x80))
+        exit(13);
+    exit(0);
+}
+
+TEST(Headless, KeyEventsArriveInOrder)
+{
+    EXPECT_EXIT(KeyEventsArriveInOrder(), testing::ExitedWithCode(0), "");
+}
+
+TEST(Headless, ClockMovesOnlyInSleepOrByTest)
+{
+    LARGE_INTEGER frequency, before, after;
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(frequency.QuadPart, 10000000);
+    QueryPerformanceCounter(&before);
+    BackendWaitEvents(1000);
+    QueryPerformanceCounter(&after);
+    EXPECT_EQ(after.QuadPart, before.QuadPart);
+
+    Sleep(3);
+    EXPECT_EQ(HeadlessClock() - before.QuadPart, 30000);
+    int64_t yields = HeadlessYieldCount();
+    Sleep(0);
+    EXPECT_EQ(HeadlessClock() - before.QuadPart, 31000);
+    HeadlessSetYieldTicks(0);
+    Sleep(0);
+    EXPECT_EQ(HeadlessClock() - before.QuadPart, 31000);
+    EXPECT_EQ(HeadlessYieldCount(), yields + 2);
+    HeadlessSetYieldTicks(1000);
+    HeadlessAdvanceClock(5);
+    EXPECT_EQ(HeadlessClock() - before.QuadPart, 31005);
+
+    HeadlessSetCounterMissing(true);
+    EXPECT_FALSE(QueryPerformanceFrequency(&frequency));
+    HeadlessSetCounterMissing(false);
+}
+
+TEST(Headless, MetricsHaveDefaultsAndCanBeSet)
+{
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+    EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
+    EXPECT_EQ(GetSystemMetrics(SM_CYDLGFRAME), 3);
+    HeadlessSetSystemMetric(SM_CXSCREEN, 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
+    HeadlessSetSystemMetric(SM_CXSCREEN, 1024);
+}
+
+TEST(Headless, KeepsThePresentedFrameAndMessageBoxes)
+{
+    const uint32_t pixels[6] = {1, 2, 3, 4, 5, 6};
+    int presents = HeadlessPresentCount();
+    BackendPresent(pixels, 3, 2);
+    int width = 0, height = 0;
+    const uint32_t *frame = HeadlessPresentedPixels(&width, &height);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(frame[5], 6u);
+    EXPECT_EQ(HeadlessPresentCount(), presents + 1);
+
+    int boxes = HeadlessMessageBoxCount();
+    MessageBoxA(nullptr, "\x95\x62", "caption", MB_OK | MB_ICONERROR);
+    EXPECT_EQ(HeadlessMessageBoxCount(), boxes + 1);
+    EXPECT_STREQ(HeadlessLastMessageBoxText(), "\xE7\xA7\x92");
+    EXPECT_STREQ(HeadlessLastMessageBoxCaption(), "caption");
+}
+
+TEST(Headless, WindowStateFollowsShowCommands)
+{
+    ASSERT_TRUE(BackendOpenWindow("title", 1, 2, 640, 480));
+    EXPECT_FALSE(HeadlessWindowVisible());
+    BackendShowWindow(SW_SHOWDEFAULT);
+    EXPECT_TRUE(HeadlessWindowVisible());
+    BackendShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(BackendIsMinimised());
+    BackendShowWindow(SW_SHOW);
+    EXPECT_TRUE(BackendIsMinimised());
+    BackendShowWindow(SW_RESTORE);
+    EXPECT_FALSE(BackendIsMinimised());
+    int left, top, width, height;
+    HeadlessWindowPlacement(&left, &top, &width, &height);
+    EXPECT_EQ(left * 1000 + top, 1002);
+    EXPECT_EQ(width * 1000 + height, 640480);
+    EXPECT_STREQ(HeadlessWindowTitle(), "title");
+    BackendCloseWindow();
+    EXPECT_FALSE(HeadlessWindowOpen());
+}
