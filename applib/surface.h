@@ -26,18 +26,18 @@ extern HWND mainWindow;
 void InitRenderer(HWND window);
 
 // Called by InitRenderer: makes surface a width x height 32-bit bottom-up DIB section with its memory DC.
-void CreateSurface(Surface *surface, HWND window, int32_t width, int32_t height);
+void CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height);
 
 // Called by WinMain at exit: puts back the displaced bitmap and deletes the DC and the bitmap.
 // Does nothing to a surface that was never created.
-void ReleaseSurface(Surface *surface);
+void ReleaseSurface(Surface &surface);
 
 // Called by the main loop before every frame and by DrawSprite for the strip: sets every pixel to colour.
-void FillSurface(Surface *surface, uint32_t colour);
+void FillSurface(Surface &surface, uint32_t colour);
 
 // Called by DrawSprite: copies source onto destination with its top-left corner at (x, y), skipping
 // pixels whose low 24 bits equal key's and clipping to the destination.
-void BlitKeyed(Surface *destination, const Surface *source, int32_t x, int32_t y, uint32_t key);
+void BlitKeyed(Surface &destination, const Surface &source, int32_t x, int32_t y, uint32_t key);
 
 // Called by MainWindowProc for WM_PAINT: copies the back buffer to the window once the renderer exists.
 void PresentBackBuffer(HWND window);
