@@ -1,0 +1,174 @@
+// The simulator's outputs: PNG pictures decoded back with libpng, the dump line format, output files.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "test_game_fixture.h"
+#include "tools/sim/dump.h"
+#include "tools/sim/output_file.h"
+#include "tools/sim/png.h"
+
+TEST(PngChecksums, KnownValues)
+{
+    const uint8_t digits[] = "123456789";
+    EXPECT_EQ(Crc32(digits, 9), 0xCBF43926u);
+    const uint8_t word[] = "Wikipedia";
+    EXPECT_EQ(Adler32(word, 9), 0x11E60398u);
+    EXPECT_EQ(Adler32(nullptr, 0), 1u);
+}
+
+// Decodes with libpng; false on any error it reports.
+static bool DecodePng(const std::vector<uint8_t> &png, std::vector<uint32_t> &pixels, uint32_t &width,
+                      uint32_t &height)
+{
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return false;
+    width = image.width;
+    height = image.height;
+    pixels.resize((size_t)width * height);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = (uint32_t)rgb[3 * i] << 16 | (uint32_t)rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+    return true;
+}
+
+// Sizes around the 65535-byte stored block limit, an empty-looking 1x1 and the back buffer's own size.
+TEST(Png, DecodesBackToThePixels)
+{
+    struct Case {
+        int32_t width, height;
+        bool bottomUp;
+    };
+    static const Case cases[] = {
+        {1, 1, false}, {7, 3, true}, {21845, 1, false}, {100, 219, true}, {640, 480, true},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint32_t> stored((size_t)c.width * c.height);
+        for (size_t i = 0; i < stored.size(); i++)
+            stored[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
+        std::vector<uint8_t> png;
+        EncodePng(stored.data(), c.width, c.height, c.bottomUp, png);
+
+        std::vector<uint32_t> decoded;
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(DecodePng(png, decoded, width, height)) << c.width << "x" << c.height;
+        ASSERT_EQ(width, (uint32_t)c.width);
+        ASSERT_EQ(height, (uint32_t)c.height);
+        for (int32_t row = 0; row < c.height; row++) {
+            int32_t storedRow = c.bottomUp ? c.height - 1 - row : row;
+            for (int32_t column = 0; column < c.width; column++) {
+                ASSERT_EQ(decoded[(size_t)row * c.width + column], stored[(size_t)storedRow * c.width + column])
+                    << c.width << "x" << c.height << " at " << column << "," << row;
+            }
+        }
+    }
+}
+
+TEST(Png, TopByteOfAPixelIsIgnored)
+{
+    const uint32_t stored[] = {0xFF123456};
+    std::vector<uint8_t> png;
+    EncodePng(stored, 1, 1, false, png);
+    std::vector<uint32_t> decoded;
+    uint32_t width, height;
+    ASSERT_TRUE(DecodePng(png, decoded, width, height));
+    EXPECT_EQ(decoded[0], 0x123456u);
+}
+
+using DumpTest = GameTest;
+
+TEST(DumpKinds, EveryBehaviourHasItsName)
+{
+    EXPECT_STREQ(BehaviourKind(BehaveWrap), "Wrap");
+    EXPECT_STREQ(BehaviourKind(BehaveWaveLeader), "WaveLeader");
+    EXPECT_STREQ(BehaviourKind(BehaveWaveFollower), "WaveFollower");
+    EXPECT_STREQ(BehaviourKind(BehaveClimb), "Climb");
+    EXPECT_STREQ(BehaviourKind(BehaveDive), "Dive");
+    for (int32_t i = 0; SpawnPool[i] != nullptr; i++)
+        EXPECT_STRNE(BehaviourKind(SpawnPool[i]), "Unknown") << "entry " << i;
+}
+
+TEST_F(DumpTest, LineHasTheKeysInOrder)
+{
+    level = 2;
+    kills = 17;
+    shotCursor = 5;
+    SeedRandom(4000000000u);
+    player.x = 590;
+    player.y = 50;
+    PlaceShot(3, 632, 50);
+    PlaceShot(9, -5, 7);
+    PlaceEnemy(0, BehaveOrbit, 638, 264, 4).aux = 638;
+    Actor &follower = PlaceEnemy(12, BehaveWaveFollower, -80, 577, 1);
+    follower.aux = 8;
+    follower.baseY = 450;
+
+    std::string line;
+    AppendDumpLine(line, 41);
+    EXPECT_EQ(line,
+              "{\"frame\":41,\"level\":2,\"kills\":17,\"shotCursor\":5,\"enemyCursor\":13,\"rng\":4000000000,"
+              "\"player\":{\"x\":590,\"y\":50},"
+              "\"shots\":[{\"slot\":3,\"x\":632,\"y\":50},{\"slot\":9,\"x\":-5,\"y\":7}],"
+              "\"enemies\":[{\"slot\":0,\"kind\":\"Orbit\",\"x\":638,\"y\":264,\"aux\":638,\"baseY\":264,\"hp\":4},"
+              "{\"slot\":12,\"kind\":\"WaveFollower\",\"x\":-80,\"y\":577,\"aux\":8,\"baseY\":450,\"hp\":1}]}\n");
+}
+
+TEST_F(DumpTest, EmptyPoolsGiveEmptyLists)
+{
+    std::string line;
+    AppendDumpLine(line, 0);
+    EXPECT_EQ(line, "{\"frame\":0,\"level\":0,\"kills\":0,\"shotCursor\":0,\"enemyCursor\":0,\"rng\":1,"
+                    "\"player\":{\"x\":40,\"y\":240},\"shots\":[],\"enemies\":[]}\n");
+}
+
+static bool Exists(const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file != nullptr)
+        fclose(file);
+    return file != nullptr;
+}
+
+TEST(OutputFile, AppearsOnlyWhenCommittedAndReplacesAnOldOne)
+{
+    std::string path = ::testing::TempDir() + "vekmora_output_file_test.txt";
+    remove(path.c_str());
+    FILE *old = fopen(path.c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    fputs("old", old);
+    fclose(old);
+
+    OutputFile output;
+    std::string error;
+    ASSERT_TRUE(OpenOutput(output, path, error)) << error;
+    fputs("new", output.file);
+    EXPECT_TRUE(Exists(path + ".partial"));
+    ASSERT_TRUE(CommitOutput(output, error)) << error;
+    EXPECT_FALSE(Exists(path + ".partial"));
+    char text[8] = {};
+    FILE *file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(fread(text, 1, sizeof text - 1, file), 3u);
+    fclose(file);
+    EXPECT_STREQ(text, "new");
+    remove(path.c_str());
+
+    ASSERT_TRUE(OpenOutput(output, path, error)) << error;
+    fputs("half", output.file);
+    AbandonOutput(output);
+    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(Exists(path + ".partial"));
+
+    EXPECT_FALSE(OpenOutput(output, ::testing::TempDir() + "no/such/folder/x", error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
+}

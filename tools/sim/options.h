@@ -1,0 +1,31 @@
+// The simulator's command line.
+#ifndef VEKMORA_TOOLS_SIM_OPTIONS_H
+#define VEKMORA_TOOLS_SIM_OPTIONS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct PictureRequest {
+    int64_t frame;
+    std::string path;
+};
+
+struct SimOptions {
+    int64_t frames = -1;  // required
+    uint32_t seed = 1;
+    std::string keysPath;
+    std::string dumpPath;
+    std::vector<PictureRequest> pictures;
+    bool stats = false;
+};
+
+// Called by the simulator's main on its arguments (argv[0] excluded). Returns false with error saying
+// what is wrong with which argument.
+bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::string &error);
+
+// The one-line usage text printed after an error.
+extern const char SIM_USAGE[];
+
+#endif
