@@ -1,0 +1,263 @@
+// The message queue on the headless backend: order, paint, key state, sent system events, screen saver.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "platform/win32.h"
+
+namespace {
+
+const UINT WM_TEST = 0x8001;
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+};
+
+Seen seen[64];
+int seenCount;
+bool answerScreenSave;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (seenCount < 64)
+        seen[seenCount++] = Seen{message, wParam};
+    if (message == WM_DESTROY) {
+        PostQuitMessage(7);
+        return 0;
+    }
+    if (message == WM_SYSCOMMAND && wParam == SC_SCREENSAVE && answerScreenSave)
+        return 1;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int CountSeen(UINT message, WPARAM wParam)
+{
+    int count = 0;
+    for (int i = 0; i < seenCount; i++)
+        count += seen[i].message == message && seen[i].wParam == wParam;
+    return count;
+}
+
+class Queue : public ::testing::Test {
+protected:
+    HWND window = nullptr;
+
+    void SetUp() override
+    {
+        static bool registered;
+        if (!registered) {
+            WNDCLASSA windowClass = {};
+            windowClass.lpfnWndProc = RecordingProc;
+            windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+            windowClass.lpszClassName = "QueueTest";
+            ASSERT_NE(RegisterClassA(&windowClass), 0);
+            registered = true;
+        }
+        answerScreenSave = false;
+        window = CreateWindowExA(0, "QueueTest", "queue", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 10, 10,
+                                 646, 505, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        seenCount = 0;
+    }
+
+    void TearDown() override
+    {
+        DestroyWindow(window);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        HeadlessSetPumpHook(nullptr);
+    }
+};
+
+TEST(QueueOrder, PostedInOrderThenQuitThenPaintWhileInvalid)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "QueueOrder";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "QueueOrder", "order", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+
+    PostMessageA(window, WM_TEST, 1, 0);
+    PostMessageA(nullptr, WM_TEST, 2, 0);
+    PostQuitMessage(3);
+    PostMessageA(window, WM_TEST, 4, 0);
+
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.wParam, 1u) << "PM_NOREMOVE leaves the message where it is";
+    static const struct {
+        UINT message;
+        WPARAM wParam;
+    } expected[] = {
+        {WM_TEST, 1}, {WM_TEST, 2}, {WM_TEST, 4}, {WM_QUIT, 3},
+        // A paint message is made while the window is invalid, and removing it does not validate.
+        {WM_PAINT, 0}, {WM_PAINT, 0},
+    };
+    for (const auto &next : expected) {
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(message.message, next.message);
+        EXPECT_EQ(message.wParam, next.wParam);
+    }
+    DispatchMessageA(&message);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "DefWindowProcA's paint validates";
+
+    // A filter passes over what it does not select.
+    PostMessageA(window, WM_TEST, 5, 0);
+    PostMessageA(window, WM_TEST + 1, 6, 0);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_TEST + 1, WM_TEST + 1, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 6u);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 5u);
+    DestroyWindow(window);
+}
+
+TEST_F(Queue, PaintOnlyWhileInvalidAndValidatedByBeginPaint)
+{
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "UpdateWindow painted already";
+
+    RECT part = {10, 20, 30, 40};
+    InvalidateRect(window, &part, FALSE);
+    RECT more = {-5, 30, 50, 4000};
+    InvalidateRect(window, &more, FALSE);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(message.message, (UINT)WM_PAINT);
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EXPECT_EQ(paint.rcPaint.left, 0);
+    EXPECT_EQ(paint.rcPaint.top, 20);
+    EXPECT_EQ(paint.rcPaint.right, 50);
+    EXPECT_EQ(paint.rcPaint.bottom, 480);
+    EXPECT_EQ(CountSeen(WM_ERASEBKGND, (WPARAM)paint.hdc), 0) << "no erase was asked for";
+    EndPaint(window, &paint);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+
+    // An erase request fills the client pixels with the class brush before the procedure paints.
+    int width = 0;
+    int height = 0;
+    InvalidateRect(window, nullptr, TRUE);
+    seenCount = 0;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    DispatchMessageA(&message);
+    ASSERT_GE(seenCount, 2);
+    EXPECT_EQ(seen[0].message, (UINT)WM_PAINT);
+    EXPECT_EQ(seen[1].message, (UINT)WM_ERASEBKGND);
+    const uint32_t *presented = HeadlessPresentedPixels(&width, &height);
+    ASSERT_NE(presented, nullptr);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(presented[0], 0xFFFFFFu);
+    EXPECT_EQ(presented[640 * 480 - 1], 0xFFFFFFu);
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Queue, KeyStateChangesAsKeyMessagesAreRemoved)
+{
+    HeadlessPressKey(VK_LEFT);
+    HeadlessPressKey(VK_SPACE);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(message.message, (UINT)WM_KEYDOWN);
+    EXPECT_EQ(message.hwnd, window);
+    EXPECT_EQ(GetKeyState(VK_LEFT) & 0x80, 0) << "still in the queue";
+
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, (WPARAM)VK_LEFT);
+    EXPECT_NE(GetKeyState(VK_LEFT) & 0x80, 0);
+    EXPECT_EQ(GetKeyState(VK_SPACE) & 0x80, 0) << "its message is not taken yet";
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.wParam, (WPARAM)VK_SPACE);
+    EXPECT_NE(GetKeyState(VK_SPACE) & 0x80, 0);
+
+    HeadlessReleaseKey(VK_LEFT);
+    HeadlessReleaseKey(VK_SPACE);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, (UINT)WM_KEYUP);
+    EXPECT_EQ(GetKeyState(VK_LEFT) & 0x80, 0);
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetKeyState(VK_SPACE) & 0x80, 0);
+}
+
+TEST_F(Queue, ActivationIsSentInsidePeekMessage)
+{
+    HeadlessSetActive(false);
+    HeadlessSetActive(true);
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "sent, not queued";
+    EXPECT_EQ(CountSeen(WM_ACTIVATEAPP, 0), 1);
+    EXPECT_EQ(CountSeen(WM_ACTIVATEAPP, 1), 1);
+    ASSERT_GE(seenCount, 1);
+    EXPECT_EQ(seen[0].message, (UINT)WM_ACTIVATEAPP);
+    EXPECT_EQ(seen[0].wParam, 0u);
+}
+
+TEST_F(Queue, CloseRequestDestroysThroughDefWindowProc)
+{
+    HeadlessRequestClose();
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, (UINT)WM_QUIT);
+    EXPECT_EQ(message.wParam, 7u) << "posted by the procedure's WM_DESTROY";
+    static const UINT chain[] = {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY};
+    ASSERT_EQ(seenCount, 3);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(seen[i].message, chain[i]);
+    EXPECT_EQ(seen[0].wParam, (WPARAM)SC_CLOSE);
+    EXPECT_FALSE(HeadlessWindowOpen());
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "WM_QUIT is taken once";
+    EXPECT_FALSE(IsIconic(window)) << "the handle is dead";
+}
+
+TEST_F(Queue, ScreenSaverHeldOffOnlyWhileActiveAndAnswered)
+{
+    static const struct {
+        bool answers;
+        bool allowedWhileActive;
+    } cases[] = {
+        {true, false},  // the procedure answers SC_SCREENSAVE itself
+        {false, true},  // it leaves the command to DefWindowProcA
+    };
+    for (const auto &c : cases) {
+        answerScreenSave = c.answers;
+        HeadlessSetActive(true);
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+        EXPECT_EQ(HeadlessScreenSaverAllowed(), c.allowedWhileActive) << "answers " << c.answers;
+        HeadlessSetActive(false);
+        PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
+        EXPECT_TRUE(HeadlessScreenSaverAllowed()) << "an inactive program holds nothing off";
+    }
+}
+
+int pumpsUntilActive;
+
+void ActivateAfterSomePumps(void)
+{
+    if (pumpsUntilActive > 0 && --pumpsUntilActive == 0)
+        HeadlessSetActive(true);
+}
+
+TEST_F(Queue, WaitMessageReturnsAtOnceOrBlocksUntilASystemEvent)
+{
+    int waitsBefore = HeadlessWaitCount();
+    PostMessageA(window, WM_TEST, 0, 0);
+    WaitMessage();
+    EXPECT_EQ(HeadlessWaitCount(), waitsBefore) << "a message was waiting";
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+
+    // Activation is sent, not queued; WaitMessage still returns once the procedure has seen it.
+    pumpsUntilActive = 3;
+    HeadlessSetPumpHook(ActivateAfterSomePumps);
+    WaitMessage();
+    EXPECT_GT(HeadlessWaitCount(), waitsBefore);
+    EXPECT_EQ(CountSeen(WM_ACTIVATEAPP, 1), 1);
+}
+
+}  // namespace
