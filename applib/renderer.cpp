@@ -1,0 +1,32 @@
+// The renderer's state: its two surfaces, their creation, and the copy of the back buffer to the window.
+#include "applib/surface.h"
+
+Surface backBuffer;
+Surface textStrip;
+int32_t screenWidth;
+int32_t screenHeight;
+int32_t presentReady;
+HWND mainWindow;
+
+void InitRenderer(HWND window)
+{
+    screenWidth = 640;
+    screenHeight = 480;
+    presentReady = 1;
+    mainWindow = window;
+    CreateSurface(backBuffer, window, 640, 480);
+    CreateSurface(textStrip, window, 640, 16);
+    // Text then changes only its glyph pixels.
+    SetBkMode(backBuffer.dc, TRANSPARENT);
+    SetBkMode(textStrip.dc, TRANSPARENT);
+}
+
+void PresentBackBuffer(HWND window)
+{
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    // The first paint comes from UpdateWindow before the back buffer exists: it only validates.
+    if (presentReady == 1)
+        BitBlt(paint.hdc, 0, 0, screenWidth, screenHeight, backBuffer.dc, 0, 0, SRCCOPY);
+    EndPaint(window, &paint);
+}

@@ -1,0 +1,54 @@
+// Program entry and the main loop: messages, then one paced game frame while the application is active.
+#include "applib/pacer.h"
+#include "applib/surface.h"
+#include "applib/window.h"
+#include "game/game.h"
+
+// Runs until WM_QUIT; returns its code.
+static int RunMainLoop(void)
+{
+    MSG message;
+    for (;;) {
+// take every waiting message; the paint among them shows the previous frame
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                return (int)message.wParam;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+
+        if (active == 1) {
+// clear the frame and ask for it to be painted at the next pass
+            FillSurface(backBuffer, 0xFFFFFF);
+            InvalidateRect(mainWindow, nullptr, FALSE);
+// run the game
+            RunGameFrame();
+// hold the frame rate
+            PacerWait();
+        } else {
+// paused: sleep until the system has something to say
+            WaitMessage();
+        }
+    }
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
+{
+    (void)previousInstance;
+    (void)commandLine;
+    int exitCode = 0;
+
+    PacerInit();
+    if (!ActivateExistingInstance()) {
+        HWND window = CreateMainWindow(instance, showCommand);
+        if (window) {
+            InitRenderer(window);
+            exitCode = RunMainLoop();
+        }
+    }
+
+    // Releasing a surface that was never created does nothing.
+    ReleaseSurface(backBuffer);
+    ReleaseSurface(textStrip);
+    return exitCode;
+}
