@@ -1,0 +1,170 @@
+// vekmora-sim: runs the game headless and deterministically, with scripted keys, a dump and pictures.
+#include <stdio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "applib/surface.h"
+#include "game/game.h"
+#include "platform/win32.h"
+#include "tools/sim/dump.h"
+#include "tools/sim/frame_stats.h"
+#include "tools/sim/keys_script.h"
+#include "tools/sim/options.h"
+#include "tools/sim/output_file.h"
+#include "tools/sim/png.h"
+
+// Exit statuses: bad arguments or input, and a failure to write an output.
+static const int EXIT_BAD_INPUT = 2;
+static const int EXIT_WRITE_FAILED = 1;
+
+// The dump is written in pieces of about this size.
+static const size_t DUMP_FLUSH_BYTES = 1 << 16;
+
+static bool ReadWholeFile(const std::string &path, std::string &text, std::string &error)
+{
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read keys file " + path;
+        return false;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed) {
+        error = "cannot read keys file " + path;
+        return false;
+    }
+    return true;
+}
+
+static void HoldSimKeys(uint8_t keys)
+{
+    static const struct {
+        uint8_t bit;
+        int virtualKey;
+    } KEY_MAP[] = {
+        {SIM_KEY_LEFT, VK_LEFT}, {SIM_KEY_RIGHT, VK_RIGHT}, {SIM_KEY_UP, VK_UP},
+        {SIM_KEY_DOWN, VK_DOWN}, {SIM_KEY_SPACE, VK_SPACE},
+    };
+    BYTE state[256] = {};
+    for (const auto &key : KEY_MAP) {
+        if (keys & key.bit)
+            state[key.virtualKey] = 0x80;
+    }
+    SetKeyboardState(state);
+}
+
+static bool WritePicture(const std::string &path, std::string &error)
+{
+    std::vector<uint8_t> png;
+    EncodePng(backBuffer.bits, backBuffer.width, backBuffer.height, true, png);
+    OutputFile output;
+    if (!OpenOutput(output, path, error))
+        return false;
+    fwrite(png.data(), 1, png.size(), output.file);
+    return CommitOutput(output, error);
+}
+
+static bool FlushDump(OutputFile &dump, std::string &pending)
+{
+    if (dump.file != nullptr && !pending.empty())
+        fwrite(pending.data(), 1, pending.size(), dump.file);
+    pending.clear();
+    return dump.file == nullptr || ferror(dump.file) == 0;
+}
+
+static void PrintStats(const FrameStats &stats)
+{
+    printf("frames %lld\n", (long long)stats.frames);
+    if (stats.frames == 0)
+        return;
+    printf("mean %.3f us\n", stats.meanMicroseconds);
+    printf("median %.3f us\n", stats.medianMicroseconds);
+    printf("p99 %.3f us\n", stats.p99Microseconds);
+}
+
+int main(int argc, char **argv)
+{
+    SimOptions options;
+    std::string error;
+    if (!ParseOptions(argc - 1, argv + 1, options, error)) {
+        fprintf(stderr, "vekmora-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
+        return EXIT_BAD_INPUT;
+    }
+
+    std::vector<KeyChange> changes;
+    if (!options.keysPath.empty()) {
+        std::string text;
+        if (!ReadWholeFile(options.keysPath, text, error) || !ParseKeysScript(text, changes, error)) {
+            fprintf(stderr, "vekmora-sim: %s: %s\n", options.keysPath.c_str(), error.c_str());
+            return EXIT_BAD_INPUT;
+        }
+    }
+
+    OutputFile dump;
+    if (!options.dumpPath.empty() && !OpenOutput(dump, options.dumpPath, error)) {
+        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+
+    std::vector<PictureRequest> pictures = options.pictures;
+    std::stable_sort(pictures.begin(), pictures.end(),
+                     [](const PictureRequest &a, const PictureRequest &b) { return a.frame < b.frame; });
+    size_t nextPicture = 0;
+
+// the renderer on the screen's DC, and the generator's state exactly the seed at frame 0
+    InitRenderer(nullptr);
+    StartGameOnce();
+    SeedRandom(options.seed);
+
+    // kept only for --stats, 8 bytes a frame
+    std::vector<int64_t> frameNanoseconds;
+    if (options.stats)
+        frameNanoseconds.reserve((size_t)std::min<int64_t>(options.frames, 1 << 20));
+    std::string pending;
+    KeysPlayback playback;
+    for (int64_t i = 0; i < options.frames; i++) {
+        int32_t frame = frameCount;
+
+// clear, set the keys, run one frame
+        FillSurface(backBuffer, 0xFFFFFF);
+        HoldSimKeys(KeysAtFrame(changes, frame, playback));
+        auto start = std::chrono::steady_clock::now();
+        RunGameFrame();
+        auto stop = std::chrono::steady_clock::now();
+        if (options.stats)
+            frameNanoseconds.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
+
+// record what the frame left
+        if (dump.file != nullptr) {
+            AppendDumpLine(pending, frame);
+            if (pending.size() >= DUMP_FLUSH_BYTES && !FlushDump(dump, pending)) {
+                fprintf(stderr, "vekmora-sim: cannot write %s\n", dump.partialPath.c_str());
+                AbandonOutput(dump);
+                return EXIT_WRITE_FAILED;
+            }
+        }
+        for (; nextPicture < pictures.size() && pictures[nextPicture].frame == i; nextPicture++) {
+            if (!WritePicture(pictures[nextPicture].path, error)) {
+                fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+                AbandonOutput(dump);
+                return EXIT_WRITE_FAILED;
+            }
+        }
+    }
+
+    if (dump.file != nullptr && (!FlushDump(dump, pending) || !CommitOutput(dump, error))) {
+        fprintf(stderr, "vekmora-sim: %s\n", error.empty() ? "cannot write the dump" : error.c_str());
+        AbandonOutput(dump);
+        return EXIT_WRITE_FAILED;
+    }
+    if (options.stats)
+        PrintStats(SummariseFrames(frameNanoseconds));
+    return 0;
+}

@@ -1,5 +1,0 @@
-// Placeholder until the simulator lands.
-int main(void)
-{
-    return 2;
-}
