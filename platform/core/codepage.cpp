@@ -43,6 +43,13 @@ static uint32_t ConvertCharacter(const unsigned char *bytes, int length)
     return (uint32_t)out[0] | (uint32_t)out[1] << 8 | (uint32_t)out[2] << 16 | (uint32_t)out[3] << 24;
 }
 
+int Cp932CharLength(const unsigned char *bytes, int available)
+{
+    if (available <= 0)
+        return 0;
+    return IsLeadByte(bytes[0]) && available >= 2 ? 2 : 1;
+}
+
 int DecodeCp932(const unsigned char *bytes, int available, uint32_t *codePoint)
 {
     *codePoint = 0;

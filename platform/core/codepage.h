@@ -10,6 +10,10 @@
 // or 0 when the bytes are no valid character. Never reads past available.
 int DecodeCp932(const unsigned char *bytes, int available, uint32_t *codePoint);
 
+// Called by text output before it looks a character up: the bytes the character at bytes[0] spans,
+// 2 for a lead byte with a byte after it within available, else 1 (0 when nothing is available).
+int Cp932CharLength(const unsigned char *bytes, int available);
+
 // Called for titles and message texts: converts a zero-terminated code page 932 string to UTF-8 in out
 // (always zero-terminated, cut at a character boundary when it does not fit); invalid bytes become U+FFFD.
 void Cp932ToUtf8(const char *text, char *out, size_t outSize);

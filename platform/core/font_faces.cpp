@@ -1,0 +1,302 @@
+// Font lookup through fontconfig and FreeType faces and sizes, loaded once and kept for the process.
+#include <math.h>
+#include <string.h>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include "codepage.h"
+#include "font_faces.h"
+
+enum {
+    MAX_FACES = 8,
+    MAX_NAMES = 16,
+    MAX_SIZES = 32,
+    // Win32 reads a face name up to LF_FACESIZE bytes, terminator included.
+    FACE_NAME_SIZE = 32,
+    FACE_PATH_SIZE = 1024,
+    NO_FACE = -1,
+    FALLBACK_UNRESOLVED = -2,
+};
+
+// The stand-in for the program's Japanese Gothic face when its name is not installed.
+static const char FALLBACK_FAMILY[] = "IPAGothic";
+
+struct LoadedFace {
+    char path[FACE_PATH_SIZE];
+    int index;
+    FT_Face face;
+};
+
+// A face name already looked up, as the bytes the caller gave.
+struct KnownName {
+    char name[FACE_NAME_SIZE];
+    int face;
+};
+
+struct LoadedSize {
+    FontSize layout;
+    FT_Size size;
+};
+
+struct FontFaces {
+    bool libraryTried;
+    FT_Library library;
+    LoadedFace faces[MAX_FACES];
+    int faceCount;
+    KnownName names[MAX_NAMES];
+    int nameCount;
+    int fallback;
+    LoadedSize sizes[MAX_SIZES];
+    int sizeCount;
+};
+
+static FontFaces fonts = {false, nullptr, {}, 0, {}, 0, FALLBACK_UNRESOLVED, {}, 0};
+
+static bool StartLibraries(void)
+{
+    if (!fonts.libraryTried) {
+        fonts.libraryTried = true;
+        if (!FcInit() || FT_Init_FreeType(&fonts.library) != 0)
+            fonts.library = nullptr;
+    }
+    return fonts.library != nullptr;
+}
+
+// Loads the face at path/index once; later calls find it loaded.
+static int LoadFace(const char *path, int index)
+{
+    for (int i = 0; i < fonts.faceCount; i++)
+        if (fonts.faces[i].index == index && strcmp(fonts.faces[i].path, path) == 0)
+            return i;
+    if (fonts.faceCount == MAX_FACES || strlen(path) >= FACE_PATH_SIZE)
+        return NO_FACE;
+    FT_Face face;
+    if (FT_New_Face(fonts.library, path, index, &face) != 0)
+        return NO_FACE;
+    // Glyphs are looked up by Unicode code point; a face without such a map cannot serve code page 932.
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        return NO_FACE;
+    }
+    LoadedFace *loaded = &fonts.faces[fonts.faceCount];
+    strcpy(loaded->path, path);
+    loaded->index = index;
+    loaded->face = face;
+    return fonts.faceCount++;
+}
+
+// The face fontconfig matches for pattern; with family set, only a font of exactly that family counts,
+// since fontconfig always offers some font, however unlike the one asked for.
+static int MatchFace(FcPattern *pattern, const char *family, bool needJapanese)
+{
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    if (!match)
+        return NO_FACE;
+    bool accepted = true;
+    if (family) {
+        accepted = false;
+        FcChar8 *name;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; i++)
+            if (FcStrCmpIgnoreCase(name, (const FcChar8 *)family) == 0)
+                accepted = true;
+    }
+    if (needJapanese) {
+        FcLangSet *languages;
+        if (FcPatternGetLangSet(match, FC_LANG, 0, &languages) != FcResultMatch ||
+            FcLangSetHasLang(languages, (const FcChar8 *)"ja") == FcLangDifferentLang)
+            accepted = false;
+    }
+    int face = NO_FACE;
+    FcChar8 *file;
+    int index = 0;
+    if (accepted && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        face = LoadFace((const char *)file, index);
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+static int FindNamedFace(const char *familyUtf8)
+{
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return NO_FACE;
+    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)familyUtf8);
+    int face = MatchFace(pattern, familyUtf8, false);
+    FcPatternDestroy(pattern);
+    return face;
+}
+
+static int FindFallbackFace(void)
+{
+    if (fonts.fallback != FALLBACK_UNRESOLVED)
+        return fonts.fallback;
+    // The named Gothic first; else whatever Japanese monospaced face fontconfig prefers.
+    int face = FindNamedFace(FALLBACK_FAMILY);
+    if (face == NO_FACE) {
+        FcPattern *pattern = FcPatternCreate();
+        if (pattern) {
+            FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)"monospace");
+            FcPatternAddString(pattern, FC_LANG, (const FcChar8 *)"ja");
+            FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+            face = MatchFace(pattern, nullptr, true);
+            FcPatternDestroy(pattern);
+        }
+    }
+    fonts.fallback = face;
+    return face;
+}
+
+int FontFindFace(const char *faceNameCp932)
+{
+    if (!StartLibraries())
+        return NO_FACE;
+    char name[FACE_NAME_SIZE] = {};
+    if (faceNameCp932)
+        for (int i = 0; i < FACE_NAME_SIZE - 1 && faceNameCp932[i]; i++)
+            name[i] = faceNameCp932[i];
+    for (int i = 0; i < fonts.nameCount; i++)
+        if (strcmp(fonts.names[i].name, name) == 0)
+            return fonts.names[i].face;
+
+    int face = NO_FACE;
+    if (name[0]) {
+        char utf8[FACE_NAME_SIZE * 3];
+        Cp932ToUtf8(name, utf8, sizeof utf8);
+        face = FindNamedFace(utf8);
+    }
+    if (face == NO_FACE)
+        face = FindFallbackFace();
+    // Remember the answer, even a failed one: a lookup costs far more than a sprite may.
+    if (fonts.nameCount < MAX_NAMES) {
+        KnownName *known = &fonts.names[fonts.nameCount++];
+        memcpy(known->name, name, sizeof name);
+        known->face = face;
+    }
+    return face;
+}
+
+// GDI's layout of a face at a CreateFontA height and width: a positive height is the cell (ascent and
+// descent from the OS/2 Windows metrics, scaled to sum to it), a negative one the em; a width sets
+// the average character width.
+static FontSize LayOut(FT_Face face, int faceIndex, int height, int width)
+{
+    TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    double winAscent = os2 ? os2->usWinAscent : face->ascender;
+    double winDescent = os2 ? os2->usWinDescent : -face->descender;
+    if (winAscent + winDescent <= 0) {
+        winAscent = face->ascender;
+        winDescent = -face->descender;
+    }
+    double unitsPerEm = face->units_per_EM;
+    double cellUnits = winAscent + winDescent;
+
+    FontSize layout = {};
+    layout.face = faceIndex;
+    layout.requestedHeight = height;
+    layout.requestedWidth = width;
+    // GDI's default cell when a program asks for no height.
+    int cell = height == 0 ? 16 : height;
+    double ppem;
+    if (cell > 0) {
+        ppem = floor(unitsPerEm * cell / cellUnits + 0.5);
+        layout.ascent = (int)floor(winAscent * cell / cellUnits + 0.5);
+        layout.descent = cell - layout.ascent;
+    } else {
+        ppem = -cell;
+        layout.ascent = (int)floor(winAscent * ppem / unitsPerEm + 0.5);
+        layout.descent = (int)floor(winDescent * ppem / unitsPerEm + 0.5);
+    }
+    double ppemX = ppem;
+    int averageWidth = os2 ? os2->xAvgCharWidth : 0;
+    if (width != 0 && averageWidth > 0)
+        ppemX = unitsPerEm * (width < 0 ? -width : width) / averageWidth;
+    if (width != 0)
+        layout.halfWidth = width < 0 ? -width : width;
+    else if (averageWidth > 0)
+        layout.halfWidth = (int)floor(averageWidth * ppemX / unitsPerEm + 0.5);
+    else
+        layout.halfWidth = (int)floor(ppemX / 2 + 0.5);
+    layout.ppemY64 = (long)floor(ppem * 64 + 0.5);
+    layout.ppemX64 = (long)floor(ppemX * 64 + 0.5);
+    return layout;
+}
+
+int FontFindSize(int face, int height, int width)
+{
+    if (face < 0 || face >= fonts.faceCount)
+        return -1;
+    for (int i = 0; i < fonts.sizeCount; i++) {
+        const FontSize &layout = fonts.sizes[i].layout;
+        if (layout.face == face && layout.requestedHeight == height && layout.requestedWidth == width)
+            return i;
+    }
+    if (fonts.sizeCount == MAX_SIZES)
+        return -1;
+    FT_Face ftFace = fonts.faces[face].face;
+    FontSize layout = LayOut(ftFace, face, height, width);
+    if (layout.ppemY64 <= 0 || layout.ppemX64 <= 0 || layout.ppemY64 > 1024 * 64 || layout.ppemX64 > 1024 * 64)
+        return -1;
+    FT_Size size;
+    if (FT_New_Size(ftFace, &size) != 0)
+        return -1;
+    FT_Activate_Size(size);
+    if (FT_Set_Char_Size(ftFace, layout.ppemX64, layout.ppemY64, 72, 72) != 0) {
+        FT_Done_Size(size);
+        return -1;
+    }
+    fonts.sizes[fonts.sizeCount] = LoadedSize{layout, size};
+    return fonts.sizeCount++;
+}
+
+const FontSize *FontSizeRecord(int size)
+{
+    if (size < 0 || size >= fonts.sizeCount)
+        return nullptr;
+    return &fonts.sizes[size].layout;
+}
+
+bool FontRenderGlyph(int size, uint32_t codePoint, FontGlyph *glyph)
+{
+    *glyph = FontGlyph{};
+    if (size < 0 || size >= fonts.sizeCount)
+        return false;
+    LoadedSize *loaded = &fonts.sizes[size];
+    FT_Face face = fonts.faces[loaded->layout.face].face;
+    FT_UInt index = FT_Get_Char_Index(face, codePoint);
+    FT_Activate_Size(loaded->size);
+    // Hinted for a one-bit target, as a monochrome GDI renderer draws; embedded bitmaps are taken when
+    // the face has a strike at this size.
+    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0)
+        return false;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
+    const FT_Bitmap &bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return false;
+    glyph->left = slot->bitmap_left;
+    glyph->top = slot->bitmap_top;
+    glyph->width = (int)bitmap.width < FONT_GLYPH_MAX_SIDE ? (int)bitmap.width : FONT_GLYPH_MAX_SIDE;
+    glyph->rows = (int)bitmap.rows < FONT_GLYPH_MAX_SIDE ? (int)bitmap.rows : FONT_GLYPH_MAX_SIDE;
+    for (int row = 0; row < glyph->rows; row++) {
+        const unsigned char *line = bitmap.buffer + (ptrdiff_t)row * bitmap.pitch;
+        uint64_t bits = 0;
+        for (int column = 0; column < glyph->width; column++) {
+            bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (line[column >> 3] >> (7 - (column & 7))) & 1
+                                                               : line[column] >= 128;
+            if (on)
+                bits |= (uint64_t)1 << (63 - column);
+        }
+        glyph->bits[row] = bits;
+    }
+    return true;
+}

@@ -1,0 +1,99 @@
+// Device contexts: window, screen and memory DCs, their text settings, and the pixels they draw on.
+#include "core.h"
+#include "gdi_objects.h"
+
+HDC WINAPI GetDC(HWND window)
+{
+    // A window DC draws on the window's client pixels; a window that has none gets no DC.
+    if (window && !CoreWindowPixels(window, nullptr, nullptr))
+        return nullptr;
+    GdiDc *dc;
+    HDC handle = GdiNewDc(&dc);
+    if (!handle)
+        return nullptr;
+    dc->kind = window ? DC_WINDOW : DC_SCREEN;
+    dc->window = window;
+    return handle;
+}
+
+int WINAPI ReleaseDC(HWND window, HDC handle)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (!dc || dc->kind == DC_MEMORY || dc->window != window)
+        return 0;
+    GdiFreeDc(handle);
+    return 1;
+}
+
+HDC WINAPI CreateCompatibleDC(HDC other)
+{
+    if (other && !GdiDcRecord(other))
+        return nullptr;
+    GdiDc *dc;
+    HDC handle = GdiNewDc(&dc);
+    if (!handle)
+        return nullptr;
+    dc->kind = DC_MEMORY;
+    dc->bitmap = GdiDefaultBitmap();
+    return handle;
+}
+
+BOOL WINAPI DeleteDC(HDC handle)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (!dc || dc->kind != DC_MEMORY)
+        return FALSE;
+    GdiFreeDc(handle);
+    return TRUE;
+}
+
+int WINAPI SetBkMode(HDC handle, int mode)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
+}
+
+COLORREF WINAPI SetTextColor(HDC handle, COLORREF colour)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (!dc)
+        return CLR_INVALID;
+    COLORREF previous = dc->textColour;
+    dc->textColour = colour & 0x00FFFFFF;
+    return previous;
+}
+
+bool GdiDcPixels(HDC handle, GdiPixels *pixels)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (!dc)
+        return false;
+    if (dc->kind == DC_WINDOW) {
+        int width = 0, height = 0;
+        uint32_t *bits = CoreWindowPixels(dc->window, &width, &height);
+        if (!bits || width <= 0 || height <= 0)
+            return false;
+        *pixels = GdiPixels{bits, width, width, height};
+        return true;
+    }
+    GdiBitmap *bitmap = dc->kind == DC_MEMORY ? GdiBitmapRecord(dc->bitmap) : nullptr;
+    if (!bitmap || !bitmap->bits)
+        return false;
+    if (bitmap->bottomUp)
+        *pixels = GdiPixels{bitmap->bits + (ptrdiff_t)(bitmap->height - 1) * bitmap->width, -bitmap->width,
+                            bitmap->width, bitmap->height};
+    else
+        *pixels = GdiPixels{bitmap->bits, bitmap->width, bitmap->width, bitmap->height};
+    return true;
+}
+
+void GdiDcPixelsChanged(HDC handle)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (dc && dc->kind == DC_WINDOW)
+        CoreWindowPixelsChanged(dc->window);
+}

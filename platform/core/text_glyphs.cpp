@@ -1,0 +1,55 @@
+// The glyph cache: an open-addressed table keyed by font size and code page 932 bytes.
+#include "codepage.h"
+#include "text_glyphs.h"
+
+enum {
+    GLYPH_CACHE_SLOTS = 4096,
+    // Past this fill the table stops taking glyphs, so probes stay short; later glyphs render each time.
+    GLYPH_CACHE_LIMIT = GLYPH_CACHE_SLOTS * 3 / 4,
+};
+
+struct CachedGlyph {
+    bool used;
+    bool drawable;
+    int size;
+    unsigned code;
+    FontGlyph glyph;
+};
+
+struct GlyphCache {
+    CachedGlyph slots[GLYPH_CACHE_SLOTS];
+    int count;
+    // Where a glyph that finds the table full is rendered.
+    FontGlyph scratch;
+};
+
+static GlyphCache cache;
+
+static bool Render(int size, const unsigned char *bytes, int length, FontGlyph *glyph)
+{
+    uint32_t codePoint;
+    if (DecodeCp932(bytes, length, &codePoint) != length || codePoint == 0)
+        return false;
+    return FontRenderGlyph(size, codePoint, glyph);
+}
+
+const FontGlyph *TextGlyph(int size, const unsigned char *bytes, int length)
+{
+    unsigned code = length == 2 ? (unsigned)bytes[0] << 8 | bytes[1] : bytes[0];
+    unsigned slot = (code * 2654435761u ^ (unsigned)size * 40503u) % GLYPH_CACHE_SLOTS;
+    while (cache.slots[slot].used) {
+        CachedGlyph &entry = cache.slots[slot];
+        if (entry.size == size && entry.code == code)
+            return entry.drawable ? &entry.glyph : nullptr;
+        slot = (slot + 1) % GLYPH_CACHE_SLOTS;
+    }
+    if (cache.count >= GLYPH_CACHE_LIMIT)
+        return Render(size, bytes, length, &cache.scratch) ? &cache.scratch : nullptr;
+    CachedGlyph &entry = cache.slots[slot];
+    entry.used = true;
+    entry.size = size;
+    entry.code = code;
+    entry.drawable = Render(size, bytes, length, &entry.glyph);
+    cache.count++;
+    return entry.drawable ? &entry.glyph : nullptr;
+}

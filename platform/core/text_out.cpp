@@ -1,0 +1,98 @@
+// TextOutA and lstrlenA: code page 932 text drawn with the DC's font, one monochrome glyph per cell.
+#include <string.h>
+
+#include "codepage.h"
+#include "font_faces.h"
+#include "gdi_objects.h"
+#include "text_glyphs.h"
+
+// Stock fonts are resolved on first use, at the size a program gets when it asks for none.
+static int SizeOfFont(GdiFont *font)
+{
+    if (font->sizeIndex < 0)
+        font->sizeIndex = FontFindSize(FontFindFace(nullptr), 16, 0);
+    return font->sizeIndex;
+}
+
+static uint32_t PixelOf(COLORREF colour)
+{
+    // COLORREF is 0x00BBGGRR, a DIB pixel 0x00RRGGBB.
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+static void FillRow(const GdiPixels &pixels, int y, int left, int right, uint32_t value)
+{
+    if (y < 0 || y >= pixels.height)
+        return;
+    if (left < 0)
+        left = 0;
+    if (right > pixels.width)
+        right = pixels.width;
+    uint32_t *row = pixels.topRow + (ptrdiff_t)y * pixels.stride;
+    for (int x = left; x < right; x++)
+        row[x] = value;
+}
+
+static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int penX, int baseline, uint32_t value)
+{
+    for (int row = 0; row < glyph.rows; row++) {
+        int y = baseline - glyph.top + row;
+        if (y < 0 || y >= pixels.height)
+            continue;
+        uint32_t *line = pixels.topRow + (ptrdiff_t)y * pixels.stride;
+        uint64_t bits = glyph.bits[row];
+        for (int column = 0; bits; column++, bits <<= 1) {
+            int x = penX + glyph.left + column;
+            if ((bits >> 63) && x >= 0 && x < pixels.width)
+                line[x] = value;
+        }
+    }
+}
+
+BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count)
+{
+    GdiDc *dc = GdiDcRecord(handle);
+    if (!dc || count < 0 || (!text && count > 0))
+        return FALSE;
+    GdiPixels pixels;
+    if (!GdiDcPixels(handle, &pixels))
+        return FALSE;
+    GdiFont *font = GdiFontRecord(dc->font);
+    int size = font ? SizeOfFont(font) : -1;
+    const FontSize *layout = FontSizeRecord(size);
+    if (!layout)
+        return FALSE;
+    if (count == 0)
+        return TRUE;
+
+    const unsigned char *bytes = (const unsigned char *)text;
+    if (dc->bkMode == OPAQUE) {
+        int width = 0;
+        for (int i = 0; i < count;) {
+            int length = Cp932CharLength(bytes + i, count - i);
+            width += length * layout->halfWidth;
+            i += length;
+        }
+        uint32_t background = PixelOf(dc->bkColour);
+        for (int row = 0; row < layout->ascent + layout->descent; row++)
+            FillRow(pixels, y + row, x, x + width, background);
+    }
+
+    uint32_t colour = PixelOf(dc->textColour);
+    int baseline = y + layout->ascent;
+    int penX = x;
+    for (int i = 0; i < count;) {
+        int length = Cp932CharLength(bytes + i, count - i);
+        if (const FontGlyph *glyph = TextGlyph(size, bytes + i, length))
+            DrawGlyph(pixels, *glyph, penX, baseline, colour);
+        penX += length * layout->halfWidth;
+        i += length;
+    }
+    GdiDcPixelsChanged(handle);
+    return TRUE;
+}
+
+int WINAPI lstrlenA(LPCSTR text)
+{
+    return text ? (int)strlen(text) : 0;
+}
