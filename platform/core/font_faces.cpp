@@ -215,14 +215,17 @@ static FontSize LayOut(FT_Face face, int faceIndex, int height, int width)
         layout.ascent = (int)floor(winAscent * ppem / unitsPerEm + 0.5);
         layout.descent = (int)floor(winDescent * ppem / unitsPerEm + 0.5);
     }
+    // A width scales the glyphs horizontally so that the average character width, as GDI reports it in
+    // whole pixels, becomes that width; asking for the width the face already has changes nothing.
     double ppemX = ppem;
     int averageWidth = os2 ? os2->xAvgCharWidth : 0;
-    if (width != 0 && averageWidth > 0)
-        ppemX = unitsPerEm * (width < 0 ? -width : width) / averageWidth;
+    int naturalWidth = (int)floor(averageWidth * ppem / unitsPerEm + 0.5);
+    if (width != 0 && naturalWidth > 0)
+        ppemX = ppem * (width < 0 ? -width : width) / naturalWidth;
     if (width != 0)
         layout.halfWidth = width < 0 ? -width : width;
-    else if (averageWidth > 0)
-        layout.halfWidth = (int)floor(averageWidth * ppemX / unitsPerEm + 0.5);
+    else if (naturalWidth > 0)
+        layout.halfWidth = naturalWidth;
     else
         layout.halfWidth = (int)floor(ppemX / 2 + 0.5);
     layout.ppemY64 = (long)floor(ppem * 64 + 0.5);
