@@ -1,0 +1,63 @@
+// Runs a scenario of whole-program state in a child process and hands its observations back by pipe.
+#ifndef VEKMORA_TESTS_TEST_WINMAIN_CHILD_H
+#define VEKMORA_TESTS_TEST_WINMAIN_CHILD_H
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <type_traits>
+
+#include "platform/win32.h"
+
+// The program's module as the Linux main passes it; nothing reads through it.
+inline HINSTANCE TestInstance(void)
+{
+    static struct HINSTANCE__ module;
+    return &module;
+}
+
+// Window, queue, game and library state are static: each scenario gets a fresh process. The child
+// writes its Result record whole; a child that crashes, hangs (30 s) or writes less makes this false.
+template <typename Result>
+bool RunInChild(void (*scenario)(Result &), Result &result)
+{
+    static_assert(std::is_trivially_copyable_v<Result>);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        close(fds[0]);
+        alarm(30);
+        static Result observed;
+        scenario(observed);
+        const char *from = (const char *)&observed;
+        size_t left = sizeof observed;
+        while (left > 0) {
+            ssize_t written = write(fds[1], from, left);
+            if (written <= 0)
+                _exit(3);
+            from += written;
+            left -= (size_t)written;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    char *to = (char *)&result;
+    size_t got = 0;
+    while (got < sizeof result) {
+        ssize_t n = read(fds[0], to + got, sizeof result - got);
+        if (n <= 0)
+            break;
+        got += (size_t)n;
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got == sizeof result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+#endif
