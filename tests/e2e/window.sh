@@ -51,12 +51,12 @@ process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # shot NAME: the window's client pixels as a PNG.
 shot() { import -window "$window" "$work/$1.png"; }
-# mean NAME GEOMETRY: mean brightness (0 black .. 1 white) of a client area region.
-mean() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# darkest NAME GEOMETRY: brightness (0 black .. 1 white) of the darkest pixel of a client area region.
+darkest() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:minima]' info:; }
 same_region() { [ "$(compare -metric AE -crop "$3" "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
 differs() { ! same_region "$@"; }
-not_white() { awk -v m="$1" 'BEGIN { exit !(m < 0.999) }'; }
-white() { awk -v m="$1" 'BEGIN { exit !(m >= 0.999) }'; }
+not_white() { awk -v m="$1" 'BEGIN { exit !(m < 0.5) }'; }
+white() { awk -v m="$1" 'BEGIN { exit !(m >= 0.5) }'; }
 # The seconds counter's digits: DrawNumber at (380, 10), before the "秒" at 420.
 SECONDS_AREA=40x16+380+10
 
@@ -76,25 +76,36 @@ sleep 1.2
 shot hud1
 sleep 1.5
 shot hud2
-check "the controls line of the heads-up display is drawn" not_white "$(mean hud1 104x16+10+10)"
-check "the seconds counter is drawn" not_white "$(mean hud1 $SECONDS_AREA)"
+check "the controls line of the heads-up display is drawn" not_white "$(darkest hud1 104x16+10+10)"
+check "the seconds counter is drawn" not_white "$(darkest hud1 $SECONDS_AREA)"
 check "the seconds counter counts" differs hud1 hud2 $SECONDS_AREA
 
 # arrow keys move the ship from (40, 240) up to the top limit y = 50; space fires along its row
-check "the ship starts at (40, 240)" not_white "$(mean hud2 48x16+40+240)"
+check "the ship starts at (40, 240)" not_white "$(darkest hud2 48x16+40+240)"
 xdotool keydown --window "$window" Up
 sleep 1.2
 xdotool keyup --window "$window" Up
 shot moved
-check "the up arrow moves the ship away from its start" white "$(mean moved 48x16+40+240)"
-check "the ship reaches the top limit" not_white "$(mean moved 48x16+40+50)"
-band_before=$(mean moved 120x16+90+50)
-xdotool keydown --window "$window" space
-sleep 0.4
-shot firing
-xdotool keyup --window "$window" space
-band_firing=$(mean firing 120x16+90+50)
-check "space fires shots ahead of the ship" awk -v a="$band_before" -v b="$band_firing" 'BEGIN { exit !(b < a) }'
+check "the up arrow moves the ship away from its start" white "$(darkest moved 48x16+40+240)"
+check "the ship reaches the top limit" not_white "$(darkest moved 48x16+40+50)"
+# A shot is fired every 4 frames and moves 8 pixels a frame from x + 42 (the ship ends at x + 48), steering
+# towards the enemies: the newest one is always in the column just ahead of the ship. An enemy passing
+# through that column spoils a try, so up to three are made.
+AHEAD_OF_SHIP=32x430+90+50
+fired=1
+for try in 1 2 3; do
+  shot before_fire
+  xdotool keydown --window "$window" space
+  sleep 0.4
+  shot firing
+  xdotool keyup --window "$window" space
+  if white "$(darkest before_fire $AHEAD_OF_SHIP)" && not_white "$(darkest firing $AHEAD_OF_SHIP)"; then
+    fired=0
+    break
+  fi
+  sleep 1
+done
+check "space fires shots ahead of the ship" test "$fired" -eq 0
 
 # losing the focus pauses the game; regaining it resumes
 xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
