@@ -164,3 +164,121 @@ TEST(Text, GameTextsDrawInEveryCell)
         free(large);
     }
 }
+
+// Whether two canvases have ink at exactly the same pixels.
+static bool SameInk(const Canvas &a, const Canvas &b)
+{
+    for (int i = 0; i < a.width * a.height; i++)
+        if ((a.bits[i] == INK) != (b.bits[i] == INK))
+            return false;
+    return true;
+}
+
+TEST(Text, EachCharacterStaysInItsCell)
+{
+    for (const SpriteText &sprite : GAME_TEXTS) {
+        int length = lstrlenA(sprite.bytes);
+        for (int i = 0; i < length;) {
+            unsigned char lead = (unsigned char)sprite.bytes[i];
+            int bytes = (lead >= 0x81 && lead <= 0x9F) || lead >= 0xE0 ? 2 : 1;
+            // The character alone, drawn where it sits in its text, inside a margin that would show strays.
+            Canvas canvas(length * 8 + 32, 48);
+            TextOutA(canvas.dc, 16 + i * 8, 16, sprite.bytes + i, bytes);
+            int total = canvas.InkIn(0, canvas.width);
+            EXPECT_EQ(canvas.InkIn(16 + i * 8, 16 + (i + bytes) * 8, 16, 32), total) << sprite.name << " byte " << i;
+            i += bytes;
+        }
+    }
+}
+
+TEST(Text, CountCutsTheTextAndNothingPastItIsRead)
+{
+    // Exactly five bytes on the heap, no terminator: reading a sixth is an overflow the sanitizer reports.
+    char *bytes = (char *)malloc(5);
+    memcpy(bytes, "AB\x95\x62" "C", 5);
+    Canvas cut(64, 16), whole(64, 16), expected(64, 16);
+    ASSERT_TRUE(TextOutA(cut.dc, 0, 0, bytes, 3));
+    ASSERT_TRUE(TextOutA(whole.dc, 0, 0, bytes, 5));
+    TextOutA(expected.dc, 0, 0, "AB", 2);
+    // The third byte alone is a lone lead byte: its cell stays empty.
+    EXPECT_TRUE(SameInk(cut, expected));
+    EXPECT_GT(whole.InkIn(16, 32), 0);
+    EXPECT_GT(whole.InkIn(32, 40), 0);
+    free(bytes);
+    EXPECT_TRUE(TextOutA(cut.dc, 0, 0, nullptr, 0));
+    EXPECT_FALSE(TextOutA(cut.dc, 0, 0, nullptr, 1));
+    EXPECT_FALSE(TextOutA(cut.dc, 0, 0, "A", -1));
+    EXPECT_EQ(lstrlenA(nullptr), 0);
+    EXPECT_EQ(lstrlenA("\x95\x62"), 2);
+}
+
+TEST(Text, BadBytesDrawNothingInTheirCellOnly)
+{
+    struct Case {
+        const char *name;
+        const char *bytes;
+        int count;
+        // The same ink drawn from good text: after the bad cell, the rest is where it belongs.
+        const char *good;
+        int goodX;
+    } cases[] = {
+        {"lone lead byte at the end", "A\x81", 2, "A", 0},
+        {"lead with a trail out of range", "\x81\x20" "B", 3, "B", 16},
+        {"unassigned pair", "\x85\x40" "B", 3, "B", 16},
+        {"bytes no character", "\x80\xA0\xFD" "B", 4, "B", 24},
+    };
+    for (const Case &c : cases) {
+        Canvas bad(64, 16), good(64, 16);
+        ASSERT_TRUE(TextOutA(bad.dc, 0, 0, c.bytes, c.count)) << c.name;
+        TextOutA(good.dc, c.goodX, 0, c.good, lstrlenA(c.good));
+        EXPECT_TRUE(SameInk(bad, good)) << c.name;
+    }
+}
+
+TEST(Text, ClipsAtTheBitmapEdges)
+{
+    // The sprite font's "萌" drawn across each edge of a small bitmap matches the same spot of a large one.
+    const char *text = "\x96\x47\x96\x47";
+    const struct { int x, y; } spots[] = {{-9, 0}, {0, -7}, {10, 6}, {-5, -5}, {-40, 0}, {100, 100}};
+    for (const auto &spot : spots) {
+        Canvas small(20, 12), large(20 + 128, 12 + 64);
+        ASSERT_TRUE(TextOutA(small.dc, spot.x, spot.y, text, 4));
+        TextOutA(large.dc, spot.x + 64, spot.y + 32, text, 4);
+        for (int y = 0; y < 12; y++)
+            for (int x = 0; x < 20; x++)
+                ASSERT_EQ(small.At(x, y), large.At(x + 64, y + 32)) << spot.x << "," << spot.y;
+    }
+}
+
+TEST(Text, UnknownFaceFallsBackToTheGothic)
+{
+    Canvas named(128, 16), unknown(128, 16, "No Such Face At All"), empty(128, 16, "");
+    ASSERT_NE(unknown.font, nullptr);
+    ASSERT_NE(empty.font, nullptr);
+    const char *text = GAME_TEXTS[0].bytes;
+    TextOutA(named.dc, 0, 0, text, lstrlenA(text));
+    TextOutA(unknown.dc, 0, 0, text, lstrlenA(text));
+    TextOutA(empty.dc, 0, 0, text, lstrlenA(text));
+    EXPECT_GT(named.InkIn(0, 128), 0);
+    EXPECT_TRUE(SameInk(named, unknown));
+    EXPECT_TRUE(SameInk(named, empty));
+}
+
+TEST(Text, OpaqueModeFillsTheCellsWithTheBackground)
+{
+    Canvas canvas(64, 20);
+    SetBkMode(canvas.dc, OPAQUE);
+    EXPECT_EQ(SetBkMode(canvas.dc, OPAQUE), OPAQUE);
+    EXPECT_EQ(SetTextColor(canvas.dc, 0x563412), 0x563412u);
+    TextOutA(canvas.dc, 0, 0, "A\x95\x62", 3);
+    int ink = canvas.InkIn(0, 24, 0, 16);
+    // The default background colour is white; the text's 24 x 16 cells are all ink or white.
+    int white = 0;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 24; x++)
+            white += canvas.At(x, y) == 0xFFFFFF;
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(ink + white, 24 * 16);
+    EXPECT_EQ(canvas.At(24, 0), BACKGROUND);
+    EXPECT_EQ(canvas.At(0, 16), BACKGROUND);
+}

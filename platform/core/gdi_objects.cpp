@@ -138,7 +138,8 @@ HDC GdiNewDc(GdiDc **record)
         dc->used = true;
         dc->generation = generation;
         dc->font = gdi.systemFont;
-        GdiFontRecord(gdi.systemFont)->selectCount++;
+        if (GdiFont *systemFont = GdiFontRecord(gdi.systemFont))
+            systemFont->selectCount++;
         dc->brush = GdiDefaultBrush();
         dc->bkMode = OPAQUE;
         dc->textColour = 0x000000;
@@ -164,9 +165,10 @@ void GdiFreeDc(HDC handle)
 
 static HFONT NewStockFont(void)
 {
-    GdiFont *font;
+    GdiFont *font = nullptr;
     HFONT handle = GdiNewFont(&font);
-    font->stock = true;
+    if (handle)
+        font->stock = true;
     return handle;
 }
 
@@ -175,8 +177,11 @@ static void InitStock(void)
     if (gdi.stockReady)
         return;
     gdi.stockReady = true;
-    GdiBitmap *bitmap;
+    // The pools are empty here, so every stock object gets its slot.
+    GdiBitmap *bitmap = nullptr;
     gdi.defaultBitmap = GdiNewBitmap(&bitmap);
+    if (!bitmap)
+        return;
     bitmap->stock = true;
     bitmap->width = 1;
     bitmap->height = 1;

@@ -1,0 +1,58 @@
+// Cost of one sprite's font work: CreateFontA, SelectObject, TextOutA of 8 bytes, DeleteObject.
+#include <benchmark/benchmark.h>
+
+#include "platform/win32.h"
+
+static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+// The jitterer's sprite: 8 bytes, single- and double-byte characters.
+static const char SPRITE[] = "\x28\x81\x4B\x84\x44\x81\x4B\x29";
+
+static HDC StripDc(void)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 640;
+    info.bmiHeader.biHeight = 16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bitmap);
+    SetBkMode(dc, TRANSPARENT);
+    return dc;
+}
+
+static HFONT SpriteFont(void)
+{
+    return CreateFontA(16, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, SPRITE_FACE);
+}
+
+static void BM_SpriteFontAndText(benchmark::State &state)
+{
+    HDC dc = StripDc();
+    for (auto _ : state) {
+        HFONT font = SpriteFont();
+        HGDIOBJ previous = SelectObject(dc, font);
+        SetTextColor(dc, 0x000000);
+        TextOutA(dc, 0, 0, SPRITE, 8);
+        SelectObject(dc, previous);
+        DeleteObject(font);
+    }
+}
+BENCHMARK(BM_SpriteFontAndText);
+
+// The text alone with the font kept, to show what the font's creation adds.
+static void BM_TextOnly(benchmark::State &state)
+{
+    HDC dc = StripDc();
+    HFONT font = SpriteFont();
+    SelectObject(dc, font);
+    for (auto _ : state)
+        TextOutA(dc, 0, 0, SPRITE, 8);
+}
+BENCHMARK(BM_TextOnly);
+
+BENCHMARK_MAIN();
