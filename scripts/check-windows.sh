@@ -27,7 +27,7 @@ source "$root/tests/windows/game-window.sh"
 failures=()
 summary=()
 fail() { failures+=("$1"); echo "FAIL: $1"; }
-note() { summary+=("$1"); echo "$1"; }
+note() { summary+=("$*"); echo "$*"; }
 elapsed() { echo $(( $(date +%s) - started ))s; }
 
 cleanup() {
@@ -54,7 +54,7 @@ windowsGame=$windowsBuild/vekmora.exe
 pe_check() {
   local file=$1 subsystem=$2 headers extra
   headers=$(i686-w64-mingw32-objdump -p "$file")
-  grep -q 'Magic.*PE32$' <<<"$headers" || { fail "$(basename "$file") is not a 32-bit PE"; return; }
+  grep -q 'Magic.*(PE32)' <<<"$headers" || { fail "$(basename "$file") is not a 32-bit PE"; return; }
   grep -q "Subsystem.*($subsystem)" <<<"$headers" || fail "$(basename "$file") is not a $subsystem program"
   extra=$(grep 'DLL Name' <<<"$headers" | awk '{print $3}' |
           grep -viE '^(kernel32|user32|gdi32|imm32|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
@@ -140,14 +140,14 @@ median_of() { sed -n 's/.*median[^0-9]*\([0-9.]*\).*/\1/p' "$1" | head -n1; }
 linuxMedian=$(median_of "sweep-1.linux.log")
 windowsMedian=$(median_of "sweep-1.windows.log")
 if [ -n "$linuxMedian" ] && [ -n "$windowsMedian" ]; then
-  note "frame time median, Windows under Wine / Linux: $(awk -v w="$windowsMedian" -v l="$linuxMedian" \
+  note "frame time median, Windows under Wine / Linux, all cases running at once: $(awk -v w="$windowsMedian" -v l="$linuxMedian" \
        'BEGIN { if (l > 0) printf "%.1f", w / l; else print "n/a" }')"
 fi
 
 echo "== Windows: pictures, the real GDI's text against ours"
 differing=0
 pictures=0
-worst=""
+mismatched=0
 for seed in "${seeds[@]}"; do
   for keys in "${keyScripts[@]}"; do
     for frame in "${pngFrames[@]}"; do
@@ -157,11 +157,13 @@ for seed in "${seeds[@]}"; do
       [[ $count =~ ^[0-9]+$ ]] || { fail "picture $base: compare failed: $count"; continue; }
       pictures=$((pictures + 1))
       differing=$((differing + count))
-      [ "$count" -gt 0 ] && worst+=" $base:$count"
+      echo "$base $count" >>pictures.txt
+      if [ "$count" -gt 0 ]; then mismatched=$((mismatched + 1)); else rm -f "$base.diff.png"; fi
     done
   done
 done
-note "pictures: $differing differing pixels over $pictures frame pairs${worst:+ (frame:pixels$worst)}"
+note "pictures: $differing differing pixels over $pictures frame pairs, $mismatched pair(s) not identical" \
+     "(per frame: pictures.txt; differences marked in *.diff.png)"
 
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
