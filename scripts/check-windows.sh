@@ -60,9 +60,11 @@ pe_check() {
           grep -viE '^(kernel32|user32|gdi32|imm32|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
   [ -z "$extra" ] || fail "$(basename "$file") needs DLLs a bare Windows lacks: $extra"
 }
+failed=${#failures[@]}
 pe_check "$windowsGame" "Windows GUI"
 pe_check "$windowsSim" "Windows CUI"
-note "builds: vekmora.exe (GUI), vekmora-sim.exe (console), static runtime ($(elapsed))"
+[ ${#failures[@]} -eq "$failed" ] &&
+  note "builds: vekmora.exe (GUI), vekmora-sim.exe (console), system DLLs only ($(elapsed))"
 
 rm -rf "$work"
 mkdir -p "$work/keys"
@@ -105,14 +107,15 @@ done
 
 # first_difference A B: the first line where two dumps part, with both versions.
 first_difference() {
-  local line
-  line=$(LC_ALL=C cmp "$1" "$2" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
+  local report line
+  report=$(LC_ALL=C cmp "$1" "$2" 2>&1)
+  line=$(sed -n 's/.* differ: .* line \([0-9]*\).*/\1/p' <<<"$report")
   if [ -n "$line" ]; then
     echo "  first difference at line $line:"
     echo "  linux:   $(sed -n "${line}p" "$1" | cut -c1-400)"
     echo "  windows: $(sed -n "${line}p" "$2" | cut -c1-400)"
   else
-    LC_ALL=C cmp "$1" "$2" 2>&1 | sed 's/^/  /'
+    echo "  $report"
   fi
 }
 
