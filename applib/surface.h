@@ -8,7 +8,7 @@
 #include "platform/win32.h"
 
 // The key colour of the text strip; only its low 24 bits are compared.
-#define KEY_GREEN 0x00FF00u
+static const uint32_t KEY_GREEN = 0x00FF00;
 
 // The 640x480 frame being built, copied to the window when it is painted.
 extern Surface backBuffer;
@@ -19,6 +19,7 @@ extern int32_t screenWidth;
 extern int32_t screenHeight;
 // 1 once InitRenderer has run; paints before that copy nothing.
 extern int32_t presentReady;
+// The window the main loop invalidates each frame.
 extern HWND mainWindow;
 
 // Called once by WinMain after the window exists (or with a null window for the screen's DC, by tools):

@@ -7,6 +7,7 @@ int32_t active = 1;
 // Together the single-instance key.
 static const char WINDOW_CLASS[] = "Vekmora";
 static const char WINDOW_TITLE[] = "VekmoraVer1.00";
+static const char ERROR_CAPTION[] = "Vekmora";
 
 // "This program's operating environment is Windows NT based", as code page 932 bytes.
 static const char REGISTRATION_FAILED_TEXT[] =
@@ -48,7 +49,7 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = WINDOW_CLASS;
     if (!RegisterClassA(&windowClass)) {
-        MessageBoxA(nullptr, REGISTRATION_FAILED_TEXT, WINDOW_CLASS, MB_ICONERROR);
+        MessageBoxA(nullptr, REGISTRATION_FAILED_TEXT, ERROR_CAPTION, MB_ICONERROR);
         return nullptr;
     }
 
