@@ -167,6 +167,8 @@ for seed in "${seeds[@]}"; do
 done
 note "pictures: $differing differing pixels over $pictures frame pairs, $mismatched pair(s) not identical" \
      "(per frame: pictures.txt; differences marked in *.diff.png)"
+# Our text matches the real GDI's pixel for pixel with the same font: any difference is a regression.
+[ "$mismatched" -eq 0 ] || fail "$mismatched picture pair(s) differ between our text and the real GDI's"
 
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)

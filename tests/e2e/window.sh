@@ -90,10 +90,11 @@ check "the up arrow moves the ship away from its start" white "$(darkest moved 4
 check "the ship reaches the top limit" not_white "$(darkest moved 48x16+40+50)"
 # A shot is fired every 4 frames and moves 8 pixels a frame from x + 42 (the ship ends at x + 48), steering
 # towards the enemies: the newest one is always in the column just ahead of the ship. An enemy passing
-# through that column spoils a try, so up to three are made.
+# through that column spoils a try (a drifter takes over a second to cross it; an approacher hovers there
+# until the shots of a try destroy it), so up to eight are made.
 AHEAD_OF_SHIP=32x430+90+50
 fired=1
-for try in 1 2 3; do
+for try in 1 2 3 4 5 6 7 8; do
   shot before_fire
   xdotool keydown --window "$window" space
   sleep 0.4
