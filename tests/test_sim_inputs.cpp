@@ -8,15 +8,18 @@ TEST(KeysScript, ParsesChangesSkippingBlanksAndComments)
 {
     std::vector<KeyChange> changes;
     std::string error;
-    ASSERT_TRUE(ParseKeysScript("# tour\n\n0 S\r\n  40\tRS  \n#  later\n100 -\n207 LRUDS\n", changes, error))
+    ASSERT_TRUE(ParseKeysScript("# tour\n\n0 S\r\n  40\tRS  \n#  later\n100 -\n207 LRUDS\n000000000000300 U\n",
+                                changes, error))
         << error;
-    ASSERT_EQ(changes.size(), 4u);
+    ASSERT_EQ(changes.size(), 5u);
     EXPECT_EQ(changes[0].frame, 0);
     EXPECT_EQ(changes[0].keys, SIM_KEY_SPACE);
     EXPECT_EQ(changes[1].frame, 40);
     EXPECT_EQ(changes[1].keys, SIM_KEY_RIGHT | SIM_KEY_SPACE);
     EXPECT_EQ(changes[2].keys, 0);
     EXPECT_EQ(changes[3].keys, SIM_KEY_LEFT | SIM_KEY_RIGHT | SIM_KEY_UP | SIM_KEY_DOWN | SIM_KEY_SPACE);
+    // leading zeros are allowed, as on the command line
+    EXPECT_EQ(changes[4].frame, 300);
 }
 
 TEST(KeysScript, RejectsMalformedLinesNamingTheLine)

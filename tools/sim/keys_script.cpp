@@ -20,18 +20,20 @@ static uint8_t KeyBit(char letter)
     }
 }
 
-// Frames run while frameCount is below 2^31, so a frame number has at most ten digits.
+// Frames run while frameCount is below 2^31; leading zeros are allowed, as on the command line.
 static bool ParseFrame(const std::string &word, int64_t &frame)
 {
-    if (word.empty() || word.size() > 10)
+    if (word.empty())
         return false;
     frame = 0;
     for (char c : word) {
         if (c < '0' || c > '9')
             return false;
         frame = frame * 10 + (c - '0');
+        if (frame > INT32_MAX)
+            return false;
     }
-    return frame <= INT32_MAX;
+    return true;
 }
 
 static bool ParseKeys(const std::string &word, uint8_t &keys, std::string &fault)
