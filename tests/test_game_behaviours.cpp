@@ -1,4 +1,8 @@
 // The eleven enemy behaviours: one step of each, the left exit, the hit test, the children they create.
+#include <vector>
+
+#include "applib/applib.h"
+#include "applib/surface.h"
 #include "test_game_fixture.h"
 
 using BehaviourTest = GameTest;
@@ -274,4 +278,60 @@ TEST_F(BehaviourTest, OrbiterAtAQuarterTurn)
     EXPECT_EQ(orbiter.aux, 498);
     EXPECT_EQ(orbiter.x, 498 + 63);
     EXPECT_EQ(orbiter.y, 200);
+}
+
+// Drawing needs the renderer; the other behaviour tests run without one and draw nothing.
+class BehaviourDrawingTest : public GameTest {
+protected:
+    static void SetUpTestSuite() { InitRenderer(nullptr); }
+
+    static std::vector<uint32_t> BackBuffer()
+    {
+        return std::vector<uint32_t>(backBuffer.bits, backBuffer.bits + backBuffer.width * backBuffer.height);
+    }
+};
+
+// Each kind draws its own sprite once, at its position after the move, and also in the update that
+// removes it: the frame shows exactly what DrawSprite of that text there shows.
+TEST_F(BehaviourDrawingTest, EachKindDrawsItsSpriteWhereItMovedTo)
+{
+    struct Case {
+        const char *name;
+        Behaviour behaviour;
+        const char *sprite;
+        int32_t x, y, hp;
+        bool shotOnArrival;  // a shot waits where the enemy lands and takes its last hit point
+        bool removed;
+    };
+    static const Case cases[] = {
+        {"wrapper", BehaveWrap, "\x81\xBC\x28\x5E\x83\xD6\x5E\x29\x81\xBD", 300, 200, 5, false, false},
+        {"jitterer", BehaveJitter, "\x28\x81\x4B\x84\x44\x81\x4B\x29", 300, 200, 5, false, false},
+        {"drifter", BehaveDrift, "\x81\x9B\x81\x60\x81\x60", 300, 200, 5, false, false},
+        {"splitter", BehaveSplit, "\x28\x82\xE2\x82\xE7\x82\xC8\x82\xA2\x82\xA9\x29\x81\x60\x81\x60", 400, 200, 5,
+         false, false},
+        {"chaser", BehaveChase, "\x28\x81\x45\x81\xCD\x81\x45\x29", 300, 100, 5, false, false},
+        {"orbiter", BehaveOrbit, "\x81\x97", 300, 200, 5, false, false},
+        {"approacher", BehaveApproach, "\x28\x83\x41\x83\x62\x81\x5B\x81\x49\x29\x81\x60", 300, 100, 5, false, false},
+        {"leader", BehaveWaveLeader, "\x96\x47", 300, 200, 5, false, false},
+        {"climber", BehaveClimb, "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", 300, 200, 5, false, false},
+        {"diver", BehaveDive, "\x28\x82\xA2\x82\xA2\x92\x6A\x29\x81\x60\x81\x60", 300, 200, 5, false, false},
+        {"follower", BehaveWaveFollower, "\x82\xA6", 300, 200, 5, false, false},
+        {"chaser destroyed", BehaveChase, "\x28\x81\x45\x81\xCD\x81\x45\x29", 300, 240, 1, true, true},
+        {"climber leaving", BehaveClimb, "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", -78, 200, 5, false, true},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        Actor &enemy = PlaceEnemy(0, c.behaviour, c.x, c.y, c.hp);
+        if (c.shotOnArrival)
+            PlaceShot(0, c.x - 4 + 10, c.y + 5);
+        FillSurface(backBuffer, 0xFFFFFF);
+        c.behaviour(enemy);
+        std::vector<uint32_t> drawn = BackBuffer();
+        EXPECT_EQ(enemy.alive, !c.removed) << c.name;
+
+        FillSurface(backBuffer, 0xFFFFFF);
+        DrawSprite(c.sprite, enemy.x, enemy.y);
+        EXPECT_EQ(drawn, BackBuffer()) << c.name << " at " << enemy.x << "," << enemy.y;
+        EXPECT_NE(drawn, std::vector<uint32_t>(drawn.size(), 0xFFFFFF)) << c.name << " drew nothing";
+    }
 }
