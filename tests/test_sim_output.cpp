@@ -1,4 +1,4 @@
-// The simulator's outputs: PNG pictures decoded back with libpng, the dump line format, output files.
+// The simulator's outputs: PNG pictures decoded back with libpng, the dump line format, output files, frame statistics.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdio.h>
@@ -9,6 +9,7 @@
 
 #include "test_game_fixture.h"
 #include "tools/sim/dump.h"
+#include "tools/sim/frame_stats.h"
 #include "tools/sim/output_file.h"
 #include "tools/sim/png.h"
 
@@ -171,4 +172,34 @@ TEST(OutputFile, AppearsOnlyWhenCommittedAndReplacesAnOldOne)
 
     EXPECT_FALSE(OpenOutput(output, ::testing::TempDir() + "no/such/folder/x", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+// --stats: the input in any order; the median of an even count is the mean of the middle two, the 99th
+// percentile the nearest rank (the smallest value that at least 99% of the frames do not exceed).
+TEST(FrameStats, MeanMedianAndNearestRankPercentile)
+{
+    struct Case {
+        std::vector<int64_t> nanoseconds;
+        double mean, median, p99;  // microseconds
+    };
+    std::vector<int64_t> hundred, hundredAndOne;
+    for (int64_t i = 100; i >= 1; i--)
+        hundred.push_back(i * 1000);
+    hundredAndOne = hundred;
+    hundredAndOne.push_back(101 * 1000);
+    const Case cases[] = {
+        {{5000}, 5, 5, 5},
+        {{3000, 1000}, 2, 2, 3},
+        {{4000, 1000, 2500}, 2.5, 2.5, 4},
+        {hundred, 50.5, 50.5, 99},
+        {hundredAndOne, 51, 51, 100},
+    };
+    for (const Case &c : cases) {
+        FrameStats stats = SummariseFrames(c.nanoseconds);
+        EXPECT_EQ(stats.frames, (int64_t)c.nanoseconds.size());
+        EXPECT_DOUBLE_EQ(stats.meanMicroseconds, c.mean) << c.nanoseconds.size() << " frames";
+        EXPECT_DOUBLE_EQ(stats.medianMicroseconds, c.median) << c.nanoseconds.size() << " frames";
+        EXPECT_DOUBLE_EQ(stats.p99Microseconds, c.p99) << c.nanoseconds.size() << " frames";
+    }
+    EXPECT_EQ(SummariseFrames({}).frames, 0);
 }
