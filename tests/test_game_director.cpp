@@ -42,7 +42,7 @@ TEST_F(DirectorTest, WaveDrawsItsRandomNumbersInOrder)
         level = 3;
         frameCount = 90 * 100;
         SeedRandom(seed);
-        // the player sits low and right so no enemy of the wave splits or dies in its first update
+        // no shots fly and the player is at the left edge: no enemy of the wave splits or dies in its first update
         player.x = 0;
         ReferenceRandom reference{seed};
         int32_t count = 1 + reference.Next() % 4;
