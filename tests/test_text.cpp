@@ -282,3 +282,26 @@ TEST(Text, OpaqueModeFillsTheCellsWithTheBackground)
     EXPECT_EQ(canvas.At(24, 0), BACKGROUND);
     EXPECT_EQ(canvas.At(0, 16), BACKGROUND);
 }
+
+TEST(Text, FarPositionsDrawNothingAndNeverOverflow)
+{
+    // 80 bytes, as a sprite draws at most: the pen walks 640 px from x, the cells hang 16 rows from y.
+    char text[81];
+    for (int i = 0; i < 80; i += 2)
+        memcpy(text + i, "\x96\x47", 2);
+    text[80] = '\0';
+    const struct { int x, y; } spots[] = {
+        {INT32_MAX, 0}, {INT32_MAX - 100, 0}, {INT32_MIN, 0},     {0, INT32_MAX},
+        {0, INT32_MAX - 8}, {0, INT32_MIN}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
+    };
+    for (int mode : {TRANSPARENT, OPAQUE}) {
+        for (const auto &spot : spots) {
+            Canvas canvas(64, 16);
+            SetBkMode(canvas.dc, mode);
+            EXPECT_TRUE(TextOutA(canvas.dc, spot.x, spot.y, text, 80)) << spot.x << "," << spot.y;
+            EXPECT_EQ(canvas.InkIn(0, 64), 0) << spot.x << "," << spot.y;
+            for (int i = 0; i < 64 * 16; i++)
+                ASSERT_EQ(canvas.bits[i], BACKGROUND) << "mode " << mode << " at " << spot.x << "," << spot.y;
+        }
+    }
+}

@@ -20,7 +20,8 @@ static uint32_t PixelOf(COLORREF colour)
     return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
 }
 
-static void FillRow(const GdiPixels &pixels, int y, int left, int right, uint32_t value)
+// Positions are 64-bit from here on: a pen that starts near the int range's end walks past it.
+static void FillRow(const GdiPixels &pixels, int64_t y, int64_t left, int64_t right, uint32_t value)
 {
     if (y < 0 || y >= pixels.height)
         return;
@@ -29,20 +30,21 @@ static void FillRow(const GdiPixels &pixels, int y, int left, int right, uint32_
     if (right > pixels.width)
         right = pixels.width;
     uint32_t *row = pixels.topRow + (ptrdiff_t)y * pixels.stride;
-    for (int x = left; x < right; x++)
+    for (int64_t x = left; x < right; x++)
         row[x] = value;
 }
 
-static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int penX, int baseline, uint32_t value)
+static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int64_t penX, int64_t baseline,
+                      uint32_t value)
 {
     for (int row = 0; row < glyph.rows; row++) {
-        int y = baseline - glyph.top + row;
+        int64_t y = baseline - glyph.top + row;
         if (y < 0 || y >= pixels.height)
             continue;
         uint32_t *line = pixels.topRow + (ptrdiff_t)y * pixels.stride;
         uint64_t bits = glyph.bits[row];
         for (int column = 0; bits; column++, bits <<= 1) {
-            int x = penX + glyph.left + column;
+            int64_t x = penX + glyph.left + column;
             if ((bits >> 63) && x >= 0 && x < pixels.width)
                 line[x] = value;
         }
@@ -67,7 +69,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count)
 
     const unsigned char *bytes = (const unsigned char *)text;
     if (dc->bkMode == OPAQUE) {
-        int width = 0;
+        int64_t width = 0;
         for (int i = 0; i < count;) {
             int length = Cp932CharLength(bytes + i, count - i);
             width += length * layout->halfWidth;
@@ -75,12 +77,12 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count)
         }
         uint32_t background = PixelOf(dc->bkColour);
         for (int row = 0; row < layout->ascent + layout->descent; row++)
-            FillRow(pixels, y + row, x, x + width, background);
+            FillRow(pixels, (int64_t)y + row, x, x + width, background);
     }
 
     uint32_t colour = PixelOf(dc->textColour);
-    int baseline = y + layout->ascent;
-    int penX = x;
+    int64_t baseline = (int64_t)y + layout->ascent;
+    int64_t penX = x;
     for (int i = 0; i < count;) {
         int length = Cp932CharLength(bytes + i, count - i);
         if (const FontGlyph *glyph = TextGlyph(size, bytes + i, length))
