@@ -305,3 +305,25 @@ TEST(Text, FarPositionsDrawNothingAndNeverOverflow)
         }
     }
 }
+
+TEST(Text, AbsurdFontSizesAreRefusedAndSmallOnesDrawSafely)
+{
+    // GDI takes any int for the cell height and the average width; none may break the arithmetic.
+    const struct { int height, width; bool refused; } sizes[] = {
+        {INT32_MIN, 8, true}, {16, INT32_MIN, true}, {INT32_MAX, 0, true}, {-INT32_MAX, 0, true},
+        {16, INT32_MAX, true}, {2000000000, 2000000000, true}, {-2000000000, -2000000000, true},
+        {1, 1, false}, {-1, 0, false},
+    };
+    for (const auto &size : sizes) {
+        HFONT font = CreateFontA(size.height, size.width, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, SPRITE_FACE);
+        EXPECT_EQ(font == nullptr, size.refused) << size.height << "x" << size.width;
+        if (!font)
+            continue;
+        Canvas canvas(64, 16);
+        HGDIOBJ previous = SelectObject(canvas.dc, font);
+        EXPECT_TRUE(TextOutA(canvas.dc, 0, 0, "A\x96\x47", 3));
+        SelectObject(canvas.dc, previous);
+        EXPECT_TRUE(DeleteObject(font)) << size.height << "x" << size.width;
+    }
+}

@@ -18,6 +18,8 @@ enum {
     // Win32 reads a face name up to LF_FACESIZE bytes, terminator included.
     FACE_NAME_SIZE = 32,
     FACE_PATH_SIZE = 1024,
+    // Rendered sizes stop at 1024 px; a larger request is refused before its arithmetic can overflow.
+    MAX_REQUESTED_SIDE = 4096,
     NO_FACE = -1,
     FALLBACK_UNRESOLVED = -2,
 };
@@ -236,6 +238,9 @@ static FontSize LayOut(FT_Face face, int faceIndex, int height, int width)
 int FontFindSize(int face, int height, int width)
 {
     if (face < 0 || face >= fonts.faceCount)
+        return -1;
+    if (height < -MAX_REQUESTED_SIDE || height > MAX_REQUESTED_SIDE || width < -MAX_REQUESTED_SIDE ||
+        width > MAX_REQUESTED_SIDE)
         return -1;
     for (int i = 0; i < fonts.sizeCount; i++) {
         const FontSize &layout = fonts.sizes[i].layout;
