@@ -162,6 +162,36 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
     EXPECT_EQ(CoreWindowPixels(window, &width, &height), nullptr);
 }
 
+TEST(CreateWindow, AbsurdSizesAndMetricsAreRefusedWithoutOverflow)
+{
+    RegisterOnce();
+    createResult = 0;
+    static const struct {
+        const char *name;
+        DWORD style;
+        int width, height;
+        int metric, metricValue;
+    } cases[] = {
+        {"default sizes, with a caption", GAME_STYLE, CW_USEDEFAULT, CW_USEDEFAULT, SM_CYCAPTION, 19},
+        {"largest sizes, no caption", WS_OVERLAPPED, INT32_MAX, INT32_MAX, SM_CYCAPTION, 19},
+        {"huge caption", GAME_STYLE, 646, 505, SM_CYCAPTION, INT32_MAX},
+        {"huge negative frame", GAME_STYLE, 646, 505, SM_CXDLGFRAME, INT32_MIN},
+        {"huge frame", GAME_STYLE, 646, 505, SM_CYDLGFRAME, INT32_MAX},
+    };
+    for (const auto &c : cases) {
+        HeadlessSetSystemMetric(c.metric, c.metricValue);
+        HWND window = CreateWindowExA(0, "WindowTest", "t", c.style, 0, 0, c.width, c.height, nullptr, nullptr,
+                                      nullptr, nullptr);
+        EXPECT_EQ(window, nullptr) << c.name;
+        EXPECT_FALSE(HeadlessWindowOpen()) << c.name;
+        if (window)
+            DestroyWindow(window);
+        HeadlessSetSystemMetric(SM_CYCAPTION, 19);
+        HeadlessSetSystemMetric(SM_CXDLGFRAME, 3);
+        HeadlessSetSystemMetric(SM_CYDLGFRAME, 3);
+    }
+}
+
 TEST(CreateWindow, FailsWhenCreateAnswersMinusOne)
 {
     RegisterOnce();

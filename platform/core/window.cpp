@@ -197,16 +197,19 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (strlen(title) >= TITLE_SIZE)
         return nullptr;
 
-    // A caption brings a dialog frame on every side and the caption bar on top.
-    int clientWidth = width;
-    int clientHeight = height;
+    // A caption brings a dialog frame on every side and the caption bar on top. Worked out in 64 bits:
+    // CW_USEDEFAULT is the most negative int, and the metrics are whatever the backend says.
+    int64_t outerToClientX = 0;
+    int64_t outerToClientY = 0;
     if ((style & WS_CAPTION) == WS_CAPTION) {
-        clientWidth -= 2 * GetSystemMetrics(SM_CXDLGFRAME);
-        clientHeight -= 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
+        outerToClientX = 2 * (int64_t)GetSystemMetrics(SM_CXDLGFRAME);
+        outerToClientY = 2 * (int64_t)GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
     }
-    if (clientWidth <= 0 || clientHeight <= 0 || clientWidth > CORE_MAX_CLIENT_WIDTH ||
-        clientHeight > CORE_MAX_CLIENT_HEIGHT)
+    if (width - outerToClientX <= 0 || height - outerToClientY <= 0 ||
+        width - outerToClientX > CORE_MAX_CLIENT_WIDTH || height - outerToClientY > CORE_MAX_CLIENT_HEIGHT)
         return nullptr;
+    int clientWidth = (int)(width - outerToClientX);
+    int clientHeight = (int)(height - outerToClientY);
 
     char titleUtf8[TITLE_SIZE * 3];
     titleUtf8[0] = '\0';
