@@ -203,6 +203,37 @@ TEST(CreateWindow, FailsWhenCreateAnswersMinusOne)
     EXPECT_FALSE(HeadlessWindowOpen());
 }
 
+int destroyMessages;
+
+LRESULT CALLBACK DestroyAgainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        // Guard the test itself: a window destroyed over and over would overflow the stack.
+        if (++destroyMessages < 4) {
+            EXPECT_TRUE(DestroyWindow(window)) << "destroying the window it is destroying";
+        }
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(DestroyWindow, FromItsOwnDestroyMessageEndsTheWindowOnce)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DestroyAgainProc;
+    windowClass.lpszClassName = "DestroyAgain";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "DestroyAgain", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr, nullptr,
+                                  nullptr);
+    ASSERT_NE(window, nullptr);
+    destroyMessages = 0;
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_EQ(destroyMessages, 1);
+    EXPECT_FALSE(HeadlessWindowOpen());
+    EXPECT_FALSE(DestroyWindow(window)) << "the handle is dead";
+    EXPECT_EQ(destroyMessages, 1);
+}
+
 TEST(ShowWindow, MinimiseRestoreRaiseAndInputMethod)
 {
     RegisterOnce();

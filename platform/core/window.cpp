@@ -256,10 +256,13 @@ BOOL WINAPI DestroyWindow(HWND window)
     CoreWindow *record = LocalRecord(window);
     if (!record)
         return FALSE;
-    SendMessageA(window, WM_DESTROY, 0, 0);
-    // The procedure may have destroyed the window itself while handling WM_DESTROY.
-    if (!record->used)
-        return TRUE;
+    if (!record->destroying) {
+        record->destroying = true;
+        SendMessageA(window, WM_DESTROY, 0, 0);
+        // The procedure may have destroyed the window itself while handling WM_DESTROY.
+        if (!record->used)
+            return TRUE;
+    }
     InstanceUnbind(record->listenSocket, record->socketPath, record->socketInode);
     BackendCloseWindow();
     BackendSetScreenSaverAllowed(true);

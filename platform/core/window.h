@@ -19,6 +19,8 @@ enum {
 struct CoreWindow {
     bool used;
     bool remote;
+    // WM_DESTROY has been sent: a DestroyWindow from inside it only finishes the job.
+    bool destroying;
     WNDPROC procedure;
     HBRUSH background;
     int clientWidth;
