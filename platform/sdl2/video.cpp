@@ -1,5 +1,6 @@
 // The SDL2 backend's window: opening, show state, events, presentation, metrics and the screen saver.
 #include <SDL.h>
+#include <limits.h>
 
 #include "../backend.h"
 #include "../core/events.h"
@@ -85,9 +86,10 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
 {
     if (video.window || !StartVideo())
         return false;
-    // SDL places the client area; the frame and caption lie around it.
-    int x = left + DIALOG_FRAME;
-    int y = top + DIALOG_FRAME + CAPTION_HEIGHT;
+    // SDL places the client area; the frame and caption lie around it. A left or top near the end of
+    // the int range stays at that end rather than overflowing.
+    int x = left > INT_MAX - DIALOG_FRAME ? INT_MAX : left + DIALOG_FRAME;
+    int y = top > INT_MAX - DIALOG_FRAME - CAPTION_HEIGHT ? INT_MAX : top + DIALOG_FRAME + CAPTION_HEIGHT;
     // Not resizable: SDL gives the window manager equal minimum and maximum sizes, so it offers no maximise.
     video.window = SDL_CreateWindow(titleUtf8, x, y, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
     if (!video.window) {
