@@ -50,7 +50,7 @@ one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # shot NAME: the window's client pixels as a PNG.
-shot() { import -window "$window" "$work/$1.png"; }
+shot() { timeout 10 import -window "$window" "$work/$1.png"; }
 # darkest NAME GEOMETRY: brightness (0 black .. 1 white) of the darkest pixel of a client area region.
 darkest() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:minima]' info:; }
 same_region() { [ "$(compare -metric AE -crop "$3" "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
@@ -85,26 +85,29 @@ check "the ship starts at (40, 240)" not_white "$(darkest hud2 48x16+40+240)"
 xdotool keydown --window "$window" Up
 sleep 1.2
 xdotool keyup --window "$window" Up
-shot moved
-check "the up arrow moves the ship away from its start" white "$(darkest moved 48x16+40+240)"
+# An enemy crossing the start spot spoils one picture; it moves on, so a later one shows the spot clear.
+ship_left_start() { shot moved && white "$(darkest moved 48x16+40+240)"; }
+check "the up arrow moves the ship away from its start" wait_for 3 ship_left_start
 check "the ship reaches the top limit" not_white "$(darkest moved 48x16+40+50)"
-# A shot is fired every 4 frames and moves 8 pixels a frame from x + 42 (the ship ends at x + 48), steering
-# towards the enemies: the newest one is always in the column just ahead of the ship. An enemy passing
-# through that column spoils a try (a drifter takes over a second to cross it; an approacher hovers there
-# until the shots of a try destroy it), so up to eight are made.
-AHEAD_OF_SHIP=32x430+90+50
+# A shot is fired every 4 frames and moves 8 pixels a frame from x + 42 (the ship ends at x + 48).
+# Steering towards the enemies moves a shot at most 27 rows a frame, so the newest one always lies in
+# rows 48 to 170 just ahead of the ship (the heads-up display's second line ends at row 46). An enemy
+# there spoils a try; the block is looked at only 0.2 s apart, leaving enemies little time to enter it.
+# Approachers make for the spot 64 px ahead of the ship and take about two seconds to drift off it,
+# one after another at times, so tries go on for up to twenty seconds.
+AHEAD_OF_SHIP=32x122+90+48
 fired=1
-for try in 1 2 3 4 5 6 7 8; do
+for try in $(seq 20); do
   shot before_fire
   xdotool keydown --window "$window" space
-  sleep 0.4
+  sleep 0.2
   shot firing
   xdotool keyup --window "$window" space
   if white "$(darkest before_fire $AHEAD_OF_SHIP)" && not_white "$(darkest firing $AHEAD_OF_SHIP)"; then
     fired=0
     break
   fi
-  sleep 1
+  sleep 0.3
 done
 check "space fires shots ahead of the ship" test "$fired" -eq 0
 
@@ -114,22 +117,22 @@ dummy_pid=$!
 dummy_shown() { xdotool search --name '^vekmora-e2e-dummy$' >/dev/null 2>&1; }
 wait_for 5 dummy_shown
 dummy=$(xdotool search --name '^vekmora-e2e-dummy$' | head -n1)
-xdotool windowactivate --sync "$dummy" 2>/dev/null
+timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
 sleep 0.5
 shot paused1
 sleep 1.5
 shot paused2
 check "the seconds stop while another window has the focus" same_region paused1 paused2 $SECONDS_AREA
-xdotool windowactivate --sync "$window" 2>/dev/null
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
 sleep 1.5
 shot resumed
 check "the seconds run again once the focus is back" differs paused2 resumed $SECONDS_AREA
 
 # a second start while the first is minimised restores it, exits 0 and leaves one window
-xdotool windowminimize --sync "$window" 2>/dev/null
+timeout 5 xdotool windowminimize --sync "$window" 2>/dev/null
 viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
 minimised() { ! viewable; }
-wait_for 3 minimised
+check "the window is minimised" wait_for 3 minimised
 timeout 10 "$program" >"$work/second.log" 2>&1
 second_status=$?
 check "a second start exits with 0 (got $second_status)" test "$second_status" -eq 0
@@ -140,6 +143,8 @@ check "the first instance still runs" kill -0 "$game_pid"
 # closing the window ends the program with 0
 wmctrl -c "$title"
 check "closing the window ends the program" wait_for 5 process_ended "$game_pid"
+# Waiting on a program that did not end would never return: it is ended here and counts as failed.
+process_ended "$game_pid" || kill -9 "$game_pid" 2>/dev/null
 wait "$game_pid"
 status=$?
 game_pid=""
