@@ -89,25 +89,30 @@ xdotool keyup --window "$window" Up
 ship_left_start() { shot moved && white "$(darkest moved 48x16+40+240)"; }
 check "the up arrow moves the ship away from its start" wait_for 3 ship_left_start
 check "the ship reaches the top limit" not_white "$(darkest moved 48x16+40+50)"
-# A shot is fired every 4 frames and moves 8 pixels a frame from x + 42 (the ship ends at x + 48).
-# Steering towards the enemies moves a shot at most 27 rows a frame, so the newest one always lies in
-# rows 48 to 170 just ahead of the ship (the heads-up display's second line ends at row 46). An enemy
-# there spoils a try; the block is looked at only 0.2 s apart, leaving enemies little time to enter it.
-# Approachers make for the spot 64 px ahead of the ship and take about two seconds to drift off it,
-# one after another at times, so tries go on for up to twenty seconds.
-AHEAD_OF_SHIP=32x122+90+48
+# A shot is drawn first at x + 42 and then 8 px further each frame; the dot of "・" lies 7 to 8 px into
+# its cell, so in the newest shot's first two frames it falls in columns 89-90 and 97-98, right of the
+# ship's last column (85). Steering moves it at most 27 rows a frame from the ship's row 50. Approachers
+# hover with their left edge at x + 65 or more and never reach these columns while the ship stands still;
+# other enemies only pass through, so the block must first be seen clear, and is then watched while
+# space is held: every picture has a one-in-two chance of catching the newest shot there.
+AHEAD_OF_SHIP=15x80+87+48
 fired=1
-for try in $(seq 20); do
+for try in $(seq 10); do
   shot before_fire
-  xdotool keydown --window "$window" space
-  sleep 0.2
-  shot firing
-  xdotool keyup --window "$window" space
-  if white "$(darkest before_fire $AHEAD_OF_SHIP)" && not_white "$(darkest firing $AHEAD_OF_SHIP)"; then
-    fired=0
-    break
+  if ! white "$(darkest before_fire $AHEAD_OF_SHIP)"; then
+    sleep 0.3
+    continue
   fi
-  sleep 0.3
+  xdotool keydown --window "$window" space
+  for sample in $(seq 12); do
+    shot firing
+    if not_white "$(darkest firing $AHEAD_OF_SHIP)"; then
+      fired=0
+      break
+    fi
+  done
+  xdotool keyup --window "$window" space
+  [ "$fired" -eq 0 ] && break
 done
 check "space fires shots ahead of the ship" test "$fired" -eq 0
 
