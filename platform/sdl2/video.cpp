@@ -1,6 +1,8 @@
 // The SDL2 backend's window: opening, show state, events, presentation, metrics and the screen saver.
 #include <SDL.h>
 #include <limits.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "../backend.h"
 #include "../core/events.h"
@@ -14,12 +16,14 @@ enum {
 
 struct VideoState {
     bool started;
+    // Starting failed once; it is not tried again, so the reason is told once.
+    bool failed;
     SDL_Window *window;
     bool textInput;
     bool screenSaverAllowed;
 };
 
-static VideoState video = {false, nullptr, true, true};
+static VideoState video = {false, false, nullptr, true, true};
 
 // SDL scancodes 0 to SDL_SCANCODE_SPACE in order: letters, digits, and the keys around them.
 static const unsigned char SCANCODE_TO_VK[] = {
@@ -57,11 +61,17 @@ static int VirtualKey(SDL_Scancode scancode)
     }
 }
 
+static bool IsInvisibleDriver(const char *driver)
+{
+    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+}
+
 // Only the video subsystem: joystick or sensor subsystems make SDL poll instead of block while waiting.
 static bool StartVideo(void)
 {
-    if (video.started)
-        return true;
+    if (video.started || video.failed)
+        return video.started;
+    video.failed = true;
     // SIGINT and SIGTERM end the process as usual instead of becoming quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is the X server's shared-memory image: without this SDL first opens a GL
@@ -71,7 +81,14 @@ static bool StartVideo(void)
         SDL_Log("SDL video: %s", SDL_GetError());
         return false;
     }
+    // With no display SDL falls back to a driver that shows nothing, and the game would run unseen.
+    if (!getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Log("found no display to open the window on (is DISPLAY set, and its server running?)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     video.started = true;
+    video.failed = false;
     // SDL holds the screen saver off from the start; until an active window answers SC_SCREENSAVE it may run.
     if (video.screenSaverAllowed)
         SDL_EnableScreenSaver();

@@ -60,6 +60,12 @@ white() { awk -v m="$1" 'BEGIN { exit !(m >= 0.5) }'; }
 # The seconds counter's digits: DrawNumber at (380, 10), before the "秒" at 420.
 SECONDS_AREA=40x16+380+10
 
+# with no display the program says so and ends at once, rather than running unseen
+env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program" >"$work/nodisplay.log" 2>&1
+nodisplay_status=$?
+check "without a display the program ends with 0 (got $nodisplay_status)" test "$nodisplay_status" -eq 0
+check "without a display the program says why" grep -q "no display" "$work/nodisplay.log"
+
 xsession_start 1024x768 || exit 1
 "$program" >"$work/game.log" 2>&1 &
 game_pid=$!
