@@ -3,6 +3,8 @@
 #include <png.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -172,6 +174,23 @@ TEST(OutputFile, AppearsOnlyWhenCommittedAndReplacesAnOldOne)
 
     EXPECT_FALSE(OpenOutput(output, ::testing::TempDir() + "no/such/folder/x", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+TEST(OutputFile, NeverRemovesAFolderInItsPlace)
+{
+    std::string path = ::testing::TempDir() + "vekmora_output_folder_test";
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    OutputFile output;
+    std::string error;
+    ASSERT_TRUE(OpenOutput(output, path, error)) << error;
+    fputs("new", output.file);
+    EXPECT_FALSE(CommitOutput(output, error));
+    EXPECT_NE(error.find("cannot rename"), std::string::npos);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_FALSE(Exists(path + ".partial"));
+    rmdir(path.c_str());
 }
 
 // --stats: the input in any order; the median of an even count is the mean of the middle two, the 99th

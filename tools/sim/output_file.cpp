@@ -32,9 +32,12 @@ bool CommitOutput(OutputFile &output, std::string &error)
         remove(output.partialPath.c_str());
         return false;
     }
-    // Windows does not rename over an existing file
+    // Windows does not rename over an existing file; only a file we could write is replaced, never a folder.
     if (rename(output.partialPath.c_str(), output.path.c_str()) != 0) {
-        remove(output.path.c_str());
+        if (FILE *existing = fopen(output.path.c_str(), "ab")) {
+            fclose(existing);
+            remove(output.path.c_str());
+        }
         if (rename(output.partialPath.c_str(), output.path.c_str()) != 0) {
             error = "cannot rename " + output.partialPath + " to " + output.path + ": " + Reason();
             remove(output.partialPath.c_str());
