@@ -40,7 +40,6 @@ typedef int64_t LONGLONG;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
 typedef void *LPVOID;
-typedef BYTE *PBYTE;
 typedef BYTE *LPBYTE;
 typedef WORD ATOM;
 typedef uintptr_t WPARAM;
@@ -293,7 +292,6 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint);
 
 // Keyboard.
 short WINAPI GetKeyState(int virtualKey);
-BOOL WINAPI GetKeyboardState(PBYTE keyState);
 BOOL WINAPI SetKeyboardState(LPBYTE keyState);
 
 // Device contexts, bitmaps and objects.

@@ -196,12 +196,6 @@ HBITMAP GdiDefaultBitmap(void)
     return gdi.defaultBitmap;
 }
 
-HFONT GdiDefaultFont(void)
-{
-    InitStock();
-    return gdi.systemFont;
-}
-
 HBRUSH GdiDefaultBrush(void)
 {
     return (HBRUSH)MakeHandle(GDI_BRUSH, STOCK_WHITE_BRUSH, 0);

@@ -34,14 +34,6 @@ short WINAPI GetKeyState(int virtualKey)
     return (short)result;
 }
 
-BOOL WINAPI GetKeyboardState(PBYTE state)
-{
-    if (!state)
-        return FALSE;
-    memcpy(state, keyState, sizeof keyState);
-    return TRUE;
-}
-
 BOOL WINAPI SetKeyboardState(LPBYTE state)
 {
     if (!state)
