@@ -38,8 +38,8 @@ cleanup() {
 trap cleanup EXIT
 
 echo "== Windows: setup"
-"$root/scripts/setup.sh" || exit 1
-"$root/scripts/setup-windows.sh" || exit 1
+bash "$root/scripts/setup.sh" || exit 1
+bash "$root/scripts/setup-windows.sh" || exit 1
 
 echo "== Windows: builds"
 cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&

@@ -6,8 +6,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
-"$root/scripts/setup.sh"
-"$root/scripts/check-layers.sh"
+# Each check runs through bash, so a script that lost its run bit still runs instead of being skipped.
+check() {
+  echo "== $1"
+  bash "$root/$2" "${@:3}"
+}
+
+check "setup" scripts/setup.sh
+check "layering" scripts/check-layers.sh
 
 echo "== sanitizer build: unit and integration tests"
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVEKMORA_SANITIZE=ON -DVEKMORA_WERROR=ON \
@@ -20,7 +26,5 @@ cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVE
 cmake --build "$root/build/release" -j"$jobs"
 ctest --test-dir "$root/build/release" --output-on-failure -L e2e
 
-if [ -x "$root/scripts/check-windows.sh" ]; then
-  echo "== Windows build under Wine"
-  "$root/scripts/check-windows.sh"
-fi
+# Further checks, one line each; every one exits non-zero on failure.
+check "Windows build under Wine" scripts/check-windows.sh
