@@ -21,7 +21,7 @@ work=$windowsBuild/check
 started=$(date +%s)
 
 source "$root/tests/windows/wine-prefix.sh"
-source "$root/tests/windows/display.sh"
+source "$root/scripts/xsession.sh"
 source "$root/tests/windows/game-window.sh"
 
 failures=()
@@ -33,7 +33,7 @@ elapsed() { echo $(( $(date +%s) - started ))s; }
 cleanup() {
   game_window_stop
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
-  display_stop
+  xsession_stop
 }
 trap cleanup EXIT
 
@@ -69,7 +69,7 @@ pe_check "$windowsSim" "Windows CUI"
 rm -rf "$work"
 mkdir -p "$work/keys"
 cp "$root"/tests/windows/*.keys "$work/keys/"
-display_start "$work" || exit 1
+xsession_start 1024x768 || exit 1
 
 echo "== Windows: Wine prefix"
 wine_env "$windowsBuild/wine-prefix"
