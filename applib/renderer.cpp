@@ -1,5 +1,5 @@
 // The renderer's state: its two surfaces, their creation, and the copy of the back buffer to the window.
-#include "applib/surface.h"
+#include "applib/renderer.h"
 
 Surface backBuffer;
 Surface textStrip;

@@ -2,7 +2,7 @@
 #include <stdio.h>
 
 #include "applib/applib.h"
-#include "applib/surface.h"
+#include "applib/renderer.h"
 
 enum {
     // 80 half-width cells of 8 px fill the strip's 640 px.

@@ -1,30 +1,26 @@
-// The renderer's surfaces and its state: the back buffer, the text strip, keyed copy and presentation.
+// Surfaces: the 32-bit DIB section record, its creation, filling and keyed copy, and the colours drawn with.
 #ifndef VEKMORA_APPLIB_SURFACE_H
 #define VEKMORA_APPLIB_SURFACE_H
 
 #include <stdint.h>
 
-#include "applib/applib.h"
 #include "platform/win32.h"
 
 // The key colour of the text strip; only its low 24 bits are compared.
 static const uint32_t KEY_GREEN = 0x00FF00;
+// The back buffer's colour at the start of every frame.
+static const uint32_t WHITE = 0xFFFFFF;
 
-// The 640x480 frame being built, copied to the window when it is painted.
-extern Surface backBuffer;
-// The 640x16 strip on which one sprite is rendered before its keyed copy.
-extern Surface textStrip;
-// The area that a paint copies to the window.
-extern int32_t screenWidth;
-extern int32_t screenHeight;
-// 1 once InitRenderer has run; paints before that copy nothing.
-extern int32_t presentReady;
-// The window the main loop invalidates each frame.
-extern HWND mainWindow;
-
-// Called once by WinMain after the window exists (or with a null window for the screen's DC, by tools):
-// creates the back buffer and the text strip.
-void InitRenderer(HWND window);
+// An off-screen 32-bit bottom-up bitmap that the program writes directly, with its memory DC.
+struct Surface {
+    BITMAPINFO info;
+    HBITMAP bitmap;
+    HGDIOBJ previousBitmap;
+    HDC dc;
+    uint32_t *bits;
+    int32_t width;
+    int32_t height;
+};
 
 // Called by InitRenderer: makes surface a width x height 32-bit bottom-up DIB section with its memory DC.
 void CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height);
@@ -39,8 +35,5 @@ void FillSurface(Surface &surface, uint32_t colour);
 // Called by DrawSprite: copies source onto destination with its top-left corner at (x, y), skipping
 // pixels whose low 24 bits equal key's and clipping to the destination.
 void BlitKeyed(Surface &destination, const Surface &source, int32_t x, int32_t y, uint32_t key);
-
-// Called by MainWindowProc for WM_PAINT: copies the back buffer to the window once the renderer exists.
-void PresentBackBuffer(HWND window);
 
 #endif

@@ -1,5 +1,5 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "applib/window.h"
 
 int32_t active = 1;

@@ -1,6 +1,6 @@
 // Program entry and the main loop: messages, then one paced game frame while the application is active.
 #include "applib/pacer.h"
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "applib/window.h"
 #include "game/game.h"
 
@@ -19,7 +19,7 @@ static int RunMainLoop(void)
 
         if (active == 1) {
 // clear the frame and ask for it to be painted at the next pass
-            FillSurface(backBuffer, 0xFFFFFF);
+            FillSurface(backBuffer, WHITE);
             InvalidateRect(mainWindow, nullptr, FALSE);
 // run the game
             RunGameFrame();

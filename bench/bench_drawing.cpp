@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "applib/applib.h"
-#include "applib/surface.h"
+#include "applib/renderer.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ void BM_FillBackBuffer(benchmark::State &state)
 {
     EnsureRenderer();
     for (auto _ : state) {
-        FillSurface(backBuffer, 0xFFFFFF);
+        FillSurface(backBuffer, WHITE);
         benchmark::ClobberMemory();
     }
 }
@@ -47,7 +47,7 @@ void BM_FrameOf135Sprites(benchmark::State &state)
 {
     EnsureRenderer();
     for (auto _ : state) {
-        FillSurface(backBuffer, 0xFFFFFF);
+        FillSurface(backBuffer, WHITE);
         DrawSprite("\x81\x51\x84\x4C\x81\x9B", 40, 240);
         for (int i = 0; i < 64; i++)
             DrawSprite("\x81\x45", 80 + i * 8, 100 + i * 5);

@@ -1,7 +1,7 @@
 // Whole game frames with the renderer on the screen's DC: a busy mid-game frame, and the cost per sprite.
 #include <benchmark/benchmark.h>
 
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "game/game.h"
 #include "platform/win32.h"
 
@@ -31,7 +31,7 @@ static void ReachBusyGame(void)
     SeedRandom(7);
     HoldSpace(true);
     while (frameCount < 10500) {
-        FillSurface(backBuffer, 0xFFFFFF);
+        FillSurface(backBuffer, WHITE);
         RunGameFrame();
     }
     ready = true;
@@ -43,7 +43,7 @@ static void BM_BusyFrame(benchmark::State &state)
     ReachBusyGame();
     int64_t sprites = 0;
     for (auto _ : state) {
-        FillSurface(backBuffer, 0xFFFFFF);
+        FillSurface(backBuffer, WHITE);
         RunGameFrame();
         sprites += 1 + AliveCount(shots) + AliveCount(enemies) + 6;
     }
@@ -68,7 +68,7 @@ static void BM_HudOnlyFrame(benchmark::State &state)
     for (auto _ : state) {
         // an odd frame of level 4 never spawns
         frameCount = 1;
-        FillSurface(backBuffer, 0xFFFFFF);
+        FillSurface(backBuffer, WHITE);
         RunGameFrame();
     }
     for (int32_t i = 0; i < POOL_SIZE; i++) {

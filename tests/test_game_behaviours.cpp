@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "applib/applib.h"
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "test_game_fixture.h"
 
 using BehaviourTest = GameTest;

@@ -1,7 +1,8 @@
 // A real frame drawn on the back buffer: the heads-up display's items at their places, the seconds rule.
 #include <vector>
 
-#include "applib/surface.h"
+#include "applib/applib.h"
+#include "applib/renderer.h"
 #include "test_game_fixture.h"
 
 static uint32_t Pixel(int32_t x, int32_t y)

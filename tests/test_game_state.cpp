@@ -17,7 +17,7 @@ TEST(Random, StateIsTheFull32BitsAndWraps)
 {
     SeedRandom(0xFFFFFFFFu);
     NextRandom();
-    EXPECT_EQ(RandomState(), 0xFFFFFFFFu * 214013u + 2531011u);
+    EXPECT_EQ(RandomState(), 2316998u);
     SeedRandom(7);
     EXPECT_EQ(RandomState(), 7u);
 }

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "applib/window.h"
 #include "platform/headless/headless.h"
 #include "test_winmain_child.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "applib/applib.h"
-#include "applib/surface.h"
+#include "applib/renderer.h"
 
 namespace {
 

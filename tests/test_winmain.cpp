@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "applib/pacer.h"
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "applib/window.h"
 #include "game/game.h"
 #include "platform/headless/headless.h"

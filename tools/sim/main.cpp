@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "applib/surface.h"
+#include "applib/renderer.h"
 #include "game/game.h"
 #include "platform/win32.h"
 #include "tools/sim/dump.h"
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
         int32_t frame = frameCount;
 
 // clear, set the keys, run one frame
-        FillSurface(backBuffer, 0xFFFFFF);
+        FillSurface(backBuffer, WHITE);
         HoldSimKeys(KeysAtFrame(changes, frame, playback));
         auto start = std::chrono::steady_clock::now();
         RunGameFrame();
