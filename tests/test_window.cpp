@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "platform/core/core.h"
+#include "platform/core/window.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 

@@ -1,6 +1,6 @@
-// The performance counter and Sleep, over the backend's clock.
-#include "../backend.h"
-#include "../win32.h"
+// The performance counter and Sleep, over the backend's clock; no state of its own.
+#include "platform/backend.h"
+#include "platform/win32.h"
 
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency)
 {

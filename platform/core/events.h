@@ -1,4 +1,4 @@
-// What a backend calls, from BackendPumpEvents, to hand system events to the Win32 subset.
+// What a backend calls, from BackendPumpEvents, to hand system events to the Win32 subset (events.cpp).
 #ifndef VEKMORA_PLATFORM_CORE_EVENTS_H
 #define VEKMORA_PLATFORM_CORE_EVENTS_H
 

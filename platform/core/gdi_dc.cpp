@@ -1,6 +1,6 @@
-// Device contexts: window, screen and memory DCs, their text settings, and the pixels they draw on.
-#include "core.h"
-#include "gdi_objects.h"
+// Device contexts over the records in gdi_objects.cpp: window, screen and memory DCs, text settings, pixels.
+#include "platform/core/gdi_objects.h"
+#include "platform/core/window.h"
 
 HDC WINAPI GetDC(HWND window)
 {

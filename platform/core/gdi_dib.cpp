@@ -1,7 +1,7 @@
-// CreateDIBSection: 32-bit BI_RGB bitmaps whose zeroed pixel memory the program writes directly.
+// CreateDIBSection: 32-bit BI_RGB bitmaps (records in gdi_objects.cpp) whose zeroed pixels the program writes.
 #include <stdlib.h>
 
-#include "gdi_objects.h"
+#include "platform/core/gdi_objects.h"
 
 enum {
     // Larger sides or areas are refused rather than risk an overflowing or absurd allocation.

@@ -1,7 +1,7 @@
-// GDI object pools and handles, stock objects, SelectObject and DeleteObject.
+// Owns the GDI pools (DC, bitmap and font records) and the stock objects: handles, SelectObject, DeleteObject.
 #include <stdlib.h>
 
-#include "gdi_objects.h"
+#include "platform/core/gdi_objects.h"
 
 // A handle is kind, generation and slot packed in one number, never an address: a stale handle's
 // generation no longer matches its slot, and a foreign value names no live slot of its kind.

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../win32.h"
+#include "platform/win32.h"
 
 enum GdiKind {
     GDI_DC = 1,

@@ -1,8 +1,8 @@
-// The key state: one byte per virtual key, bit 0x80 down, bit 0x01 toggled, as Win32 keeps it.
+// Owns the key state: one byte per virtual key, bit 0x80 down, bit 0x01 toggled, as Win32 keeps it.
 #include <string.h>
 
-#include "core.h"
-#include "../win32.h"
+#include "platform/core/keyboard.h"
+#include "platform/win32.h"
 
 enum {
     KEY_COUNT = 256,

@@ -1,6 +1,6 @@
 // Program entry on systems that are not Windows: hands off to WinMain as Windows start-up code does.
-#include "../win32.h"
-#include "core.h"
+#include "platform/core/core.h"
+#include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.
 static struct HINSTANCE__ programModule;

@@ -1,5 +1,6 @@
-// DefWindowProcA: what Win32 does with the messages a window procedure leaves to it.
-#include "window.h"
+// DefWindowProcA: what Win32 does with the messages a window procedure leaves to it; no state of its own.
+#include "platform/core/screensaver.h"
+#include "platform/core/window.h"
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,5 +1,6 @@
-// Invalid areas and the paint cycle: InvalidateRect, BeginPaint, EndPaint.
-#include "window.h"
+// Owns each window's paint state (invalid, erase, rectangle): InvalidateRect, BeginPaint, EndPaint, UpdateWindow.
+#include "platform/core/message_paint.h"
+#include "platform/core/window.h"
 
 static void Invalidate(CoreWindow *record, const RECT *rect, BOOL erase)
 {
@@ -62,4 +63,20 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint)
     if (paint->hdc)
         ReleaseDC(window, paint->hdc);
     return TRUE;
+}
+
+BOOL WINAPI UpdateWindow(HWND window)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->remote)
+        return FALSE;
+    if (record->invalid)
+        SendMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+bool CorePaintWaiting(HWND window)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    return record && !record->remote && record->invalid;
 }

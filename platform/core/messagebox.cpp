@@ -1,9 +1,9 @@
-// MessageBoxA: the message on standard error and in the backend's message box.
+// MessageBoxA: the text on standard error and in the backend's box; no state but its conversion buffers.
 #include <stdio.h>
 
-#include "../backend.h"
-#include "codepage.h"
-#include "../win32.h"
+#include "platform/backend.h"
+#include "platform/core/codepage.h"
+#include "platform/win32.h"
 
 enum {
     MESSAGE_TEXT_SIZE = 2048,

@@ -1,8 +1,9 @@
-// The message queue: a fixed ring of posted and input messages, quit and paint, and sent system events.
-#include "../backend.h"
-#include "core.h"
-#include "events.h"
-#include "window.h"
+// Owns the message queue: the ring of posted and input messages, the quit request, the count of sent events.
+#include "platform/backend.h"
+#include "platform/core/keyboard.h"
+#include "platform/core/message_paint.h"
+#include "platform/core/queue.h"
+#include "platform/core/window.h"
 
 enum {
     QUEUE_SIZE = 256,
@@ -18,8 +19,6 @@ struct QueueState {
     int quitCode;
     // Counts messages sent from system events, so WaitMessage returns after the procedure saw one.
     unsigned sentCount;
-    // Set by DefWindowProcA when SC_SCREENSAVE reached it: the program let the screen saver run.
-    bool screenSaveSeen;
 };
 
 static QueueState queue;
@@ -69,7 +68,7 @@ static HWND PaintPending(HWND window, UINT filterMin, UINT filterMax)
 {
     HWND local = CoreLocalWindow();
     CoreWindow *record = CoreWindowRecord(local);
-    if (!record || !record->invalid || !record->visible)
+    if (!record || !record->visible || !CorePaintWaiting(local))
         return nullptr;
     MSG paint = {local, WM_PAINT, 0, 0, 0, {0, 0}};
     return Matches(&paint, window, filterMin, filterMax) ? local : nullptr;
@@ -166,55 +165,15 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return record->procedure(window, message, wParam, lParam);
 }
 
-void CoreNoteScreenSaveSeen(void)
+void CoreQueueKeyMessage(HWND window, int virtualKey, bool down)
 {
-    queue.screenSaveSeen = true;
-}
-
-void CoreKeyEvent(int virtualKey, bool down)
-{
-    HWND window = CoreLocalWindow();
-    if (!window || virtualKey <= 0 || virtualKey > 0xFF)
-        return;
     // lParam as Win32 gives it: repeat count 1, and for a release the previous-state and transition bits.
     LPARAM lParam = down ? 1 : (LPARAM)(1 | (1u << 30) | (1u << 31));
     Post(window, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)virtualKey, lParam);
 }
 
-// Sends from a system event, so that WaitMessage knows the procedure has run.
-static LRESULT SendSystem(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CoreSendSystemMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     queue.sentCount++;
     return SendMessageA(window, message, wParam, lParam);
-}
-
-void CoreActivateEvent(bool active)
-{
-    HWND window = CoreLocalWindow();
-    if (!window)
-        return;
-    SendSystem(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
-    if (!active || !CoreWindowRecord(window)) {
-        BackendSetScreenSaverAllowed(true);
-        return;
-    }
-    // SC_SCREENSAVE goes to the active application only: the screen saver is held off while the
-    // procedure answers it itself instead of leaving it to DefWindowProcA.
-    queue.screenSaveSeen = false;
-    SendSystem(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0);
-    BackendSetScreenSaverAllowed(queue.screenSaveSeen);
-}
-
-void CoreCloseEvent(void)
-{
-    HWND window = CoreLocalWindow();
-    if (window)
-        SendSystem(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
-void CoreExposeEvent(void)
-{
-    HWND window = CoreLocalWindow();
-    if (window)
-        InvalidateRect(window, nullptr, FALSE);
 }

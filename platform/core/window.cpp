@@ -1,11 +1,10 @@
-// Window classes, windows, show state, metrics and the window's client pixels.
+// Owns the window classes, the window records, focus, the input-method switch and the client pixels.
 #include <string.h>
 #include <strings.h>
 
-#include "../backend.h"
-#include "codepage.h"
-#include "core.h"
-#include "window.h"
+#include "platform/backend.h"
+#include "platform/core/codepage.h"
+#include "platform/core/window.h"
 
 enum {
     MAX_CLASSES = 8,
@@ -224,9 +223,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->background = state.classes[classIndex].background;
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
-    record->invalid = true;
-    record->eraseNeeded = true;
-    record->invalidRect = RECT{0, 0, clientWidth, clientHeight};
     record->listenSocket = -1;
     memcpy(state.classNames[slot], state.classes[classIndex].name, CLASS_NAME_SIZE);
     memcpy(state.titles[slot], title, strlen(title) + 1);
@@ -237,6 +233,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         colour = 0xFFFFFF;
     for (int i = 0; i < clientWidth * clientHeight; i++)
         clientPixels[i] = colour;
+    // A new window waits for its first paint, with the background erased.
+    InvalidateRect(window, nullptr, TRUE);
 
     // Another start looks for this window from now on.
     record->listenSocket = InstanceBind(state.classNames[slot], title, record->socketPath,
@@ -291,13 +289,6 @@ HWND WINAPI SetFocus(HWND window)
     return previous;
 }
 
-static void InvalidateAll(CoreWindow *record)
-{
-    record->invalid = true;
-    record->eraseNeeded = true;
-    record->invalidRect = RECT{0, 0, record->clientWidth, record->clientHeight};
-}
-
 BOOL WINAPI ShowWindow(HWND window, int showCommand)
 {
     CoreWindow *record = CoreWindowRecord(window);
@@ -311,18 +302,8 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand)
     record->visible = showCommand != SW_HIDE;
     // A window that comes into view (shown, or restored from the taskbar) is painted again.
     if (record->visible && (!wasVisible || (wasMinimised && !BackendIsMinimised())))
-        InvalidateAll(record);
+        InvalidateRect(window, nullptr, TRUE);
     return wasVisible;
-}
-
-BOOL WINAPI UpdateWindow(HWND window)
-{
-    CoreWindow *record = LocalRecord(window);
-    if (!record)
-        return FALSE;
-    if (record->invalid)
-        SendMessageA(window, WM_PAINT, 0, 0);
-    return TRUE;
 }
 
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)

@@ -1,11 +1,11 @@
-// Window records of the subset, shared by the window, queue, paint and single-instance code.
+// The window records that window.cpp keeps, and what the rest of the subset may ask of them.
 #ifndef VEKMORA_PLATFORM_CORE_WINDOW_H
 #define VEKMORA_PLATFORM_CORE_WINDOW_H
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "../win32.h"
+#include "platform/win32.h"
 
 enum {
     CORE_MAX_WINDOWS = 8,
@@ -14,6 +14,12 @@ enum {
     CORE_MAX_CLIENT_HEIGHT = 1024,
     CORE_SOCKET_PATH_SIZE = 108,
 };
+
+// Where a window procedure runs inside the subset, so a record may be gone (used false) after the call:
+// CreateWindowExA (WM_CREATE, and WM_DESTROY when creation fails), DestroyWindow (WM_DESTROY),
+// UpdateWindow (WM_PAINT), BeginPaint (WM_ERASEBKGND), SendMessageA and DispatchMessageA (any message),
+// DefWindowProcA (WM_CLOSE for SC_CLOSE, then WM_DESTROY), and PeekMessageA and WaitMessage, whose pump
+// sends the system events (WM_ACTIVATEAPP, WM_SYSCOMMAND with SC_SCREENSAVE or SC_CLOSE).
 
 // One window: the local one the backend shows, or a window of another process found by FindWindowA.
 struct CoreWindow {
@@ -25,7 +31,8 @@ struct CoreWindow {
     HBRUSH background;
     int clientWidth;
     int clientHeight;
-    // Part of the client area waits for WM_PAINT; eraseNeeded asks BeginPaint for WM_ERASEBKGND.
+    // Paint state, written only by message_paint.cpp (a new record starts valid): part of the client
+    // area waits for WM_PAINT; eraseNeeded asks BeginPaint for WM_ERASEBKGND.
     bool invalid;
     bool eraseNeeded;
     RECT invalidRect;
@@ -38,15 +45,18 @@ struct CoreWindow {
 
 // Called by the queue and paint code: the record of a handle, or null for no window.
 CoreWindow *CoreWindowRecord(HWND window);
-// Called by the queue for system events: the local window, or null when none exists.
+// Called by the queue and the event sink: the local window, or null when none exists.
 HWND CoreLocalWindow(void);
 // Called by DefWindowProcA for WM_ERASEBKGND: fills the client pixels with the class brush; false for none.
 bool CoreEraseWindow(HWND window);
 // Called by the queue on every pump: answers the requests other processes sent to our windows.
 void CoreServeInstanceRequests(void);
 
-// Called by the queue whenever it sends WM_SYSCOMMAND / SC_SCREENSAVE to test the window procedure.
-void CoreNoteScreenSaveSeen(void);
+// Called by GDI for a DC of a window: the window's client pixels (top row first, 0x00RRGGBB),
+// or null for a handle that is no window. width and height receive the client size.
+uint32_t *CoreWindowPixels(HWND window, int *width, int *height);
+// Called by GDI after it has written a window's client pixels, so the backend can show them.
+void CoreWindowPixelsChanged(HWND window);
 
 // The single-instance rendezvous (instance.cpp).
 // Called by FindWindowA: true when another process of this user shows a window of that class and

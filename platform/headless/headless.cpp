@@ -1,10 +1,10 @@
 // The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
 #include <string.h>
 
-#include "../backend.h"
-#include "../core/events.h"
-#include "../win32.h"
-#include "headless.h"
+#include "platform/backend.h"
+#include "platform/core/events.h"
+#include "platform/headless/headless.h"
+#include "platform/win32.h"
 
 enum {
     EVENT_CAPACITY = 1024,
