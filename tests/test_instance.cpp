@@ -1,24 +1,52 @@
 // The single-instance rendezvous across processes: find, restore and raise, stale sockets, races, trust.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/core/core.h"
+#include "applib/window.h"
+#include "platform/core/instance.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "test_winmain_child.h"
 
 namespace {
 
+// The pair the program's own window registers.
 const char CLASS_NAME[] = "Vekmora";
 const char TITLE[] = "VekmoraVer1.00";
+
+// Pipes shared by the starts of one test, made before they fork: each start says on done when its own
+// part is over (window made, or the other one asked), then serves until stop is closed.
+struct Session {
+    int done[2];
+    int stop[2];
+    bool minimise;
+};
+
+Session session;
+
+void OpenSession(bool minimise)
+{
+    ASSERT_EQ(pipe(session.done), 0);
+    ASSERT_EQ(pipe(session.stop), 0);
+    session.minimise = minimise;
+}
+
+void CloseSession(void)
+{
+    close(session.done[0]);
+    close(session.done[1]);
+    close(session.stop[0]);
+    if (session.stop[1] >= 0)
+        close(session.stop[1]);
+}
 
 // Every test gets its own runtime folder, so runs never meet each other or a real game.
 class Instance : public ::testing::Test {
@@ -34,182 +62,217 @@ protected:
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("TMPDIR", base, 1);
+        OpenSession(false);
     }
 
     void TearDown() override
     {
+        CloseSession();
         std::string command = "rm -rf '" + std::string(base) + "'";
         ASSERT_EQ(system(command.c_str()), 0);
     }
 };
 
-LRESULT CALLBACK GameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void NoteDone(void)
 {
-    if (message == WM_DESTROY) {
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    ssize_t written = write(session.done[1], "d", 1);
+    (void)written;
 }
 
-HWND CreateGameWindow(void)
+// Pumps messages, so requests are served, until the test closes the stop pipe.
+void ServeUntilStopped(void)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = GameProc;
-    windowClass.lpszClassName = CLASS_NAME;
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, CLASS_NAME, TITLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 646, 505,
-                                  nullptr, nullptr, nullptr, nullptr);
-    if (window)
-        ShowWindow(window, SW_SHOW);
-    return window;
-}
-
-int64_t NowMs(void)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
-// Pumps messages (serving requests) until done() holds or the time is up.
-bool PumpUntil(bool (*done)(void), int timeoutMs)
-{
-    int64_t deadline = NowMs() + timeoutMs;
-    while (NowMs() < deadline) {
+    for (;;) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
-        if (done && done())
-            return true;
-        usleep(1000);
+        struct pollfd stop = {session.stop[0], POLLIN, 0};
+        if (poll(&stop, 1, 2) == 1)
+            return;
     }
-    return false;
 }
 
-bool RestoredAndRaised(void)
+// What one start of the program saw and what was done to its window.
+struct StartRecord {
+    bool foundOther;
+    bool madeWindow;
+    bool minimisedAtEnd;
+    // Raises of our window by others, after its creation.
+    int raisedByOthers;
+};
+
+// One start as WinMain makes it: bring the running one forward, or make the window and serve.
+void Start(StartRecord &out)
 {
-    return !HeadlessWindowMinimised() && HeadlessRaiseCount() > 0;
+    close(session.stop[1]);
+    CoreEnableInstanceRendezvous();
+    out.foundOther = ActivateExistingInstance();
+    int raisesBefore = 0;
+    if (!out.foundOther) {
+        out.madeWindow = CreateMainWindow(TestInstance(), session.minimise ? SW_SHOWMINIMIZED : SW_SHOW) != nullptr;
+        raisesBefore = HeadlessRaiseCount();
+    }
+    NoteDone();
+    ServeUntilStopped();
+    out.minimisedAtEnd = HeadlessWindowMinimised();
+    out.raisedByOthers = HeadlessRaiseCount() - raisesBefore;
 }
 
-// One start of the program as its entry does it: exit 10 after bringing another forward, else 20 with a window.
-[[noreturn]] void StartOnce(int servingMs)
+// Waits (at most 20 s) for one start to say its part is over.
+bool AwaitDone(void)
 {
+    struct pollfd done = {session.done[0], POLLIN, 0};
+    char byte;
+    return poll(&done, 1, 20000) == 1 && read(session.done[0], &byte, 1) == 1;
+}
+
+// Runs count starts, one after the other or all at once, then stops them and collects their records.
+// False when one did not finish its part or hand back its record.
+bool RunStarts(int count, bool together, StartRecord *records)
+{
+    int gate[2];
+    if (pipe(gate) != 0)
+        return false;
+    static int gateEnds[2];
+    gateEnds[0] = gate[0];
+    gateEnds[1] = gate[1];
+    void (*atGate)(StartRecord &) = [](StartRecord &out) {
+        close(gateEnds[1]);
+        char byte;
+        // All wait here and go at once when the gate closes.
+        if (read(gateEnds[0], &byte, 1) == 0)
+            Start(out);
+    };
+    ChildRun runs[16];
+    bool allDone = count <= 16;
+    for (int i = 0; i < count && allDone; i++) {
+        runs[i] = StartInChild(together ? atGate : Start);
+        if (!together)
+            allDone = AwaitDone();
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (int i = 0; together && allDone && i < count; i++)
+        allDone = AwaitDone();
+    close(session.stop[1]);
+    session.stop[1] = -1;
+    for (int i = 0; i < count && i < 16; i++)
+        allDone = FinishChild(runs[i], records[i]) && allDone;
+    return allDone;
+}
+
+int Count(const StartRecord *records, int count, bool StartRecord::*field)
+{
+    int found = 0;
+    for (int i = 0; i < count; i++)
+        found += records[i].*field;
+    return found;
+}
+
+// The second start's view of a minimised first one, through the calls on its window.
+struct RemoteView {
+    bool found;
+    bool iconicBefore;
+    bool restoreAnswered;
+    bool iconicAfter;
+    bool foregroundAnswered;
+    bool otherTitleFound;
+    bool otherClassFound;
+};
+
+void ViewTheFirst(RemoteView &out)
+{
+    close(session.stop[1]);
     CoreEnableInstanceRendezvous();
     HWND other = FindWindowA(CLASS_NAME, TITLE);
-    if (other) {
-        if (IsIconic(other))
-            ShowWindow(other, SW_RESTORE);
-        _exit(SetForegroundWindow(other) ? 10 : 11);
-    }
-    if (!CreateGameWindow())
-        _exit(12);
-    PumpUntil(nullptr, servingMs);
-    _exit(20);
-}
-
-int ExitStatus(pid_t child)
-{
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    out.found = other != nullptr;
+    out.iconicBefore = IsIconic(other);
+    out.restoreAnswered = ShowWindow(other, SW_RESTORE);
+    out.iconicAfter = IsIconic(other);
+    out.foregroundAnswered = SetForegroundWindow(other);
+    out.otherTitleFound = FindWindowA(CLASS_NAME, "another title") != nullptr;
+    out.otherClassFound = FindWindowA("Other", TITLE) != nullptr;
 }
 
 TEST_F(Instance, SecondStartFindsRestoresAndRaisesTheFirst)
 {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        CoreEnableInstanceRendezvous();
-        HWND window = CreateGameWindow();
-        if (!window)
-            _exit(2);
-        ShowWindow(window, SW_MINIMIZE);
-        if (write(ready[1], "r", 1) != 1)
-            _exit(3);
-        _exit(PumpUntil(RestoredAndRaised, 10000) ? 0 : 4);
-    }
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    session.minimise = true;
+    ChildRun first = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone());
+    RemoteView view{};
+    ASSERT_TRUE(RunInChild(ViewTheFirst, view));
+    close(session.stop[1]);
+    session.stop[1] = -1;
+    StartRecord record{};
+    ASSERT_TRUE(FinishChild(first, record));
 
-    pid_t second = fork();
-    ASSERT_GE(second, 0);
-    if (second == 0) {
-        CoreEnableInstanceRendezvous();
-        HWND other = FindWindowA(CLASS_NAME, TITLE);
-        if (!other)
-            _exit(5);
-        if (!IsIconic(other))
-            _exit(6);
-        if (!ShowWindow(other, SW_RESTORE) || IsIconic(other))
-            _exit(7);
-        if (!SetForegroundWindow(other))
-            _exit(8);
-        if (FindWindowA(CLASS_NAME, "another title") || FindWindowA("Other", TITLE))
-            _exit(9);
-        _exit(0);
+    EXPECT_TRUE(view.found);
+    EXPECT_TRUE(view.iconicBefore);
+    EXPECT_TRUE(view.restoreAnswered);
+    EXPECT_FALSE(view.iconicAfter);
+    EXPECT_TRUE(view.foregroundAnswered);
+    EXPECT_FALSE(view.otherTitleFound);
+    EXPECT_FALSE(view.otherClassFound);
+    EXPECT_TRUE(record.madeWindow);
+    EXPECT_FALSE(record.minimisedAtEnd);
+    EXPECT_EQ(record.raisedByOthers, 1);
+}
+
+TEST_F(Instance, ProgramsStartedInTurnMeetTheFirst)
+{
+    static const struct {
+        bool minimise;
+        int starts;
+    } cases[] = {
+        {false, 2},
+        {true, 2},
+        {true, 4},
+    };
+    for (const auto &c : cases) {
+        CloseSession();
+        OpenSession(c.minimise);
+        StartRecord records[4] = {};
+        ASSERT_TRUE(RunStarts(c.starts, false, records)) << c.starts;
+        EXPECT_TRUE(records[0].madeWindow);
+        EXPECT_FALSE(records[0].minimisedAtEnd) << "minimised " << c.minimise;
+        EXPECT_EQ(records[0].raisedByOthers, c.starts - 1);
+        EXPECT_EQ(Count(records, c.starts, &StartRecord::foundOther), c.starts - 1);
+        EXPECT_EQ(Count(records, c.starts, &StartRecord::madeWindow), 1);
     }
-    EXPECT_EQ(ExitStatus(second), 0) << "the second start's view of the first";
-    EXPECT_EQ(ExitStatus(first), 0) << "the first was restored and raised";
+}
+
+void CrashWithWindow(StartRecord &out)
+{
+    CoreEnableInstanceRendezvous();
+    out.madeWindow = CreateMainWindow(TestInstance(), SW_SHOW) != nullptr;
+    // Ends without destroying its window: the socket stays behind.
 }
 
 TEST_F(Instance, StaleSocketOfACrashedInstanceDoesNotStopANewStart)
 {
-    pid_t crashed = fork();
-    ASSERT_GE(crashed, 0);
-    if (crashed == 0) {
-        CoreEnableInstanceRendezvous();
-        _exit(CreateGameWindow() ? 0 : 2);  // ends without destroying its window
-    }
-    ASSERT_EQ(ExitStatus(crashed), 0);
+    StartRecord crashed{};
+    ASSERT_TRUE(RunInChild(CrashWithWindow, crashed));
+    ASSERT_TRUE(crashed.madeWindow);
     std::string command = "ls '" + runtime + "'/vekmora/*.sock >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << "the crashed instance left its socket";
 
-    pid_t next = fork();
-    ASSERT_GE(next, 0);
-    if (next == 0)
-        StartOnce(1500);
-    usleep(500 * 1000);
-    pid_t third = fork();
-    ASSERT_GE(third, 0);
-    if (third == 0)
-        StartOnce(0);
-    EXPECT_EQ(ExitStatus(third), 10) << "the new start is found";
-    EXPECT_EQ(ExitStatus(next), 20) << "the new start made its window";
+    StartRecord records[2] = {};
+    ASSERT_TRUE(RunStarts(2, false, records));
+    EXPECT_TRUE(records[0].madeWindow) << "the new start made its window";
+    EXPECT_TRUE(records[1].foundOther) << "the new start is found";
+    EXPECT_FALSE(records[1].madeWindow);
 }
 
 TEST_F(Instance, SimultaneousStartsEndWithOneWindow)
 {
-    const int STARTS = 4;
-    int gate[2];
-    ASSERT_EQ(pipe(gate), 0);
-    pid_t starts[STARTS];
-    for (int i = 0; i < STARTS; i++) {
-        starts[i] = fork();
-        ASSERT_GE(starts[i], 0);
-        if (starts[i] == 0) {
-            close(gate[1]);
-            char byte;
-            // All wait at the gate and go at once when it closes.
-            if (read(gate[0], &byte, 1) != 0)
-                _exit(1);
-            StartOnce(1500);
-        }
+    for (int starts : {2, 4, 10}) {
+        CloseSession();
+        OpenSession(false);
+        StartRecord records[10] = {};
+        ASSERT_TRUE(RunStarts(starts, true, records)) << starts;
+        EXPECT_EQ(Count(records, starts, &StartRecord::madeWindow), 1) << starts;
+        EXPECT_EQ(Count(records, starts, &StartRecord::foundOther), starts - 1) << starts;
     }
-    close(gate[0]);
-    close(gate[1]);
-    int windows = 0;
-    int found = 0;
-    for (int i = 0; i < STARTS; i++) {
-        int status = ExitStatus(starts[i]);
-        windows += status == 20;
-        found += status == 10;
-    }
-    EXPECT_EQ(windows, 1);
-    EXPECT_EQ(found, STARTS - 1);
 }
 
 // Folders the rendezvous must not trust, made as another user could leave them.
@@ -244,17 +307,12 @@ TEST_F(Instance, UntrustedFolderIsPassedOver)
             ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
             ASSERT_EQ(chown(bad.c_str(), 12345, 12345), 0);
         }
-        pid_t first = fork();
-        ASSERT_GE(first, 0);
-        if (first == 0)
-            StartOnce(1500);
-        usleep(500 * 1000);
-        pid_t second = fork();
-        ASSERT_GE(second, 0);
-        if (second == 0)
-            StartOnce(0);
-        EXPECT_EQ(ExitStatus(second), 10) << c.name << ": the two starts still meet";
-        EXPECT_EQ(ExitStatus(first), 20) << c.name;
+        CloseSession();
+        OpenSession(false);
+        StartRecord records[2] = {};
+        ASSERT_TRUE(RunStarts(2, false, records)) << c.name;
+        EXPECT_TRUE(records[0].madeWindow) << c.name;
+        EXPECT_TRUE(records[1].foundOther) << c.name << ": the two starts still meet";
         std::string inBad = "ls -A '" + bad + "/' 2>/dev/null | grep -q .";
         std::string inTarget = "ls -A '" + target + "/' 2>/dev/null | grep -q .";
         EXPECT_NE(system(inBad.c_str()), 0) << c.name << ": nothing was put in the untrusted folder";
@@ -265,51 +323,51 @@ TEST_F(Instance, UntrustedFolderIsPassedOver)
     }
 }
 
+// Another user's attempt to reach the running window's socket.
+struct Stranger {
+    bool becameNobody;
+    bool pathFits;
+    bool connected;
+};
+
+char socketToReach[INSTANCE_SOCKET_PATH_SIZE];
+
+void ReachAsNobody(Stranger &out)
+{
+    close(session.stop[1]);
+    out.becameNobody = setgid(65534) == 0 && setuid(65534) == 0;
+    int connection = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    out.pathFits = strlen(socketToReach) < sizeof address.sun_path;
+    memcpy(address.sun_path, socketToReach, sizeof address.sun_path - 1);
+    out.connected = connect(connection, (struct sockaddr *)&address, sizeof address) == 0;
+    if (out.connected)
+        send(connection, "F", 1, 0);
+}
+
 TEST_F(Instance, AnotherUserCannotReachTheSocket)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        CoreEnableInstanceRendezvous();
-        if (!CreateGameWindow())
-            _exit(2);
-        if (write(ready[1], "r", 1) != 1)
-            _exit(3);
-        PumpUntil(nullptr, 1500);
-        _exit(HeadlessRaiseCount() == 0 ? 0 : 4);
-    }
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ChildRun first = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone());
     std::string listing = "ls '" + runtime + "'/vekmora/*.sock";
     FILE *found = popen(listing.c_str(), "r");
-    char path[256] = {};
-    ASSERT_NE(fgets(path, sizeof path, found), nullptr);
+    ASSERT_NE(fgets(socketToReach, sizeof socketToReach, found), nullptr);
     pclose(found);
-    path[strcspn(path, "\n")] = '\0';
+    socketToReach[strcspn(socketToReach, "\n")] = '\0';
 
-    pid_t stranger = fork();
-    ASSERT_GE(stranger, 0);
-    if (stranger == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        int connection = socket(AF_UNIX, SOCK_STREAM, 0);
-        struct sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        if (strlen(path) >= sizeof address.sun_path)
-            _exit(4);
-        memcpy(address.sun_path, path, strlen(path) + 1);
-        if (connect(connection, (struct sockaddr *)&address, sizeof address) == 0) {
-            send(connection, "F", 1, 0);
-            _exit(3);
-        }
-        _exit(0);
-    }
-    EXPECT_EQ(ExitStatus(stranger), 0) << "another user connected";
-    EXPECT_EQ(ExitStatus(first), 0) << "the window was raised by another user";
+    Stranger stranger{};
+    ASSERT_TRUE(RunInChild(ReachAsNobody, stranger));
+    close(session.stop[1]);
+    session.stop[1] = -1;
+    StartRecord record{};
+    ASSERT_TRUE(FinishChild(first, record));
+    EXPECT_TRUE(stranger.becameNobody);
+    EXPECT_TRUE(stranger.pathFits);
+    EXPECT_FALSE(stranger.connected) << "another user connected";
+    EXPECT_EQ(record.raisedByOthers, 0) << "the window was raised by another user";
 }
 
 }  // namespace

@@ -17,18 +17,27 @@ inline HINSTANCE TestInstance(void)
     return &module;
 }
 
+// A scenario started in its own process; FinishChild collects its record.
+struct ChildRun {
+    pid_t pid;
+    int fromChild;
+};
+
 // Window, queue, game and library state are static: each scenario gets a fresh process. The child
-// writes its Result record whole; a child that crashes, hangs (30 s) or writes less makes this false.
+// writes its Result record whole; a child that crashes, hangs (30 s) or writes less fails FinishChild.
 template <typename Result>
-bool RunInChild(void (*scenario)(Result &), Result &result)
+ChildRun StartInChild(void (*scenario)(Result &))
 {
     static_assert(std::is_trivially_copyable_v<Result>);
     int fds[2];
     if (pipe(fds) != 0)
-        return false;
+        return ChildRun{-1, -1};
     pid_t child = fork();
-    if (child < 0)
-        return false;
+    if (child < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return ChildRun{-1, -1};
+    }
     if (child == 0) {
         close(fds[0]);
         alarm(30);
@@ -46,18 +55,34 @@ bool RunInChild(void (*scenario)(Result &), Result &result)
         _exit(0);
     }
     close(fds[1]);
+    return ChildRun{child, fds[0]};
+}
+
+// Waits for a child of StartInChild: true when it ended normally and handed over its whole record.
+template <typename Result>
+bool FinishChild(ChildRun run, Result &result)
+{
+    if (run.pid < 0)
+        return false;
     char *to = (char *)&result;
     size_t got = 0;
     while (got < sizeof result) {
-        ssize_t n = read(fds[0], to + got, sizeof result - got);
+        ssize_t n = read(run.fromChild, to + got, sizeof result - got);
         if (n <= 0)
             break;
         got += (size_t)n;
     }
-    close(fds[0]);
+    close(run.fromChild);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(run.pid, &status, 0);
     return got == sizeof result && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A scenario run to its end in a child process.
+template <typename Result>
+bool RunInChild(void (*scenario)(Result &), Result &result)
+{
+    return FinishChild(StartInChild(scenario), result);
 }
 
 #endif

@@ -12,9 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "core.h"
-#include "window.h"
-
+#include "platform/core/instance.h"
 enum {
     FOLDER_SIZE = 80,
     // Names tried in the temp folder when one is taken by someone else.
@@ -121,7 +119,7 @@ static int TakeLock(uint64_t key)
         instance.heldLock = -1;
         return lock;
     }
-    char path[CORE_SOCKET_PATH_SIZE];
+    char path[INSTANCE_SOCKET_PATH_SIZE];
     if (!PairPath(key, "lock", path, sizeof path))
         return -1;
     int lock = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -207,10 +205,10 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
         return true;
     }
     // Left by an instance that ended without closing: while we hold the lock nobody else binds it.
-    if (lock >= 0)
+    if (lock >= 0) {
         unlink(socketPath);
-    if (lock >= 0)
         KeepLock(lock, key);
+    }
     return false;
 }
 
@@ -219,7 +217,7 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     uint64_t key = PairKey(className, title);
     socketPath[0] = '\0';
     *inode = 0;
-    char path[CORE_SOCKET_PATH_SIZE];
+    char path[INSTANCE_SOCKET_PATH_SIZE];
     if (!instance.enabled || !PairPath(key, "sock", path, sizeof path))
         return -1;
     int lock = TakeLock(key);

@@ -1,5 +1,5 @@
 // Program entry on systems that are not Windows: hands off to WinMain as Windows start-up code does.
-#include "platform/core/core.h"
+#include "platform/core/instance.h"
 #include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.

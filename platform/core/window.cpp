@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/codepage.h"
+#include "platform/core/instance.h"
 #include "platform/core/window.h"
 
 enum {
@@ -320,7 +321,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
     // Other processes are asked by the exact pair only.
     if (!className || !windowName)
         return nullptr;
-    char socketPath[CORE_SOCKET_PATH_SIZE];
+    char socketPath[INSTANCE_SOCKET_PATH_SIZE];
     if (!InstanceFind(className, windowName, socketPath, sizeof socketPath))
         return nullptr;
     // The same remote window found again keeps its handle.

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/core/instance.h"
 #include "platform/win32.h"
 
 enum {
@@ -12,7 +13,6 @@ enum {
     // The backend shows one window, so the client pixels have one fixed buffer.
     CORE_MAX_CLIENT_WIDTH = 1280,
     CORE_MAX_CLIENT_HEIGHT = 1024,
-    CORE_SOCKET_PATH_SIZE = 108,
 };
 
 // Where a window procedure runs inside the subset, so a record may be gone (used false) after the call:
@@ -39,7 +39,7 @@ struct CoreWindow {
     bool visible;
     // Listening socket of the single-instance rendezvous (local), or the socket to ask (remote).
     int listenSocket;
-    char socketPath[CORE_SOCKET_PATH_SIZE];
+    char socketPath[INSTANCE_SOCKET_PATH_SIZE];
     uint64_t socketInode;
 };
 
@@ -57,29 +57,5 @@ void CoreServeInstanceRequests(void);
 uint32_t *CoreWindowPixels(HWND window, int *width, int *height);
 // Called by GDI after it has written a window's client pixels, so the backend can show them.
 void CoreWindowPixelsChanged(HWND window);
-
-// The single-instance rendezvous (instance.cpp).
-// Called by FindWindowA: true when another process of this user shows a window of that class and
-// title; socketPath receives where to ask it. When false, the caller holds the pair's start lock until
-// InstanceBind or the process ends, so two starts cannot both miss each other.
-bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize);
-// Called by CreateWindowExA: listens for the pair; returns the socket (or -1), its path and inode.
-int InstanceBind(const char *className, const char *title, char *socketPath, size_t pathSize,
-                 uint64_t *inode);
-// Called by DestroyWindow: stops listening and removes the socket if it is still ours.
-void InstanceUnbind(int listenSocket, const char *socketPath, uint64_t inode);
-// Called by CoreServeInstanceRequests: takes one waiting request, if any, and returns its code
-// (INSTANCE_ISICONIC, ...) with the connection to answer on, or 0 when none waits.
-int InstanceAccept(int listenSocket, int *connection);
-// Called after InstanceAccept: sends the answer and closes the connection.
-void InstanceAnswer(int connection, bool result);
-// Called by IsIconic, ShowWindow and SetForegroundWindow on a remote window: the answer, false on timeout.
-bool InstanceAsk(const char *socketPath, int request);
-
-enum {
-    INSTANCE_ISICONIC = 'I',
-    INSTANCE_RESTORE = 'R',
-    INSTANCE_FOREGROUND = 'F',
-};
 
 #endif
