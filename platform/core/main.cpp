@@ -1,14 +1,37 @@
-// Program entry on systems that are not Windows: hands off to WinMain as Windows start-up code does.
+// Program entry on systems that are not Windows: reads our own options, hands off to WinMain as Windows
+// start-up code does, and turns a failure of the platform itself into exit status 1.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "platform/core/failure.h"
 #include "platform/core/instance.h"
+#include "platform/core/options.h"
 #include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.
 static struct HINSTANCE__ programModule;
 
-int main(void)
+int main(int argc, char **argv)
 {
     static char emptyCommandLine[] = "";
+    char message[512];
+    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {
+    case OPTIONS_HELP:
+        puts(OPTIONS_USAGE);
+        return 0;
+    case OPTIONS_BAD:
+        fprintf(stderr, "vekmora: %s\n", message);
+        return 2;
+    case OPTIONS_RUN:
+        break;
+    }
     // A started program is the one a second start must find.
     CoreEnableInstanceRendezvous();
-    return WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    int exitCode = WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    const char *failure = CorePlatformFailure();
+    if (failure) {
+        fprintf(stderr, "vekmora: %s\n", failure);
+        return 1;
+    }
+    return exitCode;
 }

@@ -7,6 +7,7 @@
 #include "../backend.h"
 #include "../core/events.h"
 #include "../win32.h"
+#include "platform/core/failure.h"
 
 // Frame sizes as a Win32 system reports them, so the program's placement arithmetic stays sane.
 enum {
@@ -66,24 +67,58 @@ static bool IsInvisibleDriver(const char *driver)
     return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
 }
 
+static bool IsSet(const char *variable)
+{
+    const char *value = getenv(variable);
+    return value && value[0] != '\0';
+}
+
+static const char *NoDisplayReason(void)
+{
+    return IsSet("DISPLAY") ? "the X display named by DISPLAY does not answer" : "DISPLAY is not set";
+}
+
+static void WindowFailed(const char *why, const char *detail)
+{
+    char reason[512];
+    SDL_snprintf(reason, sizeof reason, "cannot open a window: %s%s%s", why, detail ? ": " : "", detail ? detail : "");
+    CorePlatformFailed(reason);
+}
+
 // Only the video subsystem: joystick or sensor subsystems make SDL poll instead of block while waiting.
 static bool StartVideo(void)
 {
     if (video.started || video.failed)
         return video.started;
     video.failed = true;
+    // An empty SDL_VIDEODRIVER is no choice at all: SDL then tries every driver, as when it is unset.
+    const char *chosenDriver = getenv("SDL_VIDEODRIVER");
+    if (chosenDriver && chosenDriver[0] == '\0') {
+        unsetenv("SDL_VIDEODRIVER");
+        chosenDriver = nullptr;
+    }
     // SIGINT and SIGTERM end the process as usual instead of becoming quit events.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is the X server's shared-memory image: without this SDL first opens a GL
     // context to probe the driver, which on a software rasteriser leaves a pool of threads behind.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Without a runtime folder no Wayland compositor can be reached, and its library would say so on
+    // standard error itself: the drivers left are X11 and the console's.
+    if (!chosenDriver && !IsSet("WAYLAND_SOCKET") && !IsSet("XDG_RUNTIME_DIR")) {
+        const char *waylandDisplay = getenv("WAYLAND_DISPLAY");
+        if (!waylandDisplay || waylandDisplay[0] != '/')
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SDL_Log("SDL video: %s", SDL_GetError());
+        if (chosenDriver)
+            WindowFailed("no usable video driver", SDL_GetError());
+        else
+            WindowFailed(NoDisplayReason(), nullptr);
         return false;
     }
     // With no display SDL falls back to a driver that shows nothing, and the game would run unseen.
-    if (!getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-        SDL_Log("found no display to open the window on (is DISPLAY set, and its server running?)");
+    if (!chosenDriver && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        WindowFailed(NoDisplayReason(), nullptr);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -110,7 +145,7 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     // Not resizable: SDL gives the window manager equal minimum and maximum sizes, so it offers no maximise.
     video.window = SDL_CreateWindow(titleUtf8, x, y, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
     if (!video.window) {
-        SDL_Log("SDL window: %s", SDL_GetError());
+        WindowFailed("SDL", SDL_GetError());
         return false;
     }
     return true;

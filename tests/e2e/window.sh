@@ -50,7 +50,15 @@ one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # shot NAME: the window's client pixels as a PNG.
-shot() { timeout 10 import -window "$window" "$work/$1.png"; }
+# The X server can refuse one grab while the window manager is busy with the window: up to three tries.
+shot() {
+  local try
+  for try in 1 2 3; do
+    timeout 10 import -window "$window" "$work/$1.png" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # darkest NAME GEOMETRY: brightness (0 black .. 1 white) of the darkest pixel of a client area region.
 darkest() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:minima]' info:; }
 same_region() { [ "$(compare -metric AE -crop "$3" "$work/$1.png" "$work/$2.png" null: 2>&1)" = "0" ]; }
@@ -60,11 +68,28 @@ white() { awk -v m="$1" 'BEGIN { exit !(m >= 0.5) }'; }
 # The seconds counter's digits: DrawNumber at (380, 10), before the "秒" at 420.
 SECONDS_AREA=40x16+380+10
 
-# with no display the program says so and ends at once, rather than running unseen
-env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$program" >"$work/nodisplay.log" 2>&1
-nodisplay_status=$?
-check "without a display the program ends with 0 (got $nodisplay_status)" test "$nodisplay_status" -eq 0
-check "without a display the program says why" grep -q "no display" "$work/nodisplay.log"
+# without a usable display the program says so in one line and ends with 1, rather than running unseen;
+# bad scale values end it with 2. Each case: name, status, start of the line, environment changes, arguments.
+# SDL_VIDEODRIVER empty is no choice, as when unset; ":65000" is a display no server answers.
+while IFS='|' read -r name expected_status expected_line environment arguments; do
+  # shellcheck disable=SC2086 # both lists are split on purpose
+  timeout 10 env -u WAYLAND_DISPLAY -u VEKMORA_SCALE $environment "$program" $arguments \
+    >"$work/refused.out" 2>"$work/refused.err"
+  refused_status=$?
+  check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
+  check "$name: one line on stderr, \"$expected_line\"" \
+    test "$(wc -l <"$work/refused.err")" -eq 1 -a "$(head -c ${#expected_line} "$work/refused.err")" = "$expected_line"
+done <<'CASES'
+DISPLAY unset|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY
+DISPLAY unset, SDL_VIDEODRIVER empty|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY SDL_VIDEODRIVER=
+DISPLAY unset, no runtime folder|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY -u XDG_RUNTIME_DIR
+DISPLAY pointing nowhere|1|vekmora: cannot open a window: the X display named by DISPLAY does not answer|DISPLAY=:65000
+no such video driver|1|vekmora: cannot open a window: no usable video driver|-u DISPLAY SDL_VIDEODRIVER=nonesuch
+--scale 0|2|vekmora: --scale wants a whole number from 1 to 8, not "0"|-u DISPLAY|--scale 0
+--scale=9|2|vekmora: --scale wants a whole number from 1 to 8, not "9"|-u DISPLAY|--scale=9
+--scale with no value|2|vekmora: --scale needs a whole number|-u DISPLAY|--scale
+VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
+CASES
 
 xsession_start 1024x768 || exit 1
 "$program" >"$work/game.log" 2>&1 &

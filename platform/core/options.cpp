@@ -1,0 +1,97 @@
+// The command line and environment of the program on systems that are not Windows: the window's scale.
+#include <stdio.h>
+#include <string.h>
+
+#include "platform/core/options.h"
+
+const char OPTIONS_USAGE[] = "usage: vekmora [--scale N]   (N from 1 to 8; also VEKMORA_SCALE=N)";
+
+// 0 until an option or the variable asks for a factor.
+static int requestedScale;
+
+// A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
+static int ParseScale(const char *text)
+{
+    if (!text || text[0] == '\0')
+        return 0;
+    int value = 0;
+    for (const char *digit = text; *digit != '\0'; digit++) {
+        if (*digit < '0' || *digit > '9')
+            return 0;
+        value = value * 10 + (*digit - '0');
+        if (value > SCALE_MAX)
+            return 0;
+    }
+    return value >= SCALE_MIN ? value : 0;
+}
+
+// Quotes at most 60 bytes of text; control and non-ASCII bytes appear as \xHH so no escape reaches a terminal.
+static void Quote(const char *text, char *out, size_t outSize)
+{
+    size_t used = 0;
+    out[0] = '\0';
+    for (size_t i = 0; text[i] != '\0' && used + 5 < outSize; i++) {
+        if (i == 60) {
+            snprintf(out + used, outSize - used, "...");
+            return;
+        }
+        unsigned char byte = (unsigned char)text[i];
+        int written = byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\'
+                          ? snprintf(out + used, outSize - used, "\\x%02X", byte)
+                          : snprintf(out + used, outSize - used, "%c", byte);
+        used += (size_t)written;
+    }
+}
+
+static OptionsResult BadScale(const char *source, const char *value, char *message, size_t messageSize)
+{
+    char quoted[256];
+    Quote(value, quoted, sizeof quoted);
+    snprintf(message, messageSize, "%s wants a whole number from %d to %d, not \"%s\"", source, SCALE_MIN,
+             SCALE_MAX, quoted);
+    return OPTIONS_BAD;
+}
+
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
+                              size_t messageSize)
+{
+    requestedScale = 0;
+    message[0] = '\0';
+    int scale = 0;
+    for (int i = 1; i < argc; i++) {
+        const char *argument = argv[i];
+        const char *value = nullptr;
+        if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
+            return OPTIONS_HELP;
+        if (strcmp(argument, "--scale") == 0) {
+            if (i + 1 >= argc) {
+                snprintf(message, messageSize, "--scale needs a whole number from %d to %d", SCALE_MIN, SCALE_MAX);
+                return OPTIONS_BAD;
+            }
+            value = argv[++i];
+        } else if (strncmp(argument, "--scale=", 8) == 0) {
+            value = argument + 8;
+        } else {
+            char quoted[256];
+            Quote(argument, quoted, sizeof quoted);
+            snprintf(message, messageSize, "unknown argument \"%s\" (%s)", quoted, OPTIONS_USAGE);
+            return OPTIONS_BAD;
+        }
+        scale = ParseScale(value);
+        if (!scale)
+            return BadScale("--scale", value, message, messageSize);
+    }
+    // The variable counts only where the command line says nothing.
+    if (!scale && scaleVariable && scaleVariable[0] != '\0') {
+        scale = ParseScale(scaleVariable);
+        if (!scale)
+            return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
+    }
+    requestedScale = scale;
+    return OPTIONS_RUN;
+}
+
+int CoreRequestedScale(void)
+{
+    return requestedScale;
+}

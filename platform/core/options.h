@@ -1,0 +1,31 @@
+// The options of the program on systems that are not Windows, read by main before WinMain.
+#ifndef VEKMORA_PLATFORM_CORE_OPTIONS_H
+#define VEKMORA_PLATFORM_CORE_OPTIONS_H
+
+#include <stddef.h>
+
+// Whole factors the window may be enlarged by.
+enum {
+    SCALE_MIN = 1,
+    SCALE_MAX = 8,
+};
+
+enum OptionsResult {
+    OPTIONS_RUN,
+    OPTIONS_HELP,
+    OPTIONS_BAD,
+};
+
+// Called by main with its arguments and the value of VEKMORA_SCALE (null or empty when unset); the option
+// wins over the variable. OPTIONS_BAD leaves one line, without the program's name, in message.
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
+                              size_t messageSize);
+
+// The usage line main prints for --help.
+extern const char OPTIONS_USAGE[];
+
+// Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
+// the desktop's scale decides.
+int CoreRequestedScale(void);
+
+#endif

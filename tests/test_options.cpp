@@ -1,0 +1,82 @@
+// The Linux entry's options (the window's scale) and the record of a platform failure main reports.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include "platform/core/failure.h"
+#include "platform/core/options.h"
+
+struct OptionsCase {
+    const char *arguments[4];
+    const char *variable;
+    OptionsResult result;
+    int scale;
+    // Part of the message a bad case must give.
+    const char *says;
+};
+
+static const OptionsCase OPTIONS_CASES[] = {
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr},
+    {{}, "", OPTIONS_RUN, 0, nullptr},
+    {{"--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
+    {{"--scale=8"}, nullptr, OPTIONS_RUN, 8, nullptr},
+    {{"--scale", "01"}, nullptr, OPTIONS_RUN, 1, nullptr},
+    {{}, "3", OPTIONS_RUN, 3, nullptr},
+    // the option wins over the variable, even over a bad one it replaces
+    {{"--scale", "4"}, "2", OPTIONS_RUN, 4, nullptr},
+    {{"--scale", "4"}, "two", OPTIONS_RUN, 4, nullptr},
+    {{"--scale", "0"}, nullptr, OPTIONS_BAD, 0, "--scale wants a whole number from 1 to 8, not \"0\""},
+    {{"--scale", "9"}, nullptr, OPTIONS_BAD, 0, "not \"9\""},
+    {{"--scale", "4294967298"}, nullptr, OPTIONS_BAD, 0, "not \"4294967298\""},
+    {{"--scale", "-2"}, nullptr, OPTIONS_BAD, 0, "not \"-2\""},
+    {{"--scale", "+2"}, nullptr, OPTIONS_BAD, 0, "not \"+2\""},
+    {{"--scale", "2x"}, nullptr, OPTIONS_BAD, 0, "not \"2x\""},
+    {{"--scale", ""}, nullptr, OPTIONS_BAD, 0, "not \"\""},
+    {{"--scale="}, nullptr, OPTIONS_BAD, 0, "not \"\""},
+    {{"--scale"}, nullptr, OPTIONS_BAD, 0, "--scale needs a whole number from 1 to 8"},
+    {{}, "two", OPTIONS_BAD, 0, "VEKMORA_SCALE wants a whole number from 1 to 8, not \"two\""},
+    {{}, "9", OPTIONS_BAD, 0, "VEKMORA_SCALE"},
+    {{"--sclae", "2"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--sclae\""},
+    // a terminal escape in a bad value is shown, not sent
+    {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
+    {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
+};
+
+TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
+{
+    for (const OptionsCase &test : OPTIONS_CASES) {
+        const char *argv[5] = {"vekmora"};
+        int argc = 1;
+        while (argc < 5 && test.arguments[argc - 1])
+            argv[argc] = test.arguments[argc - 1], argc++;
+        char message[512];
+        std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
+                            (test.variable ? test.variable : "unset");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, message, sizeof message), test.result) << label;
+        if (test.result == OPTIONS_RUN) {
+            EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
+        }
+        if (test.says) {
+            EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
+        }
+        EXPECT_EQ(strchr(message, '\n'), nullptr) << label;
+    }
+}
+
+TEST(Options, LongBadValueIsCutShort)
+{
+    const char *argv[] = {"vekmora", "--scale", nullptr};
+    std::string longValue(5000, '7');
+    argv[2] = longValue.c_str();
+    char message[512];
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
+    EXPECT_LT(strlen(message), 160u) << message;
+}
+
+TEST(PlatformFailure, FirstReasonIsKeptOnOneLine)
+{
+    EXPECT_EQ(CorePlatformFailure(), nullptr);
+    CorePlatformFailed("cannot open a window: X11\nnot available\r");
+    CorePlatformFailed("a later failure");
+    ASSERT_NE(CorePlatformFailure(), nullptr);
+    EXPECT_STREQ(CorePlatformFailure(), "cannot open a window: X11 not available ");
+}
