@@ -69,6 +69,8 @@ protected:
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
         HeadlessSetPumpHook(nullptr);
+        BYTE noKeys[256] = {};
+        SetKeyboardState(noKeys);
     }
 };
 
@@ -232,6 +234,106 @@ TEST_F(Queue, ScreenSaverHeldOffOnlyWhileActiveAndAnswered)
         PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);
         EXPECT_TRUE(HeadlessScreenSaverAllowed()) << "an inactive program holds nothing off";
     }
+}
+
+// Bursts that reach the queue in one pump, as when a stopped program resumes with the system's events
+// piled up. Whatever has to go, no key may be left down that was released.
+void TapKeys(int taps)
+{
+    for (int i = 0; i < taps; i++) {
+        HeadlessPressKey('A' + i % 26);
+        HeadlessReleaseKey('A' + i % 26);
+    }
+}
+
+void HoldLeftWhileTapping(int repeats)
+{
+    HeadlessPressKey(VK_LEFT);
+    for (int i = 0; i < repeats; i++) {
+        HeadlessPressKey(VK_LEFT);
+        if (i % 1000 == 999) {
+            HeadlessPressKey(VK_SPACE);
+            HeadlessReleaseKey(VK_SPACE);
+        }
+    }
+    HeadlessReleaseKey(VK_LEFT);
+}
+
+void PressThenRelease(int keys)
+{
+    for (int i = 0; i < keys; i++)
+        HeadlessPressKey(0x30 + i);
+    for (int i = 0; i < keys; i++)
+        HeadlessReleaseKey(0x30 + i);
+}
+
+void TapsPastTheQueueSize(void) { TapKeys(12000); }
+void ManyKeysPressedThenReleased(void) { PressThenRelease(140); }
+void RepeatsPastTheQueueSize(void) { HoldLeftWhileTapping(30000); }
+
+TEST_F(Queue, NoInputBurstLeavesAReleasedKeyDown)
+{
+    static const struct {
+        const char *name;
+        void (*burst)(void);
+        // Presses and releases delivered; -1 when some may be lost.
+        int presses;
+        // Space taps seen between the holds of the left arrow; -1 when some may be lost.
+        int spaceTaps;
+    } cases[] = {
+        {"140 keys pressed, then released", ManyKeysPressedThenReleased, 140, 0},
+        {"12,000 taps", TapsPastTheQueueSize, -1, -1},
+        {"a key held through 30,000 repeats and 30 taps", RepeatsPastTheQueueSize, -1, 30},
+    };
+    for (const auto &c : cases) {
+        c.burst();
+        int downs = 0;
+        int ups = 0;
+        int spaceTaps = 0;
+        bool spaceDown = false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_KEYDOWN) {
+                downs++;
+                spaceDown = spaceDown || message.wParam == VK_SPACE;
+            }
+            else if (message.message == WM_KEYUP) {
+                ups++;
+                spaceTaps += message.wParam == VK_SPACE && spaceDown;
+                spaceDown = spaceDown && message.wParam != VK_SPACE;
+            }
+        }
+        for (int key = 1; key < 256; key++) {
+            EXPECT_EQ(GetKeyState(key) & 0x80, 0) << c.name << ": key " << key << " left down";
+        }
+        if (c.presses >= 0) {
+            EXPECT_EQ(downs, c.presses) << c.name;
+            EXPECT_EQ(ups, c.presses) << c.name;
+        }
+        if (c.spaceTaps >= 0) {
+            EXPECT_EQ(spaceTaps, c.spaceTaps) << c.name;
+        }
+    }
+}
+
+TEST_F(Queue, PostingStopsAtTheWin32LimitAndKeysStillArrive)
+{
+    HeadlessPressKey(VK_RIGHT);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_NE(GetKeyState(VK_RIGHT) & 0x80, 0);
+
+    int posted = 0;
+    while (posted < 20000 && PostMessageA(window, WM_TEST, 0, 0))
+        posted++;
+    EXPECT_EQ(posted, 10000) << "Win32's default limit of posted messages";
+    // Key messages have their own room, as in Win32's input queue.
+    HeadlessPressKey(VK_UP);
+    HeadlessReleaseKey(VK_RIGHT);
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_EQ(GetKeyState(VK_RIGHT) & 0x80, 0);
+    EXPECT_NE(GetKeyState(VK_UP) & 0x80, 0);
 }
 
 int pumpsUntilActive;

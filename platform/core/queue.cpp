@@ -6,15 +6,39 @@
 #include "platform/core/window.h"
 
 enum {
-    QUEUE_SIZE = 256,
+    // Win32's default limit of posted messages waiting at once; PostMessageA fails past it.
+    POSTED_LIMIT = 10000,
+    // Key messages waiting at once, as in Win32 an input queue apart from the posted messages.
+    INPUT_LIMIT = 10000,
+    // The last input slots take only releases, one per virtual key, so a release always finds room.
+    KEY_COUNT = 256,
+    PRESS_LIMIT = INPUT_LIMIT - KEY_COUNT,
+    QUEUE_SIZE = POSTED_LIMIT + INPUT_LIMIT,
+    // lParam bits of a key message: repeat count 1, key down before, key going up.
+    KEY_REPEAT_ONE = 1,
+    KEY_WAS_DOWN = 1 << 30,
+    KEY_TRANSITION = (int)(1u << 31),
     // WaitMessage wakes this often to serve single-instance requests while the program is paused.
     WAIT_WAKE_MS = 250,
 };
 
+struct QueuedMessage {
+    MSG message;
+    // Queued by a key event rather than posted by the program.
+    bool input;
+};
+
 struct QueueState {
-    MSG ring[QUEUE_SIZE];
+    QueuedMessage ring[QUEUE_SIZE];
     int head;
     int count;
+    int postedCount;
+    int inputCount;
+    // Per virtual key: its key messages waiting, and whether the newest of them is a WM_KEYDOWN.
+    int keyMessages[KEY_COUNT];
+    bool newestKeyDown[KEY_COUNT];
+    // Key repeats waiting, so a press past the limit looks for one only when there is one.
+    int repeatCount;
     bool quitPosted;
     int quitCode;
     // Counts messages sent from system events, so WaitMessage returns after the procedure saw one.
@@ -31,13 +55,46 @@ static DWORD MessageTime(void)
     return (DWORD)(BackendCounter() / (frequency / 1000 > 0 ? frequency / 1000 : 1));
 }
 
+static QueuedMessage *At(int index)
+{
+    return &queue.ring[(queue.head + index) % QUEUE_SIZE];
+}
+
+static bool IsRepeat(const QueuedMessage *queued)
+{
+    return queued->input && queued->message.message == WM_KEYDOWN && (queued->message.lParam & KEY_WAS_DOWN);
+}
+
+static void Append(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool input)
+{
+    *At(queue.count) = QueuedMessage{MSG{window, message, wParam, lParam, MessageTime(), {0, 0}}, input};
+    queue.count++;
+    if (!input) {
+        queue.postedCount++;
+        return;
+    }
+    queue.inputCount++;
+    queue.keyMessages[wParam]++;
+    queue.newestKeyDown[wParam] = message == WM_KEYDOWN;
+    queue.repeatCount += IsRepeat(At(queue.count - 1));
+}
+
+static void Forget(const QueuedMessage *queued)
+{
+    if (!queued->input) {
+        queue.postedCount--;
+        return;
+    }
+    queue.inputCount--;
+    queue.keyMessages[queued->message.wParam]--;
+    queue.repeatCount -= IsRepeat(queued);
+}
+
 static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (queue.count == QUEUE_SIZE)
+    if (queue.postedCount >= POSTED_LIMIT)
         return false;
-    MSG *slot = &queue.ring[(queue.head + queue.count) % QUEUE_SIZE];
-    *slot = MSG{window, message, wParam, lParam, MessageTime(), {0, 0}};
-    queue.count++;
+    Append(window, message, wParam, lParam, false);
     return true;
 }
 
@@ -52,9 +109,45 @@ static bool Matches(const MSG *message, HWND window, UINT filterMin, UINT filter
 
 static void RemoveAt(int index)
 {
-    for (int i = index; i < queue.count - 1; i++)
-        queue.ring[(queue.head + i) % QUEUE_SIZE] = queue.ring[(queue.head + i + 1) % QUEUE_SIZE];
+    Forget(At(index));
+    // Close the gap from its nearer end; taking the oldest message moves nothing.
+    if (index < queue.count / 2) {
+        for (int i = index; i > 0; i--)
+            *At(i) = *At(i - 1);
+        queue.head = (queue.head + 1) % QUEUE_SIZE;
+    } else {
+        for (int i = index; i < queue.count - 1; i++)
+            *At(i) = *At(i + 1);
+    }
     queue.count--;
+}
+
+// Removes up to wanted of the oldest key repeats in one pass: a repeat changes no key state.
+static void DropOldestRepeats(int wanted)
+{
+    if (queue.repeatCount == 0)
+        return;
+    int kept = 0;
+    for (int i = 0; i < queue.count; i++) {
+        QueuedMessage *queued = At(i);
+        if (wanted > 0 && IsRepeat(queued)) {
+            Forget(queued);
+            wanted--;
+            continue;
+        }
+        if (kept != i)
+            *At(kept) = *queued;
+        kept++;
+    }
+    queue.count = kept;
+}
+
+// The key's state once every waiting message has been taken.
+static bool KeyDownAfterQueue(int virtualKey)
+{
+    if (queue.keyMessages[virtualKey] > 0)
+        return queue.newestKeyDown[virtualKey];
+    return GetKeyState(virtualKey) < 0;
 }
 
 static void PumpSystem(void)
@@ -81,7 +174,7 @@ BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterM
 
     // posted and input messages, oldest first
     for (int i = 0; i < queue.count; i++) {
-        const MSG *queued = &queue.ring[(queue.head + i) % QUEUE_SIZE];
+        const MSG *queued = &At(i)->message;
         if (!Matches(queued, window, filterMin, filterMax))
             continue;
         *message = *queued;
@@ -167,9 +260,29 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 void CoreQueueKeyMessage(HWND window, int virtualKey, bool down)
 {
-    // lParam as Win32 gives it: repeat count 1, and for a release the previous-state and transition bits.
-    LPARAM lParam = down ? 1 : (LPARAM)(1 | (1u << 30) | (1u << 31));
-    Post(window, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)virtualKey, lParam);
+    if (virtualKey <= 0 || virtualKey >= KEY_COUNT)
+        return;
+    bool wasDown = KeyDownAfterQueue(virtualKey);
+    bool crowded = queue.inputCount >= PRESS_LIMIT;
+    // Past the press limit, what goes is what leaves every key's state as it is: a repeat, or a release
+    // of a key that is up already. A press makes room by dropping the oldest repeats, or is dropped
+    // itself, so the key reads up rather than down with no release to follow.
+    if (crowded && wasDown == down)
+        return;
+    if (crowded && down) {
+        DropOldestRepeats(queue.inputCount - PRESS_LIMIT + 1);
+        if (queue.inputCount >= PRESS_LIMIT)
+            return;
+    }
+    // Releases fill the last KEY_COUNT slots at most once per key, unless SetKeyboardState set keys
+    // down in between; then the oldest repeats go, and at worst the release.
+    if (queue.inputCount >= INPUT_LIMIT)
+        DropOldestRepeats(1);
+    if (queue.inputCount >= INPUT_LIMIT)
+        return;
+    LPARAM lParam = down ? KEY_REPEAT_ONE | (wasDown ? KEY_WAS_DOWN : 0)
+                         : (LPARAM)(uint32_t)(KEY_REPEAT_ONE | KEY_WAS_DOWN | KEY_TRANSITION);
+    Append(window, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)virtualKey, lParam, true);
 }
 
 LRESULT CoreSendSystemMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -7,7 +7,8 @@
 #include "platform/win32.h"
 
 enum {
-    EVENT_CAPACITY = 1024,
+    // As many events as SDL's own queue holds, so a test can pile up more than the message queue takes.
+    EVENT_CAPACITY = 65535,
     METRIC_COUNT = 100,
     TITLE_SIZE = 512,
     MESSAGE_SIZE = 4096,
