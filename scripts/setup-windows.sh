@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 
 packages=(
-  g++-mingw-w64-i686 cmake
+  g++-mingw-w64-i686 cmake libstb-dev
   wine wine32:i386
   xvfb openbox xdotool wmctrl imagemagick x11-utils
   fonts-ipafont-gothic locales

@@ -15,15 +15,6 @@
 #include "tools/sim/output_file.h"
 #include "tools/sim/png.h"
 
-TEST(PngChecksums, KnownValues)
-{
-    const uint8_t digits[] = "123456789";
-    EXPECT_EQ(Crc32(digits, 9), 0xCBF43926u);
-    const uint8_t word[] = "Wikipedia";
-    EXPECT_EQ(Adler32(word, 9), 0x11E60398u);
-    EXPECT_EQ(Adler32(nullptr, 0), 1u);
-}
-
 // Decodes with libpng; false on any error it reports.
 static bool DecodePng(const std::vector<uint8_t> &png, std::vector<uint32_t> &pixels, uint32_t &width,
                       uint32_t &height)
@@ -45,7 +36,7 @@ static bool DecodePng(const std::vector<uint8_t> &png, std::vector<uint32_t> &pi
     return true;
 }
 
-// Sizes around the 65535-byte stored block limit, an empty-looking 1x1 and the back buffer's own size.
+// Rows of every length against the compressor's windows, a 1x1 and the back buffer's own size.
 TEST(Png, DecodesBackToThePixels)
 {
     struct Case {
@@ -60,7 +51,7 @@ TEST(Png, DecodesBackToThePixels)
         for (size_t i = 0; i < stored.size(); i++)
             stored[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
         std::vector<uint8_t> png;
-        EncodePng(stored.data(), c.width, c.height, c.bottomUp, png);
+        ASSERT_TRUE(EncodePng(stored.data(), c.width, c.height, c.bottomUp, png));
 
         std::vector<uint32_t> decoded;
         uint32_t width = 0, height = 0;
@@ -81,11 +72,26 @@ TEST(Png, TopByteOfAPixelIsIgnored)
 {
     const uint32_t stored[] = {0xFF123456};
     std::vector<uint8_t> png;
-    EncodePng(stored, 1, 1, false, png);
+    ASSERT_TRUE(EncodePng(stored, 1, 1, false, png));
     std::vector<uint32_t> decoded;
     uint32_t width, height;
     ASSERT_TRUE(DecodePng(png, decoded, width, height));
     EXPECT_EQ(decoded[0], 0x123456u);
+}
+
+// A white frame with a little text, as most frames are, takes a small part of its 900 KiB of RGB.
+TEST(Png, CompressesAPlainFrame)
+{
+    std::vector<uint32_t> frame(640 * 480, 0xFFFFFF);
+    for (size_t i = 0; i < 4000; i++)
+        frame[(i * 7919) % frame.size()] = 0x000000;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePng(frame.data(), 640, 480, true, png));
+    EXPECT_LT(png.size(), 640u * 480 * 3 / 10);
+    std::vector<uint32_t> decoded;
+    uint32_t width, height;
+    ASSERT_TRUE(DecodePng(png, decoded, width, height));
+    EXPECT_EQ(decoded[(size_t)(480 - 1) * 640], frame[0]);
 }
 
 using DumpTest = GameTest;

@@ -63,7 +63,10 @@ static void HoldSimKeys(uint8_t keys)
 static bool WritePicture(const std::string &path, std::string &error)
 {
     std::vector<uint8_t> png;
-    EncodePng(backBuffer.bits, backBuffer.width, backBuffer.height, true, png);
+    if (!EncodePng(backBuffer.bits, backBuffer.width, backBuffer.height, true, png)) {
+        error = "out of memory for the picture " + path;
+        return false;
+    }
     OutputFile output;
     if (!OpenOutput(output, path, error))
         return false;
