@@ -3,6 +3,44 @@
 
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
+#include "tools/sim/whole_number.h"
+
+// Options and keys file read numbers alike: digits only, leading zeros of any length, the bound inclusive.
+TEST(WholeNumber, DigitsUpToTheBound)
+{
+    struct Case {
+        const char *text;
+        uint64_t max;
+        bool valid;
+        uint64_t value;
+    };
+    static const Case cases[] = {
+        {"0", 0, true, 0},
+        {"1", 0, false, 0},
+        {"007", 100, true, 7},
+        {"000000000000000000000000042", 100, true, 42},
+        {"2147483647", INT32_MAX, true, 2147483647},
+        {"2147483648", INT32_MAX, false, 0},
+        {"4294967295", UINT32_MAX, true, 4294967295u},
+        {"42949672950", UINT32_MAX, false, 0},
+        {"18446744073709551615", UINT64_MAX, true, UINT64_MAX},
+        {"18446744073709551616", UINT64_MAX, false, 0},
+        {"99999999999999999999", UINT64_MAX, false, 0},
+        {"", 100, false, 0},
+        {"+1", 100, false, 0},
+        {"-0", 100, false, 0},
+        {" 1", 100, false, 0},
+        {"1 ", 100, false, 0},
+        {"0x1", 100, false, 0},
+    };
+    for (const Case &c : cases) {
+        uint64_t value = 12345;
+        EXPECT_EQ(ParseWholeNumber(c.text, c.max, value), c.valid) << "\"" << c.text << "\"";
+        if (c.valid) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
 
 TEST(KeysScript, ParsesChangesSkippingBlanksAndComments)
 {

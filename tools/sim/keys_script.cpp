@@ -3,6 +3,8 @@
 
 #include <string.h>
 
+#include "tools/sim/whole_number.h"
+
 static bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
@@ -18,22 +20,6 @@ static uint8_t KeyBit(char letter)
     case 'S': return SIM_KEY_SPACE;
     default: return 0;
     }
-}
-
-// Frames run while frameCount is below 2^31; leading zeros are allowed, as on the command line.
-static bool ParseFrame(const std::string &word, int64_t &frame)
-{
-    if (word.empty())
-        return false;
-    frame = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        frame = frame * 10 + (c - '0');
-        if (frame > INT32_MAX)
-            return false;
-    }
-    return true;
 }
 
 static bool ParseKeys(const std::string &word, uint8_t &keys, std::string &fault)
@@ -98,10 +84,12 @@ bool ParseKeysScript(const std::string &text, std::vector<KeyChange> &changes, s
             return false;
         }
         KeyChange change;
-        if (!ParseFrame(words[0], change.frame)) {
+        uint64_t frame;
+        if (!ParseWholeNumber(words[0], INT32_MAX, frame)) {
             error = where + "frame \"" + words[0] + "\" is not a whole number from 0 to 2147483647";
             return false;
         }
+        change.frame = (int64_t)frame;
         std::string fault;
         if (!ParseKeys(words[1], change.keys, fault)) {
             error = where + fault;

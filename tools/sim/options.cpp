@@ -1,25 +1,10 @@
 // Parsing of the simulator's command line.
 #include "tools/sim/options.h"
 
+#include "tools/sim/whole_number.h"
+
 const char SIM_USAGE[] =
     "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... [--stats]";
-
-// A whole decimal number from 0 to max, nothing else.
-static bool ParseWhole(const std::string &text, uint64_t max, uint64_t &value)
-{
-    if (text.empty() || text.size() > 20)
-        return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        uint64_t digit = (uint64_t)(c - '0');
-        if (value > (max - digit) / 10)
-            return false;
-        value = value * 10 + digit;
-    }
-    return true;
-}
 
 bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::string &error)
 {
@@ -42,13 +27,13 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
         std::string value = argv[++i];
         uint64_t number;
         if (option == "--frames") {
-            if (!ParseWhole(value, INT32_MAX, number)) {
+            if (!ParseWholeNumber(value, INT32_MAX, number)) {
                 error = "--frames \"" + value + "\" is not a whole number from 0 to 2147483647";
                 return false;
             }
             options.frames = (int64_t)number;
         } else if (option == "--seed") {
-            if (!ParseWhole(value, UINT32_MAX, number)) {
+            if (!ParseWholeNumber(value, UINT32_MAX, number)) {
                 error = "--seed \"" + value + "\" is not a whole number from 0 to 4294967295";
                 return false;
             }
@@ -61,7 +46,7 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
             (option == "--keys" ? options.keysPath : options.dumpPath) = value;
         } else {
             size_t colon = value.find(':');
-            if (colon == std::string::npos || !ParseWhole(value.substr(0, colon), INT32_MAX, number) ||
+            if (colon == std::string::npos || !ParseWholeNumber(value.substr(0, colon), INT32_MAX, number) ||
                 colon + 1 == value.size()) {
                 error = "--png \"" + value + "\" is not FRAME:FILE";
                 return false;
