@@ -4,13 +4,7 @@
 #include "applib/renderer.h"
 #include "game/game.h"
 #include "platform/win32.h"
-
-static void HoldSpace(bool held)
-{
-    BYTE state[256] = {};
-    state[VK_SPACE] = held ? 0x80 : 0;
-    SetKeyboardState(state);
-}
+#include "tools/sim/hold_keys.h"
 
 static int32_t AliveCount(const Actor *pool)
 {
@@ -29,7 +23,7 @@ static void ReachBusyGame(void)
     InitRenderer(nullptr);
     StartGameOnce();
     SeedRandom(7);
-    HoldSpace(true);
+    HoldKeys({VK_SPACE});
     while (frameCount < 10500) {
         FillSurface(backBuffer, WHITE);
         RunGameFrame();
@@ -64,7 +58,7 @@ static void BM_HudOnlyFrame(benchmark::State &state)
         enemies[i].alive = false;
     }
     int32_t savedFrame = frameCount;
-    HoldSpace(false);
+    HoldKeys({});
     for (auto _ : state) {
         // an odd frame of level 4 never spawns
         frameCount = 1;
@@ -76,7 +70,7 @@ static void BM_HudOnlyFrame(benchmark::State &state)
         enemies[i] = savedEnemies[i];
     }
     frameCount = savedFrame;
-    HoldSpace(true);
+    HoldKeys({VK_SPACE});
 }
 BENCHMARK(BM_HudOnlyFrame);
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <stdint.h>
 #include <string.h>
 
 #include "game/game.h"
 #include "platform/win32.h"
+#include "tools/sim/hold_keys.h"
 
 // The generator's rule, kept apart from the game's so a test can predict the values a step takes.
 struct ReferenceRandom {
@@ -20,15 +20,6 @@ struct ReferenceRandom {
         return (int32_t)((state >> 16) & 0x7FFF);
     }
 };
-
-// Holds exactly the given keys (VK_ codes), releasing all others.
-inline void HoldKeys(std::initializer_list<int> keys)
-{
-    BYTE state[256] = {};
-    for (int key : keys)
-        state[key] = 0x80;
-    SetKeyboardState(state);
-}
 
 // Every test starts from a started game with empty pools, the player at (40, 240), the generator at 1.
 class GameTest : public ::testing::Test {

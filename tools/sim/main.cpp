@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
+#include "tools/sim/hold_keys.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
 #include "tools/sim/output_file.h"
@@ -52,12 +53,13 @@ static void HoldSimKeys(uint8_t keys)
         {SIM_KEY_LEFT, VK_LEFT}, {SIM_KEY_RIGHT, VK_RIGHT}, {SIM_KEY_UP, VK_UP},
         {SIM_KEY_DOWN, VK_DOWN}, {SIM_KEY_SPACE, VK_SPACE},
     };
-    BYTE state[256] = {};
+    int held[5];
+    size_t count = 0;
     for (const auto &key : KEY_MAP) {
         if (keys & key.bit)
-            state[key.virtualKey] = 0x80;
+            held[count++] = key.virtualKey;
     }
-    SetKeyboardState(state);
+    HoldKeys(held, count);
 }
 
 static bool WritePicture(const std::string &path, std::string &error)
