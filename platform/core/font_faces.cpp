@@ -1,5 +1,6 @@
 // Font lookup through fontconfig and FreeType faces and sizes, loaded once and kept for the process.
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <fontconfig/fontconfig.h>
@@ -68,6 +69,20 @@ static bool StartLibraries(void)
     return fonts.library != nullptr;
 }
 
+// The face's cell in font units: the OS/2 Windows ascent and descent, else the horizontal header's.
+// False when both are empty, as in a broken font: nothing could be laid out from it.
+static bool CellMetrics(FT_Face face, double *ascent, double *descent)
+{
+    TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+    *ascent = os2 ? os2->usWinAscent : face->ascender;
+    *descent = os2 ? os2->usWinDescent : -face->descender;
+    if (*ascent + *descent <= 0) {
+        *ascent = face->ascender;
+        *descent = -face->descender;
+    }
+    return *ascent + *descent > 0 && face->units_per_EM > 0;
+}
+
 // Loads the face at path/index once; later calls find it loaded.
 static int LoadFace(const char *path, int index)
 {
@@ -80,7 +95,9 @@ static int LoadFace(const char *path, int index)
     if (FT_New_Face(fonts.library, path, index, &face) != 0)
         return NO_FACE;
     // Glyphs are looked up by Unicode code point; a face without such a map cannot serve code page 932.
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face)) {
+    double ascent, descent;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face) ||
+        !CellMetrics(face, &ascent, &descent)) {
         FT_Done_Face(face);
         return NO_FACE;
     }
@@ -91,38 +108,49 @@ static int LoadFace(const char *path, int index)
     return fonts.faceCount++;
 }
 
-// The face fontconfig matches for pattern; with family set, only a font of exactly that family counts,
-// since fontconfig always offers some font, however unlike the one asked for.
+// Whether a font fontconfig offers is the one asked for: with family set, only a font of exactly that
+// family counts, since fontconfig always offers some font, however unlike the one asked for.
+static bool Acceptable(FcPattern *font, const char *family, bool needJapanese)
+{
+    if (family) {
+        bool named = false;
+        FcChar8 *name;
+        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; i++)
+            if (FcStrCmpIgnoreCase(name, (const FcChar8 *)family) == 0)
+                named = true;
+        if (!named)
+            return false;
+    }
+    if (needJapanese) {
+        FcLangSet *languages;
+        if (FcPatternGetLangSet(font, FC_LANG, 0, &languages) != FcResultMatch ||
+            FcLangSetHasLang(languages, (const FcChar8 *)"ja") == FcLangDifferentLang)
+            return false;
+    }
+    return true;
+}
+
+// The first font fontconfig ranks for pattern that is acceptable and loads: a face that cannot be used
+// gives way to the next one.
 static int MatchFace(FcPattern *pattern, const char *family, bool needJapanese)
 {
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    if (!match)
+    FcFontSet *ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    if (!ranked)
         return NO_FACE;
-    bool accepted = true;
-    if (family) {
-        accepted = false;
-        FcChar8 *name;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; i++)
-            if (FcStrCmpIgnoreCase(name, (const FcChar8 *)family) == 0)
-                accepted = true;
-    }
-    if (needJapanese) {
-        FcLangSet *languages;
-        if (FcPatternGetLangSet(match, FC_LANG, 0, &languages) != FcResultMatch ||
-            FcLangSetHasLang(languages, (const FcChar8 *)"ja") == FcLangDifferentLang)
-            accepted = false;
-    }
     int face = NO_FACE;
-    FcChar8 *file;
-    int index = 0;
-    if (accepted && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    for (int i = 0; i < ranked->nfont && face == NO_FACE; i++) {
+        FcPattern *font = ranked->fonts[i];
+        FcChar8 *file;
+        int index = 0;
+        if (!Acceptable(font, family, needJapanese) || FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+            continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
         face = LoadFace((const char *)file, index);
     }
-    FcPatternDestroy(match);
+    FcFontSetDestroy(ranked);
     return face;
 }
 
@@ -153,6 +181,9 @@ static int FindFallbackFace(void)
             FcPatternDestroy(pattern);
         }
     }
+    // Without it every sprite is blank: say so once, and what provides one.
+    if (face == NO_FACE)
+        fputs("No Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic.\n", stderr);
     fonts.fallback = face;
     return face;
 }
@@ -192,12 +223,8 @@ int FontFindFace(const char *faceNameCp932)
 static FontSize LayOut(FT_Face face, int faceIndex, int height, int width)
 {
     TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
-    double winAscent = os2 ? os2->usWinAscent : face->ascender;
-    double winDescent = os2 ? os2->usWinDescent : -face->descender;
-    if (winAscent + winDescent <= 0) {
-        winAscent = face->ascender;
-        winDescent = -face->descender;
-    }
+    double winAscent, winDescent;
+    CellMetrics(face, &winAscent, &winDescent);
     double unitsPerEm = face->units_per_EM;
     double cellUnits = winAscent + winDescent;
 

@@ -104,5 +104,15 @@ status=$?
 [ $status -ne 0 ] || fail "an unwritable picture was not reported"
 [ ! -e out.jsonl ] && [ ! -e out.jsonl.partial ] || fail "a failed run left its dump behind"
 
+echo "== no font at all: status 1, the missing font named once, no dump"
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fontconfig>\n' "$work" >nofonts.conf
+rm -f out.jsonl
+FONTCONFIG_FILE=$work/nofonts.conf "$sim" --frames 10 --dump out.jsonl 2>err.txt
+status=$?
+[ $status -eq 1 ] || fail "without fonts the simulator exited with $status, not 1"
+[ "$(grep -c 'No Japanese Gothic font was found.*fonts-ipafont-gothic' err.txt)" -eq 1 ] ||
+  fail "without fonts the message is not there once: $(head -c 300 err.txt)"
+[ -z "$(ls out.jsonl* 2>/dev/null)" ] || fail "a run without fonts left a dump behind"
+
 [ $failures -eq 0 ] && echo "simulator command line: all checks passed"
 exit $((failures > 0))

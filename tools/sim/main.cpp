@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "applib/applib.h"
 #include "applib/renderer.h"
 #include "game/game.h"
 #include "platform/win32.h"
@@ -20,6 +21,8 @@
 // Exit statuses: bad arguments or input, and a failure to write an output.
 static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_WRITE_FAILED = 1;
+// No font draws the sprites: every picture would be blank.
+static const int EXIT_NO_FONT = 1;
 
 // The dump is written in pieces of about this size.
 static const size_t DUMP_FLUSH_BYTES = 1 << 16;
@@ -76,6 +79,18 @@ static bool WritePicture(const std::string &path, std::string &error)
     return CommitOutput(output, error);
 }
 
+// One sprite drawn on the cleared back buffer leaves ink: a font draws the sprites.
+static bool SpritesHaveInk(void)
+{
+    FillSurface(backBuffer, 0xFFFFFF);
+    DrawSprite("0", 0, 0);
+    bool ink = false;
+    for (int32_t y = 0; y < backBuffer.height; y++)
+        for (int32_t x = 0; x < 8; x++)
+            ink = ink || (backBuffer.bits[y * backBuffer.width + x] & 0xFFFFFF) != 0xFFFFFF;
+    return ink;
+}
+
 static bool FlushDump(OutputFile &dump, std::string &pending)
 {
     if (dump.file != nullptr && !pending.empty())
@@ -125,6 +140,12 @@ int main(int argc, char **argv)
 
 // the renderer on the screen's DC, and the generator's state exactly the seed at frame 0
     InitRenderer(nullptr);
+    if (!SpritesHaveInk()) {
+        // The font code has said what is missing.
+        fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
+        AbandonOutput(dump);
+        return EXIT_NO_FONT;
+    }
     StartGameOnce();
     SeedRandom(options.seed);
 
