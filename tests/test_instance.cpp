@@ -1,16 +1,20 @@
 // The single-instance rendezvous across processes: find, restore and raise, stale sockets, races, trust.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "applib/window.h"
+#include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
@@ -24,9 +28,11 @@ const char TITLE[] = "VekmoraVer1.00";
 
 // Pipes shared by the starts of one test, made before they fork: each start says on done when its own
 // part is over (window made, or the other one asked), then serves until stop is closed.
+// A start that holds the start lock goes on when go is closed.
 struct Session {
     int done[2];
     int stop[2];
+    int go[2];
     bool minimise;
 };
 
@@ -36,6 +42,7 @@ void OpenSession(bool minimise)
 {
     ASSERT_EQ(pipe(session.done), 0);
     ASSERT_EQ(pipe(session.stop), 0);
+    ASSERT_EQ(pipe(session.go), 0);
     session.minimise = minimise;
 }
 
@@ -44,8 +51,36 @@ void CloseSession(void)
     close(session.done[0]);
     close(session.done[1]);
     close(session.stop[0]);
-    if (session.stop[1] >= 0)
-        close(session.stop[1]);
+    close(session.go[0]);
+    for (int *end : {&session.stop[1], &session.go[1]}) {
+        if (*end >= 0)
+            close(*end);
+        *end = -1;
+    }
+}
+
+void CloseEnd(int *end)
+{
+    close(*end);
+    *end = -1;
+}
+
+// What a start writes on standard error goes to a file it hands back in its record.
+FILE *CaptureErrors(void)
+{
+    FILE *errors = tmpfile();
+    if (errors)
+        dup2(fileno(errors), 2);
+    return errors;
+}
+
+void ReadErrors(FILE *errors, char *text, size_t size)
+{
+    if (!errors)
+        return;
+    rewind(errors);
+    size_t length = fread(text, 1, size - 1, errors);
+    text[length] = '\0';
 }
 
 // Every test gets its own runtime folder, so runs never meet each other or a real game.
@@ -62,6 +97,7 @@ protected:
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("TMPDIR", base, 1);
+        setenv("XDG_CACHE_HOME", (std::string(base) + "/cache").c_str(), 1);
         OpenSession(false);
     }
 
@@ -99,14 +135,21 @@ struct StartRecord {
     bool minimisedAtEnd;
     // Raises of our window by others, after its creation.
     int raisedByOthers;
+    // The failure main would report (with status 1), and what the start wrote on standard error.
+    char failure[128];
+    char errors[256];
 };
 
 // One start as WinMain makes it: bring the running one forward, or make the window and serve.
 void Start(StartRecord &out)
 {
     close(session.stop[1]);
+    close(session.go[1]);
+    FILE *errors = CaptureErrors();
     CoreEnableInstanceRendezvous();
     out.foundOther = ActivateExistingInstance();
+    if (CorePlatformFailure())
+        snprintf(out.failure, sizeof out.failure, "%s", CorePlatformFailure());
     int raisesBefore = 0;
     if (!out.foundOther) {
         out.madeWindow = CreateMainWindow(TestInstance(), session.minimise ? SW_SHOWMINIMIZED : SW_SHOW) != nullptr;
@@ -116,6 +159,7 @@ void Start(StartRecord &out)
     ServeUntilStopped();
     out.minimisedAtEnd = HeadlessWindowMinimised();
     out.raisedByOthers = HeadlessRaiseCount() - raisesBefore;
+    ReadErrors(errors, out.errors, sizeof out.errors);
 }
 
 // Waits (at most 20 s) for one start to say its part is over.
@@ -154,8 +198,7 @@ bool RunStarts(int count, bool together, StartRecord *records)
     close(gate[1]);
     for (int i = 0; together && allDone && i < count; i++)
         allDone = AwaitDone();
-    close(session.stop[1]);
-    session.stop[1] = -1;
+    CloseEnd(&session.stop[1]);
     for (int i = 0; i < count && i < 16; i++)
         allDone = FinishChild(runs[i], records[i]) && allDone;
     return allDone;
@@ -201,8 +244,7 @@ TEST_F(Instance, SecondStartFindsRestoresAndRaisesTheFirst)
     ASSERT_TRUE(AwaitDone());
     RemoteView view{};
     ASSERT_TRUE(RunInChild(ViewTheFirst, view));
-    close(session.stop[1]);
-    session.stop[1] = -1;
+    CloseEnd(&session.stop[1]);
     StartRecord record{};
     ASSERT_TRUE(FinishChild(first, record));
 
@@ -360,14 +402,253 @@ TEST_F(Instance, AnotherUserCannotReachTheSocket)
 
     Stranger stranger{};
     ASSERT_TRUE(RunInChild(ReachAsNobody, stranger));
-    close(session.stop[1]);
-    session.stop[1] = -1;
+    CloseEnd(&session.stop[1]);
     StartRecord record{};
     ASSERT_TRUE(FinishChild(first, record));
     EXPECT_TRUE(stranger.becameNobody);
     EXPECT_TRUE(stranger.pathFits);
     EXPECT_FALSE(stranger.connected) << "another user connected";
     EXPECT_EQ(record.raisedByOthers, 0) << "the window was raised by another user";
+}
+
+}  // namespace
+
+namespace {
+
+// A start held up between looking and opening its window, as a stopped display holds it.
+void HoldTheStartLock(StartRecord &out)
+{
+    close(session.stop[1]);
+    close(session.go[1]);
+    CoreEnableInstanceRendezvous();
+    out.foundOther = FindWindowA(CLASS_NAME, TITLE) != nullptr;
+    NoteDone();
+    char byte;
+    if (read(session.go[0], &byte, 1) != 0)
+        return;
+    out.madeWindow = CreateMainWindow(TestInstance(), SW_SHOW) != nullptr;
+    NoteDone();
+    ServeUntilStopped();
+}
+
+TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
+{
+    ChildRun holder = StartInChild(HoldTheStartLock);
+    ASSERT_TRUE(AwaitDone());
+    ChildRun waiter = StartInChild(Start);
+    // Longer than five seconds: the holder outlasts any give-up time a start might have.
+    struct timespec holdUp = {5, 500 * 1000000};
+    nanosleep(&holdUp, nullptr);
+    CloseEnd(&session.go[1]);
+    ASSERT_TRUE(AwaitDone()) << "the holder made its window";
+    ASSERT_TRUE(AwaitDone()) << "the waiter's part is over";
+    CloseEnd(&session.stop[1]);
+    StartRecord held{}, waited{};
+    ASSERT_TRUE(FinishChild(holder, held));
+    ASSERT_TRUE(FinishChild(waiter, waited));
+    EXPECT_FALSE(held.foundOther);
+    EXPECT_TRUE(held.madeWindow);
+    EXPECT_TRUE(waited.foundOther);
+    EXPECT_FALSE(waited.madeWindow) << "a second window";
+    std::string told = "waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")";
+    EXPECT_NE(strstr(waited.errors, told.c_str()), nullptr) << waited.errors;
+}
+
+// Name of the single file in folder that ends with suffix, or empty.
+std::string OnlyFile(const std::string &folder, const char *suffix)
+{
+    std::string command = "ls '" + folder + "'/*" + suffix + " 2>/dev/null";
+    FILE *listing = popen(command.c_str(), "r");
+    char path[256] = {};
+    if (!listing)
+        return "";
+    bool got = fgets(path, sizeof path, listing) != nullptr;
+    pclose(listing);
+    path[strcspn(path, "\n")] = '\0';
+    return got ? path : "";
+}
+
+// A running instance that cannot answer: stopped, or a listener that takes requests and says nothing.
+enum Unanswering { STOPPED, STOPPED_MINIMISED, SILENT_LISTENER };
+
+TEST_F(Instance, RunningInstanceThatDoesNotAnswerIsAPlatformFailure)
+{
+    static const struct {
+        Unanswering kind;
+        const char *name;
+    } cases[] = {
+        {STOPPED, "stopped"},
+        {STOPPED_MINIMISED, "stopped while minimised"},
+        {SILENT_LISTENER, "a listener that never answers"},
+    };
+    for (const auto &c : cases) {
+        CloseSession();
+        OpenSession(c.kind == STOPPED_MINIMISED);
+        ChildRun first{-1, -1};
+        int silent = -1;
+        if (c.kind == SILENT_LISTENER) {
+            StartRecord crashed{};
+            ASSERT_TRUE(RunInChild(CrashWithWindow, crashed));
+            std::string path = OnlyFile(runtime + "/vekmora", ".sock");
+            ASSERT_FALSE(path.empty());
+            unlink(path.c_str());
+            silent = socket(AF_UNIX, SOCK_STREAM, 0);
+            struct sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            ASSERT_EQ(bind(silent, (struct sockaddr *)&address, sizeof address), 0);
+            ASSERT_EQ(listen(silent, 8), 0);
+        } else {
+            first = StartInChild(Start);
+            ASSERT_TRUE(AwaitDone());
+            ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
+        }
+        StartRecord second{};
+        ChildRun run = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name;
+        if (first.pid > 0)
+            kill(first.pid, SIGCONT);
+        CloseEnd(&session.stop[1]);
+        ASSERT_TRUE(FinishChild(run, second)) << c.name;
+        StartRecord record{};
+        bool firstEnded = first.pid < 0 || FinishChild(first, record);
+        ASSERT_TRUE(firstEnded) << c.name;
+        if (silent >= 0)
+            close(silent);
+        EXPECT_TRUE(second.foundOther) << c.name;
+        EXPECT_FALSE(second.madeWindow) << c.name;
+        EXPECT_STREQ(second.failure, "another Vekmora is running but does not answer") << c.name;
+    }
+}
+
+// Folders where a start without XDG_RUNTIME_DIR may meet the others, and which of them are spoilt.
+enum CacheCase { CACHE_HOME, HOME_CACHE, CACHE_SPOILT };
+
+TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
+{
+    static const struct {
+        CacheCase kind;
+        const char *name;
+        const char *folder;
+    } cases[] = {
+        {CACHE_HOME, "XDG_CACHE_HOME", "/cache/vekmora"},
+        {HOME_CACHE, "the cache in HOME", "/home/.cache/vekmora"},
+        {CACHE_SPOILT, "the cache folder open to everyone", nullptr},
+    };
+    unsetenv("XDG_RUNTIME_DIR");
+    // Every name in the temp folder taken: by another user when we may say so, else left open to all.
+    for (int i = 0; i < 8; i++) {
+        std::string name = std::string(base) + "/vekmora-" + std::to_string(geteuid());
+        if (i > 0)
+            name += "-" + std::to_string(i);
+        ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
+        ASSERT_EQ(geteuid() == 0 ? chown(name.c_str(), 65534, 65534) : chmod(name.c_str(), 0777), 0);
+    }
+    for (const auto &c : cases) {
+        system(("rm -rf '" + std::string(base) + "/cache' '" + std::string(base) + "/home'").c_str());
+        if (c.kind == HOME_CACHE) {
+            unsetenv("XDG_CACHE_HOME");
+            setenv("HOME", (std::string(base) + "/home").c_str(), 1);
+            ASSERT_EQ(mkdir((std::string(base) + "/home").c_str(), 0700), 0);
+        } else {
+            setenv("XDG_CACHE_HOME", (std::string(base) + "/cache").c_str(), 1);
+        }
+        if (c.kind == CACHE_SPOILT) {
+            ASSERT_EQ(mkdir((std::string(base) + "/cache").c_str(), 0700), 0);
+            ASSERT_EQ(mkdir((std::string(base) + "/cache/vekmora").c_str(), 0777), 0);
+            ASSERT_EQ(chmod((std::string(base) + "/cache/vekmora").c_str(), 0777), 0);
+        }
+        CloseSession();
+        OpenSession(false);
+        StartRecord records[2] = {};
+        ASSERT_TRUE(RunStarts(2, false, records)) << c.name;
+        EXPECT_TRUE(records[0].madeWindow) << c.name;
+        if (c.folder) {
+            EXPECT_TRUE(records[1].foundOther) << c.name << ": the two starts meet";
+            EXPECT_FALSE(records[1].madeWindow) << c.name;
+            EXPECT_FALSE(OnlyFile(base + std::string(c.folder), ".lock").empty()) << c.name;
+        } else {
+            EXPECT_NE(strstr(records[0].errors, "found no private folder for the single-instance check"),
+                      nullptr)
+                << c.name << ": " << records[0].errors;
+        }
+    }
+}
+
+// What may stand at the socket's or the lock's name in our own folder, left by some mistake.
+enum InTheWay { FOLDER_AT_SOCKET, FULL_FOLDER_AT_SOCKET, FILE_AT_SOCKET, LINK_AT_LOCK, DANGLING_LINK_AT_LOCK,
+                FOLDER_AT_LOCK, FIFO_AT_LOCK };
+
+TEST_F(Instance, WhatStandsAtTheSocketOrLockIsClearedOrNamed)
+{
+    static const struct {
+        InTheWay kind;
+        const char *name;
+        bool cleared;
+    } cases[] = {
+        {FOLDER_AT_SOCKET, "an empty folder at the socket", true},
+        {FULL_FOLDER_AT_SOCKET, "a folder with a file at the socket", false},
+        {FILE_AT_SOCKET, "a file at the socket", true},
+        {LINK_AT_LOCK, "a link to a file of ours at the lock", true},
+        {DANGLING_LINK_AT_LOCK, "a dangling link at the lock", true},
+        {FOLDER_AT_LOCK, "an empty folder at the lock", true},
+        {FIFO_AT_LOCK, "a FIFO at the lock", true},
+    };
+    StartRecord crashed{};
+    ASSERT_TRUE(RunInChild(CrashWithWindow, crashed));
+    const std::string socketPath = OnlyFile(runtime + "/vekmora", ".sock");
+    const std::string lockPath = OnlyFile(runtime + "/vekmora", ".lock");
+    ASSERT_FALSE(socketPath.empty());
+    ASSERT_FALSE(lockPath.empty());
+    const std::string ours = std::string(base) + "/ours";
+    for (const auto &c : cases) {
+        system(("rm -rf '" + socketPath + "' '" + lockPath + "'").c_str());
+        FILE *file = fopen(ours.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs("keep", file);
+        fclose(file);
+        int placed = -1;
+        switch (c.kind) {
+        case FOLDER_AT_SOCKET:
+            placed = mkdir(socketPath.c_str(), 0700);
+            break;
+        case FULL_FOLDER_AT_SOCKET:
+            placed = system(("mkdir '" + socketPath + "' && touch '" + socketPath + "/inside'").c_str());
+            break;
+        case FILE_AT_SOCKET:
+            placed = system(("touch '" + socketPath + "'").c_str());
+            break;
+        case LINK_AT_LOCK:
+            placed = symlink(ours.c_str(), lockPath.c_str());
+            break;
+        case DANGLING_LINK_AT_LOCK:
+            placed = symlink((std::string(base) + "/nowhere").c_str(), lockPath.c_str());
+            break;
+        case FOLDER_AT_LOCK:
+            placed = mkdir(lockPath.c_str(), 0700);
+            break;
+        case FIFO_AT_LOCK:
+            placed = mkfifo(lockPath.c_str(), 0600);
+            break;
+        }
+        ASSERT_EQ(placed, 0) << c.name;
+
+        CloseSession();
+        OpenSession(false);
+        StartRecord records[2] = {};
+        ASSERT_TRUE(RunStarts(2, false, records)) << c.name;
+        EXPECT_TRUE(records[0].madeWindow) << c.name;
+        EXPECT_EQ(records[1].foundOther, c.cleared) << c.name;
+        EXPECT_EQ(records[1].madeWindow, !c.cleared) << c.name;
+        bool named = strstr(records[0].errors, "stands in the way of the single-instance check") != nullptr;
+        EXPECT_EQ(named, !c.cleared) << c.name << ": " << records[0].errors;
+        char kept[8] = {};
+        file = fopen(ours.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(fread(kept, 1, sizeof kept - 1, file), 4u) << c.name;
+        fclose(file);
+        EXPECT_STREQ(kept, "keep") << c.name << ": the link's target is untouched";
+    }
 }
 
 }  // namespace

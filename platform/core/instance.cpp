@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,14 +13,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/core/failure.h"
 #include "platform/core/instance.h"
+
 enum {
     FOLDER_SIZE = 80,
     // Names tried in the temp folder when one is taken by someone else.
     TEMP_FOLDER_CANDIDATES = 8,
-    // A start that holds the lock longer than this is taken as hung; ours then goes on without it.
-    LOCK_WAIT_MS = 5000,
-    // How long a running instance may take to answer; it serves requests at least every 250 ms.
+    CLASS_NAME_SIZE = 64,
+    // A start waits for the start lock as long as its holder lives; after this it says what it waits for.
+    LOCK_QUIET_MS = 1000,
+    // How long a running instance may take to answer before it counts as not answering.
     ASK_TIMEOUT_MS = 2000,
     // How long the running instance waits for a connected client to send its request.
     REQUEST_READ_MS = 200,
@@ -30,9 +34,15 @@ struct InstanceState {
     // The start lock that a FindWindowA which found nothing keeps for its pair until the window listens.
     int heldLock;
     uint64_t heldKey;
+    // Class of the window FindWindowA found last, for the message when it does not answer.
+    char foundClass[CLASS_NAME_SIZE];
+    // An instance was found but did not answer.
+    bool unanswered;
+    char unansweredPath[INSTANCE_SOCKET_PATH_SIZE];
+    bool toldNoFolder;
 };
 
-static InstanceState instance = {false, -1, 0};
+static InstanceState instance = {false, -1, 0, {}, false, {}, false};
 
 void CoreEnableInstanceRendezvous(void)
 {
@@ -71,6 +81,29 @@ static bool UseFolder(char *folder)
     return FolderIsPrivate(folder);
 }
 
+// The user's own cache folder: nobody else can have made a folder in it, so nobody can take our name.
+static bool CacheFolder(char *folder)
+{
+    char cache[FOLDER_SIZE];
+    const char *cacheHome = getenv("XDG_CACHE_HOME");
+    int length;
+    if (cacheHome && cacheHome[0] == '/') {
+        length = snprintf(cache, sizeof cache, "%s", cacheHome);
+    } else {
+        const char *home = getenv("HOME");
+        struct passwd *user = home && home[0] == '/' ? nullptr : getpwuid(geteuid());
+        if (user)
+            home = user->pw_dir;
+        if (!home || home[0] != '/')
+            return false;
+        length = snprintf(cache, sizeof cache, "%s/.cache", home);
+    }
+    if (length <= 0 || length >= FOLDER_SIZE)
+        return false;
+    mkdir(cache, 0700);
+    return snprintf(folder, FOLDER_SIZE, "%s/vekmora", cache) < FOLDER_SIZE && UseFolder(folder);
+}
+
 // Finds or makes the rendezvous folder; false when none can be trusted (no single-instance check then).
 static bool RendezvousFolder(char *folder)
 {
@@ -93,12 +126,18 @@ static bool RendezvousFolder(char *folder)
         if (length < FOLDER_SIZE && UseFolder(folder))
             return true;
     }
+    if (CacheFolder(folder))
+        return true;
+    if (!instance.toldNoFolder) {
+        instance.toldNoFolder = true;
+        fprintf(stderr, "found no private folder for the single-instance check (XDG_RUNTIME_DIR, TMPDIR, "
+                        "XDG_CACHE_HOME): another start may open a second window\n");
+    }
     return false;
 }
 
-static bool PairPath(uint64_t key, const char *suffix, char *path, size_t size)
+static bool PairPath(uint64_t key, const char *suffix, char *path, size_t size, char *folder)
 {
-    char folder[FOLDER_SIZE];
     if (!RendezvousFolder(folder))
         return false;
     int length = snprintf(path, size, "%s/%016llx.%s", folder, (unsigned long long)key, suffix);
@@ -112,7 +151,65 @@ static int64_t NowMs(void)
     return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-static int TakeLock(uint64_t key)
+// Removes what stands at path, except a regular file when keepFile is set. Only this user can have
+// put anything in the private folder: a link or a folder there is left by mistake, not planted.
+static bool ClearInTheWay(const char *path, bool keepFile)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0)
+        return errno == ENOENT;
+    if (keepFile && S_ISREG(info.st_mode))
+        return true;
+    if ((S_ISDIR(info.st_mode) ? rmdir(path) : unlink(path)) == 0 || errno == ENOENT)
+        return true;
+    fprintf(stderr, "%s stands in the way of the single-instance check: %s\n", path, strerror(errno));
+    return false;
+}
+
+// Opens the pair's lock file; something else at its name is cleared under the folder's own lock, so
+// two starts never remove each other's fresh lock file.
+static int OpenLock(const char *folder, const char *path)
+{
+    for (int attempt = 0; attempt < 2; attempt++) {
+        int lock = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        struct stat info;
+        if (lock >= 0 && fstat(lock, &info) == 0 && S_ISREG(info.st_mode))
+            return lock;
+        if (lock >= 0)
+            close(lock);
+        else if (errno != ELOOP && errno != EISDIR && errno != ENXIO)
+            return -1;
+        int guard = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (guard < 0)
+            return -1;
+        bool cleared = flock(guard, LOCK_EX) == 0 && ClearInTheWay(path, true);
+        close(guard);
+        if (!cleared)
+            return -1;
+    }
+    return -1;
+}
+
+static int HolderOf(int lock)
+{
+    char text[16] = {};
+    if (pread(lock, text, sizeof text - 1, 0) <= 0)
+        return 0;
+    return atoi(text);
+}
+
+static void NoteHolder(int lock)
+{
+    char text[16];
+    int length = snprintf(text, sizeof text, "%d\n", (int)getpid());
+    // Only for the message of a start that waits: a failure here changes nothing else.
+    if (ftruncate(lock, 0) == 0 && pwrite(lock, text, (size_t)length, 0) == length)
+        return;
+}
+
+// Waits for the pair's start lock as long as its holder lives: a start that gave up could open a
+// second window. The kernel drops the lock of a process that ends.
+static int TakeLock(uint64_t key, const char *className)
 {
     if (instance.heldLock >= 0 && instance.heldKey == key) {
         int lock = instance.heldLock;
@@ -120,20 +217,36 @@ static int TakeLock(uint64_t key)
         return lock;
     }
     char path[INSTANCE_SOCKET_PATH_SIZE];
-    if (!PairPath(key, "lock", path, sizeof path))
+    char folder[FOLDER_SIZE];
+    if (!PairPath(key, "lock", path, sizeof path, folder))
         return -1;
-    int lock = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int lock = OpenLock(folder, path);
     if (lock < 0)
         return -1;
-    int64_t deadline = NowMs() + LOCK_WAIT_MS;
+    int64_t quietUntil = NowMs() + LOCK_QUIET_MS;
     while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK || NowMs() > deadline) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
             close(lock);
             return -1;
         }
-        struct timespec pause = {0, 10 * 1000000};
+        if (NowMs() >= quietUntil) {
+            fprintf(stderr, "waiting for another start of %s (process %d) to open its window\n", className,
+                    HolderOf(lock));
+            int result;
+            while ((result = flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (result != 0) {
+                close(lock);
+                return -1;
+            }
+            break;
+        }
+        struct timespec pause = {0, 2 * 1000000};
         nanosleep(&pause, nullptr);
     }
+    NoteHolder(lock);
     return lock;
 }
 
@@ -183,9 +296,12 @@ static int Connect(const char *path)
     return connection;
 }
 
-// Someone listens on path: connected, or its backlog is full.
+// Someone listens on path: connected, or its backlog is full. Only a socket is tried, never a link.
 static bool Listening(const char *path)
 {
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISSOCK(info.st_mode))
+        return false;
     int connection = Connect(path);
     if (connection >= 0) {
         close(connection);
@@ -197,16 +313,18 @@ static bool Listening(const char *path)
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize)
 {
     uint64_t key = PairKey(className, title);
-    if (!instance.enabled || !PairPath(key, "sock", socketPath, pathSize))
+    char folder[FOLDER_SIZE];
+    if (!instance.enabled || !PairPath(key, "sock", socketPath, pathSize, folder))
         return false;
-    int lock = TakeLock(key);
+    int lock = TakeLock(key, className);
     if (Listening(socketPath)) {
         ReleaseLock(lock);
+        snprintf(instance.foundClass, sizeof instance.foundClass, "%s", className);
         return true;
     }
     // Left by an instance that ended without closing: while we hold the lock nobody else binds it.
     if (lock >= 0) {
-        unlink(socketPath);
+        ClearInTheWay(socketPath, false);
         KeepLock(lock, key);
     }
     return false;
@@ -218,15 +336,15 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     socketPath[0] = '\0';
     *inode = 0;
     char path[INSTANCE_SOCKET_PATH_SIZE];
-    if (!instance.enabled || !PairPath(key, "sock", path, sizeof path))
+    char folder[FOLDER_SIZE];
+    if (!instance.enabled || !PairPath(key, "sock", path, sizeof path, folder))
         return -1;
-    int lock = TakeLock(key);
+    int lock = TakeLock(key, className);
     // Without the lock, or with another instance already listening, ours stays out of the rendezvous.
-    if (lock < 0 || Listening(path)) {
+    if (lock < 0 || Listening(path) || !ClearInTheWay(path, false)) {
         ReleaseLock(lock);
         return -1;
     }
-    unlink(path);
     struct sockaddr_un address;
     int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     struct stat info;
@@ -289,15 +407,37 @@ void InstanceAnswer(int connection, bool result)
     close(connection);
 }
 
+// An instance that does not answer ends the start with a failure; later questions to it fail at once.
+static void NoteUnanswered(const char *socketPath)
+{
+    char reason[CLASS_NAME_SIZE + 64];
+    snprintf(reason, sizeof reason, "another %s is running but does not answer",
+             instance.foundClass[0] ? instance.foundClass : "instance");
+    CorePlatformFailed(reason);
+    instance.unanswered = true;
+    snprintf(instance.unansweredPath, sizeof instance.unansweredPath, "%s", socketPath);
+}
+
 bool InstanceAsk(const char *socketPath, int request)
 {
-    int connection = Connect(socketPath);
-    if (connection < 0)
+    if (instance.unanswered && strcmp(instance.unansweredPath, socketPath) == 0)
         return false;
+    int connection = Connect(socketPath);
+    if (connection < 0) {
+        // A full backlog: it has not taken the connections already waiting.
+        if (errno == EAGAIN)
+            NoteUnanswered(socketPath);
+        return false;
+    }
     char code = (char)request;
     char answer = 0;
-    bool answered = send(connection, &code, 1, MSG_NOSIGNAL) == 1 && Readable(connection, ASK_TIMEOUT_MS) &&
-                    recv(connection, &answer, 1, 0) == 1;
+    struct pollfd wait = {connection, POLLIN, 0};
+    bool sent = send(connection, &code, 1, MSG_NOSIGNAL) == 1;
+    int ready = sent ? poll(&wait, 1, ASK_TIMEOUT_MS) : -1;
+    bool answered = ready == 1 && recv(connection, &answer, 1, 0) == 1;
     close(connection);
+    // No answer in time; a closed connection instead means it has just ended.
+    if (ready == 0)
+        NoteUnanswered(socketPath);
     return answered && answer == '1';
 }
