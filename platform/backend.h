@@ -4,6 +4,17 @@
 
 #include <stdint.h>
 
+// Numbers every backend and the core agree on.
+enum {
+    // The largest client area: the core keeps one buffer this size, and a present carries no more.
+    BACKEND_MAX_CLIENT_WIDTH = 1280,
+    BACKEND_MAX_CLIENT_HEIGHT = 1024,
+    // SM_CYCAPTION and SM_CXDLGFRAME / SM_CYDLGFRAME as a Win32 system reports them, so the program's
+    // placement arithmetic comes out as it does there.
+    BACKEND_CAPTION_HEIGHT = 19,
+    BACKEND_DIALOG_FRAME = 3,
+};
+
 // Called by CreateWindowExA: opens the one visible window, hidden until BackendShowWindow.
 // left/top place the outer frame; the client area is clientWidth x clientHeight. Returns false on failure.
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight);

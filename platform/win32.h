@@ -23,7 +23,6 @@
 // Calling conventions only matter on 32-bit Windows.
 #define WINAPI
 #define CALLBACK
-#define APIENTRY
 
 #define TRUE 1
 #define FALSE 0
@@ -33,9 +32,7 @@ typedef unsigned char BYTE;
 typedef unsigned short WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
-typedef int INT;
 typedef unsigned int UINT;
-typedef char CHAR;
 typedef int64_t LONGLONG;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
@@ -148,32 +145,23 @@ typedef struct tagBITMAPINFO {
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 
 // Window messages.
-#define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
-#define WM_ACTIVATE 0x0006
-#define WM_SETFOCUS 0x0007
-#define WM_KILLFOCUS 0x0008
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
 #define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
-#define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
-#define WM_SYSKEYDOWN 0x0104
-#define WM_SYSKEYUP 0x0105
 #define WM_SYSCOMMAND 0x0112
 
 // WM_SYSCOMMAND values.
 #define SC_MINIMIZE 0xF020
 #define SC_CLOSE 0xF060
-#define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 #define SC_SCREENSAVE 0xF140
-#define SC_MONITORPOWER 0xF170
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -191,9 +179,7 @@ typedef struct tagBITMAPINFO {
 #define CS_VREDRAW 0x0001
 #define CS_HREDRAW 0x0002
 #define WS_OVERLAPPED 0x00000000L
-#define WS_MAXIMIZEBOX 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
-#define WS_THICKFRAME 0x00040000L
 #define WS_SYSMENU 0x00080000L
 #define WS_CAPTION 0x00C00000L
 #define WS_VISIBLE 0x10000000L
@@ -217,23 +203,16 @@ typedef struct tagBITMAPINFO {
 #define BI_RGB 0L
 #define DIB_RGB_COLORS 0
 #define SRCCOPY 0x00CC0020UL
-#define HGDI_ERROR ((HGDIOBJ)(intptr_t)-1)
 #define CLR_INVALID 0xFFFFFFFFUL
 
 // Text output.
 #define TRANSPARENT 1
 #define OPAQUE 2
-#define FW_DONTCARE 0
 #define FW_NORMAL 400
-#define FW_BOLD 700
-#define DEFAULT_CHARSET 1
 #define SHIFTJIS_CHARSET 128
 #define OUT_DEFAULT_PRECIS 0
 #define CLIP_DEFAULT_PRECIS 0
 #define DEFAULT_QUALITY 0
-#define NONANTIALIASED_QUALITY 3
-#define DEFAULT_PITCH 0
-#define FIXED_PITCH 1
 
 // Message boxes.
 #define MB_OK 0x00000000L

@@ -90,6 +90,12 @@ static int StockBrushIndex(HGDIOBJ object)
 
 static void InitStock(void);
 
+// Every DC starts with the white brush.
+static HBRUSH DefaultBrush(void)
+{
+    return (HBRUSH)MakeHandle(GDI_BRUSH, STOCK_WHITE_BRUSH, 0);
+}
+
 HBITMAP GdiNewBitmap(GdiBitmap **record)
 {
     InitStock();
@@ -140,7 +146,7 @@ HDC GdiNewDc(GdiDc **record)
         dc->font = gdi.systemFont;
         if (GdiFont *systemFont = GdiFontRecord(gdi.systemFont))
             systemFont->selectCount++;
-        dc->brush = GdiDefaultBrush();
+        dc->brush = DefaultBrush();
         dc->bkMode = OPAQUE;
         dc->textColour = 0x000000;
         dc->bkColour = 0xFFFFFF;
@@ -194,11 +200,6 @@ HBITMAP GdiDefaultBitmap(void)
 {
     InitStock();
     return gdi.defaultBitmap;
-}
-
-HBRUSH GdiDefaultBrush(void)
-{
-    return (HBRUSH)MakeHandle(GDI_BRUSH, STOCK_WHITE_BRUSH, 0);
 }
 
 HGDIOBJ WINAPI GetStockObject(int index)

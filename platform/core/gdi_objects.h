@@ -81,9 +81,8 @@ HDC GdiNewDc(GdiDc **record);
 // Called by DeleteDC and ReleaseDC: gives back what the DC holds selected, then frees its slot.
 void GdiFreeDc(HDC dc);
 
-// Called by DC creation: a memory DC starts with this 1x1 bitmap, and every DC with the white brush.
+// Called by CreateCompatibleDC: a memory DC starts with this 1x1 bitmap.
 HBITMAP GdiDefaultBitmap(void);
-HBRUSH GdiDefaultBrush(void);
 
 // Called by BitBlt and TextOutA: the pixels a DC draws on; false when it has none (screen, closed window).
 bool GdiDcPixels(HDC dc, GdiPixels *pixels);

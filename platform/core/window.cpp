@@ -36,8 +36,8 @@ static WindowState state = {{}, {}, {}, {}, nullptr, true};
 // A window handle points at its slot here; the records stay in state.windows.
 static struct HWND__ handles[CORE_MAX_WINDOWS];
 
-// The local window's client pixels, top row first (only one local window exists at a time).
-static uint32_t clientPixels[CORE_MAX_CLIENT_WIDTH * CORE_MAX_CLIENT_HEIGHT];
+// The local window's client pixels, top row first (the backend shows one window, so one buffer).
+static uint32_t clientPixels[BACKEND_MAX_CLIENT_WIDTH * BACKEND_MAX_CLIENT_HEIGHT];
 
 static int SlotOf(HWND window)
 {
@@ -206,7 +206,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         outerToClientY = 2 * (int64_t)GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
     }
     if (width - outerToClientX <= 0 || height - outerToClientY <= 0 ||
-        width - outerToClientX > CORE_MAX_CLIENT_WIDTH || height - outerToClientY > CORE_MAX_CLIENT_HEIGHT)
+        width - outerToClientX > BACKEND_MAX_CLIENT_WIDTH || height - outerToClientY > BACKEND_MAX_CLIENT_HEIGHT)
         return nullptr;
     int clientWidth = (int)(width - outerToClientX);
     int clientHeight = (int)(height - outerToClientY);

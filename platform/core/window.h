@@ -10,9 +10,6 @@
 
 enum {
     CORE_MAX_WINDOWS = 8,
-    // The backend shows one window, so the client pixels have one fixed buffer.
-    CORE_MAX_CLIENT_WIDTH = 1280,
-    CORE_MAX_CLIENT_HEIGHT = 1024,
 };
 
 // Where a window procedure runs inside the subset, so a record may be gone (used false) after the call:

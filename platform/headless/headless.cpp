@@ -12,8 +12,7 @@ enum {
     METRIC_COUNT = 100,
     TITLE_SIZE = 512,
     MESSAGE_SIZE = 4096,
-    // The largest client area a present may carry.
-    FRAME_MAX_PIXELS = 1280 * 1024,
+    FRAME_MAX_PIXELS = BACKEND_MAX_CLIENT_WIDTH * BACKEND_MAX_CLIENT_HEIGHT,
     TICKS_PER_SECOND = 10000000,
     TICKS_PER_MILLISECOND = TICKS_PER_SECOND / 1000,
     DEFAULT_YIELD_TICKS = 1000,
@@ -98,9 +97,9 @@ static int MetricDefault(int index)
     switch (index) {
     case SM_CXSCREEN: return 1024;
     case SM_CYSCREEN: return 768;
-    case SM_CYCAPTION: return 19;
-    case SM_CXDLGFRAME: return 3;
-    case SM_CYDLGFRAME: return 3;
+    case SM_CYCAPTION: return BACKEND_CAPTION_HEIGHT;
+    case SM_CXDLGFRAME: return BACKEND_DIALOG_FRAME;
+    case SM_CYDLGFRAME: return BACKEND_DIALOG_FRAME;
     default: return 0;
     }
 }

@@ -24,7 +24,7 @@ void HeadlessSetYieldTicks(int64_t ticks);
 void HeadlessSetCounterMissing(bool missing);
 int64_t HeadlessYieldCount(void);
 
-// Screen and frame metrics answered to GetSystemMetrics (defaults: 1024x768, caption 19, dialog frame 3).
+// Screen and frame metrics answered to GetSystemMetrics (defaults: a 1024x768 screen, backend.h's frame).
 void HeadlessSetSystemMetric(int index, int value);
 
 // The window as the backend holds it.

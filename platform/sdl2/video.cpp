@@ -11,8 +11,8 @@
 
 // Frame sizes as a Win32 system reports them, so the program's placement arithmetic stays sane.
 enum {
-    CAPTION_HEIGHT = 19,
-    DIALOG_FRAME = 3,
+    CAPTION_HEIGHT = BACKEND_CAPTION_HEIGHT,
+    DIALOG_FRAME = BACKEND_DIALOG_FRAME,
 };
 
 struct VideoState {
