@@ -5,26 +5,36 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 status=0
 
-# allowed FOLDER PATTERN: every quoted include in FOLDER must match PATTERN.
+# The C library's basics, and the C library with the POSIX headers the subset and its backends use.
+C_BASICS='<(math|time|stdint|stddef|stdio|string|stdlib|limits)\.h>'
+C_LIBRARY='<(assert|ctype|errno|limits|math|stdarg|stddef|stdint|stdio|stdlib|string|time)\.h>'
+POSIX='<(fcntl|iconv|poll|sched|strings|unistd|sys/(file|socket|stat|types|un))\.h>'
+SYSTEM="$C_LIBRARY|$POSIX"
+# What every backend may use besides its own headers and system headers.
+BACKEND='"platform/(core/[a-z_]+|backend|win32)\.h"'
+
+# allowed FOLDER DEPTH PATTERN: every #include in FOLDER (to DEPTH levels) names exactly what PATTERN allows:
+# "root/relative.h", <system.h>, or a header macro.
 allowed() {
-  local folder=$1 pattern=$2
+  local folder=$1 depth=$2 pattern=$3
+  [ -d "$folder" ] || return 0
   while IFS= read -r line; do
     echo "layering: $line"
     status=1
-  done < <(grep -rnE '^\s*#\s*include\s*"' "$folder" --include='*.cpp' --include='*.h' |
-           grep -vE "#\s*include\s*\"($pattern)\"")
+  done < <(find "$folder" -maxdepth "$depth" \( -name '*.cpp' -o -name '*.h' \) -print0 |
+           xargs -0 grep -nE '^\s*#\s*include' /dev/null |
+           grep -vE "#\s*include\s*($pattern)\s*(//.*)?$")
 }
-allowed game     'game/[a-z_]+\.h|[a-z_]+\.h|applib/applib\.h|platform/win32\.h'
-allowed applib   'applib/[a-z_]+\.h|[a-z_]+\.h|game/game\.h|platform/win32\.h'
-allowed platform/core     '[a-z_]+\.h|\.\./[a-z_0-9]+\.h|platform/[a-z_0-9/]+\.h'
-allowed platform/headless '[a-z_]+\.h|\.\./[a-z_0-9/]+\.h|platform/(win32|backend|core/[a-z_]+|headless/[a-z_]+)\.h'
-allowed platform/sdl2     '[a-z_]+\.h|\.\./[a-z_0-9/]+\.h|platform/(win32|backend|core/[a-z_]+|sdl2/[a-z_]+)\.h'
+allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
+allowed applib            1 '"applib/[a-z_]+\.h"|"game/game\.h"|"platform/win32\.h"|'"$C_BASICS"
+allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|stddef|stdint)\.h>'
+# The core never includes a backend's header: the link picks the backend.
+allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
+allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"
+allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>'
+allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
 
-# System headers: game/ and applib/ see only the C library's basics; only sdl2/ sees SDL.
-while IFS= read -r line; do
-  echo "layering: $line"; status=1
-done < <(grep -rnE '^\s*#\s*include\s*<' game applib --include='*.cpp' --include='*.h' |
-         grep -vE '<(math|time|stdint|stddef|stdio|string|stdlib|limits)\.h>')
+# Only sdl2/ sees SDL, anywhere in the tree.
 while IFS= read -r line; do
   echo "layering: SDL outside platform/sdl2: $line"; status=1
 done < <(grep -rnE '^\s*#\s*include\s*[<"]SDL' --include='*.cpp' --include='*.h' . | grep -v '^./platform/sdl2/' |

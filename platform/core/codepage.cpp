@@ -1,5 +1,5 @@
 // Code page 932 decoding through the C library's iconv, one character at a time.
-#include "codepage.h"
+#include "platform/core/codepage.h"
 
 #include <iconv.h>
 #include <string.h>

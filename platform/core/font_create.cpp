@@ -1,6 +1,6 @@
 // CreateFontA: a font record naming a kept face at a kept size, so creating one costs no file access.
-#include "font_faces.h"
-#include "gdi_objects.h"
+#include "platform/core/font_faces.h"
+#include "platform/core/gdi_objects.h"
 
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                          DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outputPrecision,

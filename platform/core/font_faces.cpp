@@ -9,8 +9,8 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "codepage.h"
-#include "font_faces.h"
+#include "platform/core/codepage.h"
+#include "platform/core/font_faces.h"
 
 enum {
     MAX_FACES = 8,

@@ -1,7 +1,7 @@
 // BitBlt with SRCCOPY between memory and window DCs, clipped to both, and GdiFlush.
 #include <string.h>
 
-#include "gdi_objects.h"
+#include "platform/core/gdi_objects.h"
 
 BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                    DWORD rop)

@@ -1,6 +1,6 @@
 // The glyph cache: an open-addressed table keyed by font size and code page 932 bytes.
-#include "codepage.h"
-#include "text_glyphs.h"
+#include "platform/core/codepage.h"
+#include "platform/core/text_glyphs.h"
 
 enum {
     GLYPH_CACHE_SLOTS = 4096,

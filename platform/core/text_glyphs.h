@@ -2,7 +2,7 @@
 #ifndef VEKMORA_PLATFORM_CORE_TEXT_GLYPHS_H
 #define VEKMORA_PLATFORM_CORE_TEXT_GLYPHS_H
 
-#include "font_faces.h"
+#include "platform/core/font_faces.h"
 
 // Called by TextOutA for each character (its 1 or 2 code page 932 bytes): the glyph to draw at the
 // size, or null when the bytes are no valid character or the font cannot draw it.

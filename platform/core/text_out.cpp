@@ -1,10 +1,10 @@
 // TextOutA and lstrlenA: code page 932 text drawn with the DC's font, one monochrome glyph per cell.
 #include <string.h>
 
-#include "codepage.h"
-#include "font_faces.h"
-#include "gdi_objects.h"
-#include "text_glyphs.h"
+#include "platform/core/codepage.h"
+#include "platform/core/font_faces.h"
+#include "platform/core/gdi_objects.h"
+#include "platform/core/text_glyphs.h"
 
 // Stock fonts are resolved on first use, at the size a program gets when it asks for none.
 static int SizeOfFont(GdiFont *font)

@@ -4,7 +4,7 @@
 #include <sched.h>
 #include <time.h>
 
-#include "../backend.h"
+#include "platform/backend.h"
 
 int64_t BackendCounter(void)
 {

@@ -4,10 +4,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "../backend.h"
-#include "../core/events.h"
-#include "../win32.h"
+#include "platform/backend.h"
+#include "platform/core/events.h"
 #include "platform/core/failure.h"
+#include "platform/win32.h"
 
 // Frame sizes as a Win32 system reports them, so the program's placement arithmetic stays sane.
 enum {
