@@ -8,7 +8,7 @@ status=0
 # The C library's basics, and the C library with the POSIX headers the subset and its backends use.
 C_BASICS='<(math|time|stdint|stddef|stdio|string|stdlib|limits)\.h>'
 C_LIBRARY='<(assert|ctype|errno|limits|math|stdarg|stddef|stdint|stdio|stdlib|string|time)\.h>'
-POSIX='<(fcntl|iconv|poll|sched|strings|unistd|sys/(file|socket|stat|types|un))\.h>'
+POSIX='<(fcntl|iconv|poll|pwd|sched|strings|unistd|sys/(file|socket|stat|types|un))\.h>'
 SYSTEM="$C_LIBRARY|$POSIX"
 # What every backend may use besides its own headers and system headers.
 BACKEND='"platform/(core/[a-z_]+|backend|win32)\.h"'
