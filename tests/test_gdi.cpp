@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "test_window_fixture.h"
 
 static BITMAPINFO Info(int width, int height)
 {
@@ -204,20 +205,10 @@ TEST(Gdi, BitBltWithinOneBitmapOverlapping)
         EXPECT_EQ(surface.bits[i], expected[i]) << i;
 }
 
-static LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 // A copy to a window DC lands in its client pixels, clipped, and reaches the backend at once.
 static void BlitToWindow(void)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainProcedure;
-    windowClass.lpszClassName = "GdiTest";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "GdiTest", "t", WS_OVERLAPPED | WS_CAPTION, 0, 0, 646, 505, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = OpenTestWindow("t", WS_OVERLAPPED | WS_CAPTION);
     RECT client;
     if (!window || !GetClientRect(window, &client))
         exit(10);

@@ -1,25 +1,11 @@
 // The headless backend: scripted events through the queue, the virtual clock, metrics, the presented frame.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
-
-static LRESULT CALLBACK RecordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-static HWND OpenTestWindow(void)
-{
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = RecordingProcedure;
-    windowClass.lpszClassName = "HeadlessTest";
-    RegisterClassA(&windowClass);
-    return CreateWindowExA(0, "HeadlessTest", "t", WS_OVERLAPPED | WS_CAPTION, 0, 0, 646, 505, nullptr,
-                           nullptr, nullptr, nullptr);
-}
+#include "test_window_fixture.h"
+#include "test_winmain_child.h"
 
 static int pumpHookCalls;
 static void PressSpaceOnFirstPump(void)
@@ -28,42 +14,53 @@ static void PressSpaceOnFirstPump(void)
         HeadlessPressKey(VK_SPACE);
 }
 
-// Keys reach the queue in the order queued, the hook's own events included, and the key state follows
-// the messages as they are removed.
-static void KeyEventsArriveInOrder(void)
+struct KeyOrder {
+    bool opened;
+    int hookCalls;
+    int count;
+    SeenMessage seen[8];
+    bool leftDownWhenTaken;
+    bool leftDownAfter;
+    bool spaceDownAfter;
+};
+
+static void TakeKeyMessages(KeyOrder &out)
 {
-    if (!OpenTestWindow())
-        exit(10);
+    out.opened = OpenTestWindow() != nullptr;
     HeadlessPressKey(VK_LEFT);
     HeadlessReleaseKey(VK_LEFT);
     HeadlessSetPumpHook(PressSpaceOnFirstPump);
-    struct { UINT message; WPARAM key; } seen[8];
-    int count = 0;
     MSG message;
-    bool leftWasDown = false;
-    while (count < 8 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (out.count < 8 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message != WM_KEYDOWN && message.message != WM_KEYUP)
             continue;
-        seen[count].message = message.message;
-        seen[count].key = message.wParam;
-        count++;
+        out.seen[out.count++] = SeenMessage{message.message, message.wParam};
         if (message.message == WM_KEYDOWN && message.wParam == VK_LEFT)
-            leftWasDown = (GetKeyState(VK_LEFT) & 0x80) != 0;
+            out.leftDownWhenTaken = (GetKeyState(VK_LEFT) & 0x80) != 0;
     }
-    if (pumpHookCalls == 0)
-        exit(11);
-    // The hook runs before the queued events are delivered, so its press comes after them.
-    if (count != 3 || seen[0].key != VK_LEFT || seen[0].message != WM_KEYDOWN || seen[1].key != VK_LEFT ||
-        seen[1].message != WM_KEYUP || seen[2].key != VK_SPACE || seen[2].message != WM_KEYDOWN)
-        exit(12);
-    if (!leftWasDown || (GetKeyState(VK_LEFT) & 0x80) || !(GetKeyState(VK_SPACE) & 0x80))
-        exit(13);
-    exit(0);
+    out.hookCalls = pumpHookCalls;
+    out.leftDownAfter = (GetKeyState(VK_LEFT) & 0x80) != 0;
+    out.spaceDownAfter = (GetKeyState(VK_SPACE) & 0x80) != 0;
 }
 
+// Keys reach the queue in the order queued, the hook's own events included, and the key state follows
+// the messages as they are removed.
 TEST(Headless, KeyEventsArriveInOrder)
 {
-    EXPECT_EXIT(KeyEventsArriveInOrder(), testing::ExitedWithCode(0), "");
+    KeyOrder order{};
+    ASSERT_TRUE(RunInChild(TakeKeyMessages, order));
+    ASSERT_TRUE(order.opened);
+    EXPECT_GT(order.hookCalls, 0);
+    // The hook runs before the queued events are delivered, so its press comes after them.
+    static const SeenMessage expected[] = {{WM_KEYDOWN, VK_LEFT}, {WM_KEYUP, VK_LEFT}, {WM_KEYDOWN, VK_SPACE}};
+    ASSERT_EQ(order.count, 3);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(order.seen[i].message, expected[i].message) << i;
+        EXPECT_EQ(order.seen[i].wParam, expected[i].wParam) << i;
+    }
+    EXPECT_TRUE(order.leftDownWhenTaken);
+    EXPECT_FALSE(order.leftDownAfter);
+    EXPECT_TRUE(order.spaceDownAfter);
 }
 
 TEST(Headless, ClockMovesOnlyInSleepOrByTest)

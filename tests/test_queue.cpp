@@ -3,84 +3,17 @@
 
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "test_window_fixture.h"
 
 namespace {
 
 const UINT WM_TEST = 0x8001;
 
-struct Seen {
-    UINT message;
-    WPARAM wParam;
-};
-
-Seen seen[64];
-int seenCount;
-bool answerScreenSave;
-
-LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (seenCount < 64)
-        seen[seenCount++] = Seen{message, wParam};
-    if (message == WM_DESTROY) {
-        PostQuitMessage(7);
-        return 0;
-    }
-    if (message == WM_SYSCOMMAND && wParam == SC_SCREENSAVE && answerScreenSave)
-        return 1;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-int CountSeen(UINT message, WPARAM wParam)
-{
-    int count = 0;
-    for (int i = 0; i < seenCount; i++)
-        count += seen[i].message == message && seen[i].wParam == wParam;
-    return count;
-}
-
-class Queue : public ::testing::Test {
-protected:
-    HWND window = nullptr;
-
-    void SetUp() override
-    {
-        static bool registered;
-        if (!registered) {
-            WNDCLASSA windowClass = {};
-            windowClass.lpfnWndProc = RecordingProc;
-            windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-            windowClass.lpszClassName = "QueueTest";
-            ASSERT_NE(RegisterClassA(&windowClass), 0);
-            registered = true;
-        }
-        answerScreenSave = false;
-        window = CreateWindowExA(0, "QueueTest", "queue", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 10, 10,
-                                 646, 505, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        ShowWindow(window, SW_SHOW);
-        UpdateWindow(window);
-        seenCount = 0;
-    }
-
-    void TearDown() override
-    {
-        DestroyWindow(window);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        HeadlessSetPumpHook(nullptr);
-        BYTE noKeys[256] = {};
-        SetKeyboardState(noKeys);
-    }
-};
+using Queue = TestWindow;
 
 TEST(QueueOrder, PostedInOrderThenQuitThenPaintWhileInvalid)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "QueueOrder";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND window = CreateWindowExA(0, "QueueOrder", "order", 0, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+    HWND window = OpenTestWindow("order", WS_OVERLAPPED, 64, 48);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
 
@@ -143,12 +76,12 @@ TEST_F(Queue, PaintOnlyWhileInvalidAndValidatedByBeginPaint)
     int width = 0;
     int height = 0;
     InvalidateRect(window, nullptr, TRUE);
-    seenCount = 0;
+    recording.count = 0;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     DispatchMessageA(&message);
-    ASSERT_GE(seenCount, 2);
-    EXPECT_EQ(seen[0].message, (UINT)WM_PAINT);
-    EXPECT_EQ(seen[1].message, (UINT)WM_ERASEBKGND);
+    ASSERT_GE(recording.count, 2);
+    EXPECT_EQ(recording.seen[0].message, (UINT)WM_PAINT);
+    EXPECT_EQ(recording.seen[1].message, (UINT)WM_ERASEBKGND);
     const uint32_t *presented = HeadlessPresentedPixels(&width, &height);
     ASSERT_NE(presented, nullptr);
     EXPECT_EQ(width, 640);
@@ -193,23 +126,25 @@ TEST_F(Queue, ActivationIsSentInsidePeekMessage)
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "sent, not queued";
     EXPECT_EQ(CountSeen(WM_ACTIVATEAPP, 0), 1);
     EXPECT_EQ(CountSeen(WM_ACTIVATEAPP, 1), 1);
-    ASSERT_GE(seenCount, 1);
-    EXPECT_EQ(seen[0].message, (UINT)WM_ACTIVATEAPP);
-    EXPECT_EQ(seen[0].wParam, 0u);
+    ASSERT_GE(recording.count, 1);
+    EXPECT_EQ(recording.seen[0].message, (UINT)WM_ACTIVATEAPP);
+    EXPECT_EQ(recording.seen[0].wParam, 0u);
 }
 
 TEST_F(Queue, CloseRequestDestroysThroughDefWindowProc)
 {
+    recording.quitOnDestroy = true;
+    recording.quitCode = 7;
     HeadlessRequestClose();
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, (UINT)WM_QUIT);
     EXPECT_EQ(message.wParam, 7u) << "posted by the procedure's WM_DESTROY";
     static const UINT chain[] = {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY};
-    ASSERT_EQ(seenCount, 3);
+    ASSERT_EQ(recording.count, 3);
     for (int i = 0; i < 3; i++)
-        EXPECT_EQ(seen[i].message, chain[i]);
-    EXPECT_EQ(seen[0].wParam, (WPARAM)SC_CLOSE);
+        EXPECT_EQ(recording.seen[i].message, chain[i]);
+    EXPECT_EQ(recording.seen[0].wParam, (WPARAM)SC_CLOSE);
     EXPECT_FALSE(HeadlessWindowOpen());
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "WM_QUIT is taken once";
     EXPECT_FALSE(IsIconic(window)) << "the handle is dead";
@@ -225,7 +160,7 @@ TEST_F(Queue, ScreenSaverHeldOffOnlyWhileActiveAndAnswered)
         {false, true},  // it leaves the command to DefWindowProcA
     };
     for (const auto &c : cases) {
-        answerScreenSave = c.answers;
+        recording.answerScreenSave = c.answers;
         HeadlessSetActive(true);
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);

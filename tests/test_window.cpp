@@ -5,43 +5,13 @@
 #include "platform/core/window.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "test_window_fixture.h"
 
 namespace {
 
-const DWORD GAME_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-UINT seen[32];
-int seenCount;
-LRESULT createResult;
-
-LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (seenCount < 32)
-        seen[seenCount++] = message;
-    if (message == WM_CREATE)
-        return createResult;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void RegisterOnce(void)
-{
-    static bool registered;
-    if (registered)
-        return;
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = RecordingProc;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
-    windowClass.lpszClassName = "WindowTest";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    registered = true;
-}
-
 TEST(RegisterClass, RejectsBadInputAndDuplicateNames)
 {
-    RegisterOnce();
+    RegisterTestClass();
     WNDCLASSA good = {};
     good.lpfnWndProc = DefWindowProcA;
     good.lpszClassName = "Another";
@@ -52,7 +22,7 @@ TEST(RegisterClass, RejectsBadInputAndDuplicateNames)
     WNDCLASSA emptyName = good;
     emptyName.lpszClassName = "";
     WNDCLASSA duplicate = good;
-    duplicate.lpszClassName = "WINDOWTEST";  // class names compare without case
+    duplicate.lpszClassName = "TESTWINDOW";  // class names compare without case
     char longName[100];
     memset(longName, 'x', sizeof longName - 1);
     longName[sizeof longName - 1] = '\0';
@@ -73,67 +43,55 @@ TEST(RegisterClass, StockIconAndCursorHaveHandles)
     EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr) << "no such system icon";
 }
 
-// Placement computed as the program computes it from the metrics.
-TEST(CreateWindow, GeometryFollowsTheFrameAndCaptionMetrics)
+// The outer size less two frames across, and two frames and the caption down, is the client area; the
+// placement reaches the backend as given.
+TEST(CreateWindow, ClientAreaIsTheOuterSizeLessFrameAndCaption)
 {
-    RegisterOnce();
     static const struct {
-        int caption;
-        int frame;
-        int screenWidth;
-        int screenHeight;
+        int caption, frame;
+        int left, top, outerWidth, outerHeight;
+        int clientWidth, clientHeight;
     } cases[] = {
-        {19, 3, 1024, 768},
-        {18, 3, 1024, 768},
-        {23, 4, 1920, 1080},
+        {19, 3, 189, 121, 646, 505, 640, 480},
+        {18, 3, 189, 123, 646, 504, 640, 480},
+        {23, 4, 636, 277, 648, 511, 640, 480},
+        {0, 0, -22, -12, 320, 200, 320, 200},
+        {19, 3, 0, 0, 1286, 1049, 1280, 1024},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "caption " << c.caption << ", frame " << c.frame);
         HeadlessSetSystemMetric(SM_CYCAPTION, c.caption);
         HeadlessSetSystemMetric(SM_CXDLGFRAME, c.frame);
         HeadlessSetSystemMetric(SM_CYDLGFRAME, c.frame);
-        HeadlessSetSystemMetric(SM_CXSCREEN, c.screenWidth);
-        HeadlessSetSystemMetric(SM_CYSCREEN, c.screenHeight);
-        int outerWidth = 640 + 2 * GetSystemMetrics(SM_CXDLGFRAME);
-        int outerHeight = 480 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
-        int left = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
-        int top = (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2 - (c.caption & 1) - c.caption / 2;
-        HWND window = CreateWindowExA(0, "WindowTest", "VekmoraVer1.00", GAME_STYLE, left, top, outerWidth,
-                                      outerHeight, nullptr, nullptr, nullptr, nullptr);
+        HWND window = OpenTestWindow("VekmoraVer1.00", GAME_STYLE, c.outerWidth, c.outerHeight, c.left, c.top);
         ASSERT_NE(window, nullptr);
         int placedLeft, placedTop, clientWidth, clientHeight;
         HeadlessWindowPlacement(&placedLeft, &placedTop, &clientWidth, &clientHeight);
-        EXPECT_EQ(placedLeft, left);
-        EXPECT_EQ(placedTop, top);
-        EXPECT_EQ(clientWidth, 640) << "caption " << c.caption;
-        EXPECT_EQ(clientHeight, 480) << "caption " << c.caption;
+        EXPECT_EQ(placedLeft, c.left);
+        EXPECT_EQ(placedTop, c.top);
+        EXPECT_EQ(clientWidth, c.clientWidth);
+        EXPECT_EQ(clientHeight, c.clientHeight);
         RECT client;
         ASSERT_TRUE(GetClientRect(window, &client));
-        EXPECT_EQ(client.right - client.left, 640);
-        EXPECT_EQ(client.bottom - client.top, 480);
+        EXPECT_EQ(client.right - client.left, c.clientWidth);
+        EXPECT_EQ(client.bottom - client.top, c.clientHeight);
         EXPECT_STREQ(HeadlessWindowTitle(), "VekmoraVer1.00");
         DestroyWindow(window);
     }
     HeadlessSetSystemMetric(SM_CYCAPTION, 19);
     HeadlessSetSystemMetric(SM_CXDLGFRAME, 3);
     HeadlessSetSystemMetric(SM_CYDLGFRAME, 3);
-    HeadlessSetSystemMetric(SM_CXSCREEN, 1024);
-    HeadlessSetSystemMetric(SM_CYSCREEN, 768);
 }
 
 TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
 {
-    RegisterOnce();
-    createResult = 0;
-    seenCount = 0;
-    HWND window = CreateWindowExA(0, "WindowTest", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr, nullptr,
-                                  nullptr);
+    recording = Recording{};
+    HWND window = OpenTestWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_GE(seenCount, 1);
-    EXPECT_EQ(seen[0], (UINT)WM_CREATE);
+    ASSERT_GE(recording.count, 1);
+    EXPECT_EQ(recording.seen[0].message, (UINT)WM_CREATE);
     EXPECT_FALSE(HeadlessWindowVisible());
-    EXPECT_EQ(CreateWindowExA(0, "WindowTest", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr, nullptr, nullptr),
-              nullptr)
-        << "one top-level window";
+    EXPECT_EQ(OpenTestWindow(), nullptr) << "one top-level window";
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "t", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr), nullptr);
 
     int width = 0;
@@ -148,14 +106,14 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
     // ShowWindow makes it visible and invalid; UpdateWindow paints once, at once.
     EXPECT_FALSE(ShowWindow(window, SW_SHOWDEFAULT)) << "was hidden";
     EXPECT_TRUE(HeadlessWindowVisible());
-    seenCount = 0;
+    recording.count = 0;
     UpdateWindow(window);
-    ASSERT_GE(seenCount, 2);
-    EXPECT_EQ(seen[0], (UINT)WM_PAINT);
-    EXPECT_EQ(seen[1], (UINT)WM_ERASEBKGND);
-    seenCount = 0;
+    ASSERT_GE(recording.count, 2);
+    EXPECT_EQ(recording.seen[0].message, (UINT)WM_PAINT);
+    EXPECT_EQ(recording.seen[1].message, (UINT)WM_ERASEBKGND);
+    recording.count = 0;
     UpdateWindow(window);
-    EXPECT_EQ(seenCount, 0) << "nothing is invalid any more";
+    EXPECT_EQ(recording.count, 0) << "nothing is invalid any more";
 
     DestroyWindow(window);
     EXPECT_FALSE(HeadlessWindowOpen());
@@ -164,8 +122,7 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
 
 TEST(CreateWindow, AbsurdSizesAndMetricsAreRefusedWithoutOverflow)
 {
-    RegisterOnce();
-    createResult = 0;
+    recording = Recording{};
     static const struct {
         const char *name;
         DWORD style;
@@ -177,11 +134,12 @@ TEST(CreateWindow, AbsurdSizesAndMetricsAreRefusedWithoutOverflow)
         {"huge caption", GAME_STYLE, 646, 505, SM_CYCAPTION, INT32_MAX},
         {"huge negative frame", GAME_STYLE, 646, 505, SM_CXDLGFRAME, INT32_MIN},
         {"huge frame", GAME_STYLE, 646, 505, SM_CYDLGFRAME, INT32_MAX},
+        {"a client one pixel wider than the largest", GAME_STYLE, 1287, 1049, SM_CYCAPTION, 19},
+        {"a client one pixel taller than the largest", GAME_STYLE, 1286, 1050, SM_CYCAPTION, 19},
     };
     for (const auto &c : cases) {
         HeadlessSetSystemMetric(c.metric, c.metricValue);
-        HWND window = CreateWindowExA(0, "WindowTest", "t", c.style, 0, 0, c.width, c.height, nullptr, nullptr,
-                                      nullptr, nullptr);
+        HWND window = OpenTestWindow("t", c.style, c.width, c.height);
         EXPECT_EQ(window, nullptr) << c.name;
         EXPECT_FALSE(HeadlessWindowOpen()) << c.name;
         if (window)
@@ -194,51 +152,32 @@ TEST(CreateWindow, AbsurdSizesAndMetricsAreRefusedWithoutOverflow)
 
 TEST(CreateWindow, FailsWhenCreateAnswersMinusOne)
 {
-    RegisterOnce();
-    createResult = -1;
-    HWND window = CreateWindowExA(0, "WindowTest", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr, nullptr,
-                                  nullptr);
-    createResult = 0;
+    recording = Recording{};
+    recording.createResult = -1;
+    HWND window = OpenTestWindow();
+    recording.createResult = 0;
     EXPECT_EQ(window, nullptr);
     EXPECT_FALSE(HeadlessWindowOpen());
 }
 
-int destroyMessages;
-
-LRESULT CALLBACK DestroyAgainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_DESTROY) {
-        // Guard the test itself: a window destroyed over and over would overflow the stack.
-        if (++destroyMessages < 4) {
-            EXPECT_TRUE(DestroyWindow(window)) << "destroying the window it is destroying";
-        }
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST(DestroyWindow, FromItsOwnDestroyMessageEndsTheWindowOnce)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DestroyAgainProc;
-    windowClass.lpszClassName = "DestroyAgain";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
-    HWND window = CreateWindowExA(0, "DestroyAgain", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr, nullptr,
-                                  nullptr);
+    recording = Recording{};
+    HWND window = OpenTestWindow();
     ASSERT_NE(window, nullptr);
-    destroyMessages = 0;
+    recording.destroyAgain = 3;
     EXPECT_TRUE(DestroyWindow(window));
-    EXPECT_EQ(destroyMessages, 1);
+    EXPECT_EQ(CountSeen(WM_DESTROY, 0), 1);
     EXPECT_FALSE(HeadlessWindowOpen());
     EXPECT_FALSE(DestroyWindow(window)) << "the handle is dead";
-    EXPECT_EQ(destroyMessages, 1);
+    EXPECT_EQ(CountSeen(WM_DESTROY, 0), 1);
+    recording.destroyAgain = 0;
 }
 
 TEST(ShowWindow, MinimiseRestoreRaiseAndInputMethod)
 {
-    RegisterOnce();
-    HWND window = CreateWindowExA(0, "WindowTest", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr, nullptr,
-                                  nullptr);
+    recording = Recording{};
+    HWND window = OpenTestWindow();
     ASSERT_NE(window, nullptr);
     WINNLSEnableIME(window, FALSE);
     EXPECT_FALSE(HeadlessTextInputEnabled());
@@ -260,8 +199,8 @@ TEST(ShowWindow, MinimiseRestoreRaiseAndInputMethod)
     int raised = HeadlessRaiseCount();
     EXPECT_TRUE(SetForegroundWindow(window));
     EXPECT_EQ(HeadlessRaiseCount(), raised + 1);
-    EXPECT_EQ(FindWindowA("windowtest", "t"), window) << "our own window, class without case";
-    EXPECT_EQ(FindWindowA("WindowTest", "T"), nullptr) << "titles are exact";
+    EXPECT_EQ(FindWindowA("testwindow", "t"), window) << "our own window, class without case";
+    EXPECT_EQ(FindWindowA(TEST_CLASS, "T"), nullptr) << "titles are exact";
     DestroyWindow(window);
     EXPECT_FALSE(IsIconic(window));
     EXPECT_FALSE(SetForegroundWindow(window));
