@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and integration tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the real-window tests, the layering check and the
-# Windows build under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the real-window tests, the layering check, the
+# packages and the Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -27,4 +27,5 @@ cmake --build "$root/build/release" -j"$jobs"
 ctest --test-dir "$root/build/release" --output-on-failure -L e2e
 
 # Further checks, one line each; every one exits non-zero on failure.
+check "packages: launcher, icons, metainfo, manual pages, .deb" scripts/check-package.sh
 check "Windows build under Wine" scripts/check-windows.sh

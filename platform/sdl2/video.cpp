@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/core/events.h"
 #include "platform/core/failure.h"
+#include "platform/sdl2/window_icon.h"
 #include "platform/win32.h"
 
 // Frame sizes as a Win32 system reports them, so the program's placement arithmetic stays sane.
@@ -134,6 +135,18 @@ static bool StartVideo(void)
     return true;
 }
 
+// The ship icon drawn at build time: the window manager's taskbar and switcher show it.
+static void SetWindowIcon(SDL_Window *window)
+{
+    SDL_Surface *icon = SDL_CreateRGBSurfaceWithFormatFrom((void *)WINDOW_ICON_PIXELS, WINDOW_ICON_SIZE,
+                                                           WINDOW_ICON_SIZE, 32, WINDOW_ICON_SIZE * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
 {
     if (video.window || !StartVideo())
@@ -148,6 +161,7 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
         WindowFailed("SDL", SDL_GetError());
         return false;
     }
+    SetWindowIcon(video.window);
     return true;
 }
 

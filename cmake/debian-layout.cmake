@@ -1,0 +1,15 @@
+# Run by CPack after it has installed into its staging folder: Debian keeps games' programs in /usr/games.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr)
+file(MAKE_DIRECTORY ${usr}/games)
+foreach(program vekmora vekmora-sim)
+  file(RENAME ${usr}/bin/${program} ${usr}/games/${program})
+endforeach()
+file(REMOVE_RECURSE ${usr}/bin)
+# A desktop session's PATH need not hold /usr/games: the launcher names the program in full.
+set(launcher ${usr}/share/applications/vekmora.desktop)
+file(READ ${launcher} text)
+string(REPLACE "\nExec=vekmora\n" "\nExec=/usr/games/vekmora\n" text "${text}")
+file(WRITE ${launcher} "${text}")

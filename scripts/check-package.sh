@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Builds the release tree's installable files and the Debian package and holds them to what desktops and
+# Debian expect: validators, lintian, `cmake --install` into a prefix and the .deb installed on this
+# machine, each started under a private X session and found where the desktop looks.
+# Usage: scripts/check-package.sh
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/release
+title="VekmoraVer1.00"
+
+source "$root/scripts/packages.sh"
+source "$root/scripts/xsession.sh"
+
+work=$(mktemp -d)
+game_pid=""
+installed=0
+failures=()
+fail() { failures+=("$1"); echo "FAIL: $1"; }
+ok() { echo "ok: $1"; }
+
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
+  xsession_stop
+  [ $installed -eq 1 ] && packages_apt_get remove -y -qq vekmora >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+echo "== package: build"
+bash "$root/scripts/setup.sh" || exit 1
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&
+  cmake --build "$build" -j"$(nproc)" >/dev/null || { echo "release build failed"; exit 1; }
+
+echo "== package: launcher, metainfo, manual pages, icons"
+if output=$(desktop-file-validate "$root/data/vekmora.desktop" 2>&1) && [ -z "$output" ]; then
+  ok "desktop-file-validate: launcher clean"
+else
+  fail "desktop-file-validate: $output"
+fi
+if output=$(appstreamcli validate --no-net --explain "$build/vekmora.metainfo.xml" 2>&1); then
+  ok "appstreamcli validate: metainfo clean"
+else
+  fail "appstreamcli validate: $output"
+fi
+for page in vekmora.6 vekmora-sim.6; do
+  output=$( { groff -man -ww -z "$root/data/$page"; LC_ALL=C.UTF-8 man --warnings -l "$build/compressed/$page.gz" \
+            >/dev/null; } 2>&1)
+  if [ -z "$output" ]; then ok "manual page $page renders without warnings"; else fail "manual page $page: $output"; fi
+done
+for size in 48 64 128 256; do
+  icon=$build/icons/${size}x$size/vekmora.png
+  geometry=$(identify -format '%wx%h' "$icon" 2>&1)
+  # The ship is black on white: both shades are there, nothing else.
+  colours=$(convert "$icon" -unique-colors -format '%k' info: 2>&1)
+  if [ "$geometry" = "${size}x$size" ] && [ "$colours" = 2 ]; then ok "icon $size px: black ship on white"; else
+    fail "icon $size px: geometry $geometry, $colours colours"; fi
+done
+
+# desktop_entry DATADIRS: the launcher a desktop finds through XDG_DATA_DIRS, first match wins.
+desktop_entry() {
+  local dir
+  local IFS=:
+  for dir in $1; do
+    [ -f "$dir/applications/vekmora.desktop" ] && { echo "$dir/applications/vekmora.desktop"; return 0; }
+  done
+  return 1
+}
+
+# desktop_icon DATADIRS NAME SIZE: the hicolor icon of that name and size a desktop finds.
+desktop_icon() {
+  local dir
+  local IFS=:
+  for dir in $1; do
+    [ -f "$dir/icons/hicolor/$3x$3/apps/$2.png" ] && { echo "$dir/icons/hicolor/$3x$3/apps/$2.png"; return 0; }
+  done
+  return 1
+}
+
+entry_value() { sed -n "s/^$2=//p" "$1" | head -n1; }
+
+# check_installed LABEL DATADIRS: the launcher and icons are where the desktop looks; starting the launcher's
+# command opens the game's window, with the launcher's window class and an icon; closing it ends the game.
+check_installed() {
+  local label=$1 dataDirs=$2 entry exec class icon size window="" tries status
+  if ! entry=$(desktop_entry "$dataDirs"); then
+    fail "$label: no launcher in $dataDirs"
+    return
+  fi
+  exec=$(entry_value "$entry" Exec)
+  class=$(entry_value "$entry" StartupWMClass)
+  icon=$(entry_value "$entry" Icon)
+  for size in 48 64 128 256; do
+    desktop_icon "$dataDirs" "$icon" "$size" >/dev/null || fail "$label: no $size px icon named $icon"
+  done
+  output=$(desktop-file-validate "$entry" 2>&1)
+  [ -z "$output" ] || fail "$label: desktop-file-validate: $output"
+  ok "$label: launcher and icons where the desktop looks"
+
+  xsession_start || { fail "$label: no X session"; return; }
+  # The launcher's Exec holds a program and no field codes.
+  $exec >"$work/game.log" 2>&1 &
+  game_pid=$!
+  for tries in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    fail "$label: no window from \"$exec\" ($(tail -n2 "$work/game.log" | tr '\n' ' '))"
+  else
+    local wmClass iconSize
+    wmClass=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"/\2/p')
+    [ "$wmClass" = "$class" ] && ok "$label: window class $wmClass, as the launcher says" ||
+      fail "$label: window class \"$wmClass\", launcher says \"$class\""
+    iconSize=$(xprop -id "$window" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]* x [0-9]*\)).*/\1/p' | head -n1)
+    [ -n "$iconSize" ] && ok "$label: window icon $iconSize" || fail "$label: the window has no icon"
+    wmctrl -i -c "$window"
+  fi
+  for tries in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "$label: the game did not end when its window was closed"
+    kill "$game_pid" 2>/dev/null
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ -z "$window" ] || [ $status -eq 0 ] || fail "$label: closing the window: exit $status"
+  xsession_stop
+}
+
+echo "== package: cmake --install into a prefix"
+prefix=$work/prefix
+if cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  for file in bin/vekmora bin/vekmora-sim share/applications/vekmora.desktop share/metainfo/vekmora.metainfo.xml \
+              share/man/man6/vekmora.6.gz share/man/man6/vekmora-sim.6.gz share/doc/vekmora/README.md \
+              share/doc/vekmora/copyright; do
+    [ -f "$prefix/$file" ] || fail "cmake --install: no $file"
+  done
+  "$prefix/bin/vekmora-sim" --frames 3 --dump "$work/prefix.jsonl" >/dev/null 2>&1 &&
+    [ "$(wc -l <"$work/prefix.jsonl")" -eq 3 ] && ok "cmake --install: the installed simulator runs" ||
+    fail "cmake --install: the installed simulator did not run"
+  # The launcher names the program only: a prefix's bin is found through PATH, as a desktop session does.
+  PATH="$prefix/bin:$PATH" check_installed "cmake --install" "$prefix/share"
+else
+  fail "cmake --install: $(tail -n3 "$work/install.log")"
+fi
+
+echo "== package: Debian package"
+rm -f "$build"/vekmora_*.deb
+(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack -G DEB: $(tail -n3 "$work/cpack.log")"
+deb=$(ls "$build"/vekmora_*.deb 2>/dev/null | head -n1)
+if [ -n "$deb" ]; then
+  section=$(dpkg-deb -f "$deb" Section)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  [ "$section" = games ] || fail ".deb: section \"$section\", not games"
+  for needed in libsdl2-2.0-0 libfontconfig1 libfreetype6 fonts-ipafont-gothic; do
+    grep -q "\b$needed\b" <<<"$depends" || fail ".deb: Depends lacks $needed ($depends)"
+  done
+  lintian "$deb" >"$work/lintian.log" 2>&1
+  errors=$(grep -c '^E:' "$work/lintian.log")
+  warnings=$(grep -c '^W:' "$work/lintian.log")
+  if [ "$errors" -eq 0 ]; then ok "lintian: no errors, $warnings warning(s)"; else
+    fail "lintian: $errors error(s): $(grep '^E:' "$work/lintian.log" | tr '\n' ' ')"; fi
+  grep '^W:' "$work/lintian.log"
+
+  # One run at a time installs the package on this machine; the folder dpkg keeps its state in is the lock.
+  exec 9</var/lib/dpkg
+  flock 9
+  if packages_apt_get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then
+    installed=1
+    check_installed ".deb" "/usr/local/share:/usr/share"
+    packages_apt_get remove -y -qq vekmora >"$work/apt.log" 2>&1 && installed=0
+    if [ $installed -eq 0 ] && [ ! -e /usr/games/vekmora ] && [ ! -e /usr/share/applications/vekmora.desktop ]; then
+      ok ".deb: removed, nothing left of it"
+    else
+      fail ".deb: removal left files behind"
+    fi
+  else
+    fail ".deb: install failed: $(tail -n3 "$work/apt.log")"
+  fi
+  flock -u 9
+fi
+
+echo "== package: summary"
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "  ${#failures[@]} failure(s):"
+  printf '  - %s\n' "${failures[@]}"
+  exit 1
+fi
+echo "  all package checks passed"

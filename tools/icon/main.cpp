@@ -1,0 +1,144 @@
+// vekmora-icon: draws the ship sprite with the game's own text drawing and writes it as square icons.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/icon/ico_file.h"
+#include "tools/icon/icon_image.h"
+#include "tools/icon/ship_sprite.h"
+#include "tools/sim/output_file.h"
+#include "tools/sim/png.h"
+
+static const char USAGE[] = "usage: vekmora-icon [--png SIZE:FILE]... [--ico FILE] [--pixels SIZE:FILE]";
+
+// The sizes in the Windows icon; Windows scales the nearest one for the sizes between.
+static const int32_t ICO_SIZES[] = {48, 64, 128, 256};
+
+struct IconRequest {
+    int32_t size;
+    std::string path;
+};
+
+// SIZE:FILE with SIZE a whole number from 1 to 256.
+static bool ParseRequest(const std::string &text, IconRequest &request)
+{
+    size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 3 || colon + 1 == text.size())
+        return false;
+    int32_t size = 0;
+    for (size_t i = 0; i < colon; i++) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        size = size * 10 + (text[i] - '0');
+    }
+    if (size < 1 || size > 256)
+        return false;
+    request = {size, text.substr(colon + 1)};
+    return true;
+}
+
+// The icon as a C++ header for the SDL backend: pixels 0xAARRGGBB, opaque, rows top-down.
+static std::string PixelsHeader(const IconImage &icon)
+{
+    std::string text = "// Made by vekmora-icon at build time: the window icon, the ship sprite scaled into a square.\n";
+    text += "static const int WINDOW_ICON_SIZE = " + std::to_string(icon.width) + ";\n";
+    text += "static const uint32_t WINDOW_ICON_PIXELS[] = {";
+    char word[24];
+    for (size_t i = 0; i < icon.pixels.size(); i++) {
+        snprintf(word, sizeof word, "%s0x%08X,", i % 8 == 0 ? "\n    " : " ", 0xFF000000 | icon.pixels[i]);
+        text += word;
+    }
+    text += "\n};\n";
+    return text;
+}
+
+static bool WriteFile(const std::string &path, const void *data, size_t size)
+{
+    OutputFile output;
+    std::string error;
+    if (!OpenOutput(output, path, error)) {
+        fprintf(stderr, "vekmora-icon: %s\n", error.c_str());
+        return false;
+    }
+    fwrite(data, 1, size, output.file);
+    if (!CommitOutput(output, error)) {
+        fprintf(stderr, "vekmora-icon: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+static bool MakeIcon(const IconImage &sprite, int32_t size, IconImage &icon)
+{
+    if (MakeSquareIcon(sprite, size, icon))
+        return true;
+    fprintf(stderr, "vekmora-icon: the ship does not fit in %d px\n", (int)size);
+    return false;
+}
+
+int main(int argc, char **argv)
+{
+    std::vector<IconRequest> pngs;
+    std::string icoPath;
+    IconRequest pixels = {0, ""};
+    for (int i = 1; i < argc; i++) {
+        std::string option = argv[i];
+        if (option == "--help") {
+            printf("%s\n", USAGE);
+            return 0;
+        }
+        IconRequest request;
+        bool known = option == "--png" || option == "--ico" || option == "--pixels";
+        if (!known || i + 1 >= argc || (option != "--ico" && !ParseRequest(argv[i + 1], request)) ||
+            (option == "--ico" && !*argv[i + 1])) {
+            fprintf(stderr, "vekmora-icon: bad argument \"%s\"\n%s\n", argv[i], USAGE);
+            return 2;
+        }
+        i++;
+        if (option == "--png")
+            pngs.push_back(request);
+        else if (option == "--pixels")
+            pixels = request;
+        else
+            icoPath = argv[i];
+    }
+
+    IconImage sprite = DrawShipSprite();
+    IconImage icon;
+    for (const IconRequest &request : pngs) {
+        std::vector<uint8_t> png;
+        if (!MakeIcon(sprite, request.size, icon))
+            return 1;
+        if (!EncodePng(icon.pixels.data(), icon.width, icon.height, false, png)) {
+            fprintf(stderr, "vekmora-icon: out of memory\n");
+            return 1;
+        }
+        if (!WriteFile(request.path, png.data(), png.size()))
+            return 1;
+    }
+    if (!icoPath.empty()) {
+        std::vector<IconImage> images;
+        for (int32_t size : ICO_SIZES) {
+            if (!MakeIcon(sprite, size, icon))
+                return 1;
+            images.push_back(icon);
+        }
+        std::vector<uint8_t> ico;
+        if (!EncodeIco(images, ico)) {
+            fprintf(stderr, "vekmora-icon: out of memory\n");
+            return 1;
+        }
+        if (!WriteFile(icoPath, ico.data(), ico.size()))
+            return 1;
+    }
+    if (pixels.size > 0) {
+        if (!MakeIcon(sprite, pixels.size, icon))
+            return 1;
+        std::string header = PixelsHeader(icon);
+        if (!WriteFile(pixels.path, header.data(), header.size()))
+            return 1;
+    }
+    return 0;
+}
