@@ -42,7 +42,7 @@ struct GdiFont {
     bool used;
     bool stock;
     uint32_t generation;
-    // The rendered size this font draws with (font_faces.h), or -1 while a stock font is unresolved.
+    // The rendered size this font draws with (text_glyphs.h), or -1 while a stock font is unresolved.
     int sizeIndex;
     // How many DCs have it selected; a selected font is not freed.
     int selectCount;

@@ -1,5 +1,7 @@
-// The glyph cache: an open-addressed table keyed by font size and code page 932 bytes.
+// The FreeType glyph source: sizes of fontconfig faces, and a cache of their rendered glyphs, an
+// open-addressed table keyed by font size and code page 932 bytes.
 #include "platform/core/codepage.h"
+#include "platform/core/font_faces.h"
 #include "platform/core/text_glyphs.h"
 
 enum {
@@ -33,9 +35,19 @@ static bool Render(int size, const unsigned char *bytes, int length, FontGlyph *
     return FontRenderGlyph(size, codePoint, glyph);
 }
 
+int TextFindSize(const char *faceNameCp932, int height, int width)
+{
+    return FontFindSize(FontFindFace(faceNameCp932), height, width);
+}
+
+const FontSize *TextSizeRecord(int size)
+{
+    return FontSizeRecord(size);
+}
+
 const FontGlyph *TextGlyph(int size, const unsigned char *bytes, int length)
 {
-    unsigned code = length == 2 ? (unsigned)bytes[0] << 8 | bytes[1] : bytes[0];
+    unsigned code = TextGlyphCode(bytes, length);
     unsigned slot = (code * 2654435761u ^ (unsigned)size * 40503u) % GLYPH_CACHE_SLOTS;
     while (cache.slots[slot].used) {
         CachedGlyph &entry = cache.slots[slot];

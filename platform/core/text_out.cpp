@@ -2,7 +2,6 @@
 #include <string.h>
 
 #include "platform/core/codepage.h"
-#include "platform/core/font_faces.h"
 #include "platform/core/gdi_objects.h"
 #include "platform/core/text_glyphs.h"
 
@@ -10,7 +9,7 @@
 static int SizeOfFont(GdiFont *font)
 {
     if (font->sizeIndex < 0)
-        font->sizeIndex = FontFindSize(FontFindFace(nullptr), 16, 0);
+        font->sizeIndex = TextFindSize(nullptr, 16, 0);
     return font->sizeIndex;
 }
 
@@ -61,7 +60,7 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count)
         return FALSE;
     GdiFont *font = GdiFontRecord(dc->font);
     int size = font ? SizeOfFont(font) : -1;
-    const FontSize *layout = FontSizeRecord(size);
+    const FontSize *layout = TextSizeRecord(size);
     if (!layout)
         return FALSE;
     if (count == 0)

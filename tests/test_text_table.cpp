@@ -1,0 +1,199 @@
+// Text drawn from the baked glyph table, as the browser build draws it: the same frames as the FreeType
+// build's simulator, every game character present, and characters outside the table left blank.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "applib/renderer.h"
+#include "applib/surface.h"
+#include "game/game.h"
+#include "platform/core/text_glyphs.h"
+#include "platform/win32.h"
+
+static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+// The keys of the compared run, as a simulator keys file and as frames here: each held from its frame.
+static const struct {
+    int frame;
+    const char *keys;
+    bool left, right, up, down, space;
+} KEY_SCHEDULE[] = {
+    {0, "RS", false, true, false, false, true},
+    {90, "US", false, false, true, false, true},
+    {200, "LDS", true, false, false, true, true},
+    {420, "S", false, false, false, false, true},
+};
+
+static const int COMPARED_FRAMES[] = {0, 150, 700, 1800};
+
+static bool ReadPng(const std::string &path, std::vector<uint32_t> &pixels, int &width, int &height)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return false;
+    width = (int)image.width;
+    height = (int)image.height;
+    pixels.resize((size_t)width * height);
+    for (size_t i = 0; i < pixels.size(); i++)
+        pixels[i] = (uint32_t)rgb[i * 3] << 16 | (uint32_t)rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];
+    return true;
+}
+
+static void HoldKeysAt(int frame)
+{
+    int row = 0;
+    for (int i = 0; i < (int)(sizeof KEY_SCHEDULE / sizeof KEY_SCHEDULE[0]); i++)
+        if (KEY_SCHEDULE[i].frame <= frame)
+            row = i;
+    BYTE state[256] = {};
+    state[VK_LEFT] = KEY_SCHEDULE[row].left ? 0x80 : 0;
+    state[VK_RIGHT] = KEY_SCHEDULE[row].right ? 0x80 : 0;
+    state[VK_UP] = KEY_SCHEDULE[row].up ? 0x80 : 0;
+    state[VK_DOWN] = KEY_SCHEDULE[row].down ? 0x80 : 0;
+    state[VK_SPACE] = KEY_SCHEDULE[row].space ? 0x80 : 0;
+    SetKeyboardState(state);
+}
+
+TEST(TextTable, FramesAreTheFreeTypeSimulatorsFrames)
+{
+    char folderPattern[] = "/tmp/vekmora-table-XXXXXX";
+    ASSERT_NE(mkdtemp(folderPattern), nullptr);
+    std::string folder = folderPattern;
+    std::string keysPath = folder + "/run.keys";
+    FILE *keys = fopen(keysPath.c_str(), "w");
+    ASSERT_NE(keys, nullptr);
+    for (const auto &change : KEY_SCHEDULE)
+        fprintf(keys, "%d %s\n", change.frame, change.keys);
+    fclose(keys);
+    std::string command = std::string("'") + VEKMORA_SIM + "' --frames 1801 --seed 1 --keys '" + keysPath + "'";
+    for (int frame : COMPARED_FRAMES)
+        command += " --png " + std::to_string(frame) + ":'" + folder + "/" + std::to_string(frame) + ".png'";
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+
+    InitRenderer(nullptr);
+    StartGameOnce();
+    SeedRandom(1);
+    size_t next = 0;
+    for (int frame = 0; next < sizeof COMPARED_FRAMES / sizeof COMPARED_FRAMES[0]; frame++) {
+        ASSERT_EQ(frameCount, frame);
+        FillSurface(backBuffer, 0xFFFFFF);
+        HoldKeysAt(frame);
+        RunGameFrame();
+        if (frame != COMPARED_FRAMES[next])
+            continue;
+        next++;
+        std::vector<uint32_t> expected;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadPng(folder + "/" + std::to_string(frame) + ".png", expected, width, height)) << frame;
+        ASSERT_EQ(width, backBuffer.width);
+        ASSERT_EQ(height, backBuffer.height);
+        int differing = 0, ink = 0;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                // The back buffer is bottom-up, the picture top-down.
+                uint32_t ours = backBuffer.bits[(size_t)(height - 1 - y) * width + x] & 0xFFFFFF;
+                differing += ours != expected[(size_t)y * width + x];
+                ink += ours != 0xFFFFFF;
+            }
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+        EXPECT_GT(ink, 0) << "frame " << frame;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(TextTable, EveryGameCharacterIsInTheTable)
+{
+    // The HUD, the player, the shot and the eleven enemies, then what numbers are made of.
+    static const char *const TEXTS[] = {
+        "\x8F\x5C\x8E\x9A\x83\x4C\x81\x5B\x20\x88\xDA\x93\xAE",
+        "\x83\x58\x83\x79\x81\x5B\x83\x58\x83\x4C\x81\x5B\x20\x83\x56\x83\x87\x83\x62\x83\x67\x94\xAD\x8E\xCB",
+        "\x95\x62", "\x8E\x45", "\x81\x51\x84\x4C\x81\x9B", "\x81\x45",
+        "\x81\xBC\x28\x5E\x83\xD6\x5E\x29\x81\xBD", "\x28\x81\x4B\x84\x44\x81\x4B\x29", "\x81\x9B\x81\x60\x81\x60",
+        "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", "\x28\x82\xA2\x82\xA2\x92\x6A\x29\x81\x60\x81\x60",
+        "\x28\x82\xE2\x82\xE7\x82\xC8\x82\xA2\x82\xA9\x29\x81\x60\x81\x60", "\x28\x81\x45\x81\xCD\x81\x45\x29",
+        "\x81\x97", "\x28\x83\x41\x83\x62\x81\x5B\x81\x49\x29\x81\x60", "\x82\xA6", "\x96\x47",
+        "-0123456789",
+    };
+    int size = TextFindSize(SPRITE_FACE, 16, 8);
+    ASSERT_GE(size, 0);
+    for (const char *text : TEXTS) {
+        const unsigned char *bytes = (const unsigned char *)text;
+        int count = (int)strlen(text);
+        for (int i = 0; i < count;) {
+            int length = (bytes[i] >= 0x81 && bytes[i] <= 0x9F) || bytes[i] >= 0xE0 ? 2 : 1;
+            // The space has no ink and may stay out.
+            if (bytes[i] != ' ') {
+                EXPECT_NE(TextGlyph(size, bytes + i, length), nullptr) << "byte " << i << " of " << text;
+            }
+            i += length;
+        }
+    }
+}
+
+TEST(TextTable, CharactersOutsideTheTableDrawNothing)
+{
+    struct Case {
+        const char *name;
+        // One character the game never draws between two it does.
+        const char *text;
+        int outsideBytes;
+    } cases[] = {
+        {"a kanji", "1\x88\x9F" "2", 2},
+        {"a hiragana", "1\x82\xA0" "2", 2},
+        {"a half-width katakana", "1\xB1" "2", 1},
+        {"a Latin capital", "1Q2", 1},
+    };
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 64;
+    info.bmiHeader.biHeight = -16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    uint32_t *bits = (uint32_t *)memory;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bitmap);
+    HFONT font = CreateFontA(16, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, SPRITE_FACE);
+    ASSERT_NE(font, nullptr);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    int size = TextFindSize(SPRITE_FACE, 16, 8);
+    for (const Case &c : cases) {
+        ASSERT_EQ(TextGlyph(size, (const unsigned char *)c.text + 1, c.outsideBytes), nullptr) << c.name;
+        std::vector<uint32_t> drawn(64 * 16), expected(64 * 16);
+        for (std::vector<uint32_t> *picture : {&drawn, &expected}) {
+            for (int i = 0; i < 64 * 16; i++)
+                bits[i] = 0xFFFFFF;
+            if (picture == &drawn) {
+                TextOutA(dc, 0, 0, c.text, (int)strlen(c.text));
+            } else {
+                TextOutA(dc, 0, 0, "1", 1);
+                TextOutA(dc, 8 + 8 * c.outsideBytes, 0, "2", 1);
+            }
+            memcpy(picture->data(), bits, 64 * 16 * sizeof(uint32_t));
+        }
+        int ink = 0;
+        for (uint32_t pixel : expected)
+            ink += pixel != 0xFFFFFF;
+        EXPECT_GT(ink, 0) << c.name;
+        EXPECT_EQ(drawn, expected) << c.name;
+    }
+    DeleteDC(dc);
+    DeleteObject(font);
+    DeleteObject(bitmap);
+}
