@@ -1,4 +1,5 @@
 // The colour-keyed copy of one surface onto another, clipped to the destination.
+#include "applib/pixel_rows.h"
 #include "applib/surface.h"
 
 static int64_t Max64(int64_t a, int64_t b)
@@ -27,16 +28,15 @@ void BlitKeyed(Surface &destination, const Surface &source, int32_t x, int32_t y
     int64_t endRow = Min64(sourceHeight, destinationHeight - rowShift);
     int64_t firstColumn = Max64(0, -(int64_t)x);
     int64_t endColumn = Min64(sourceWidth, destinationWidth - x);
+    if (firstColumn >= endColumn)
+        return;
     uint32_t keyColour = key & 0xFFFFFFu;
+    void (*copyKeyed)(uint32_t *, const uint32_t *, int64_t, uint32_t) = FastestPixelRowPath().copyKeyed;
 
     for (int64_t j = firstRow; j < endRow; j++) {
-        const uint32_t *from = source.bits + j * sourceWidth;
-        // Indexed, not a row pointer offset by x: for a negative x that pointer would lie before the array.
-        int64_t toRow = (rowShift + j) * destinationWidth + x;
-        for (int64_t column = firstColumn; column < endColumn; column++) {
-            uint32_t pixel = from[column];
-            if ((pixel & 0xFFFFFFu) != keyColour)
-                destination.bits[toRow + column] = pixel;
-        }
+        const uint32_t *from = source.bits + j * sourceWidth + firstColumn;
+        // The first column's index in 64 bits: for a negative x, row start + x would lie before the array.
+        uint32_t *to = destination.bits + ((rowShift + j) * destinationWidth + x + firstColumn);
+        copyKeyed(to, from, endColumn - firstColumn, keyColour);
     }
 }

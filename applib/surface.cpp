@@ -1,6 +1,7 @@
 // Surfaces: creation and release of a DIB section with its memory DC, and filling.
 #include <string.h>
 
+#include "applib/pixel_rows.h"
 #include "applib/surface.h"
 
 void CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height)
@@ -37,8 +38,6 @@ void FillSurface(Surface &surface, uint32_t colour)
     // A surface whose pixel memory could not be created has nothing to fill.
     if (!surface.bits)
         return;
-    int64_t count = (int64_t)surface.width * surface.height;
-    uint32_t *pixel = surface.bits;
-    for (int64_t i = 0; i < count; i++)
-        pixel[i] = colour;
+    // The rows lie end to end: one run over them all.
+    FastestPixelRowPath().fill(surface.bits, (int64_t)surface.width * surface.height, colour);
 }

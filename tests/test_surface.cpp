@@ -1,9 +1,11 @@
-// Surfaces: the keyed copy's clipping at every edge and far outside, its key comparison, filling, creation.
+// Surfaces: the keyed copy's clipping at every edge and far outside, its key comparison, filling, creation,
+// and every row path of this processor over every run length and start.
 #include <gtest/gtest.h>
 #include <stdint.h>
 
 #include <vector>
 
+#include "applib/pixel_rows.h"
 #include "applib/surface.h"
 
 namespace {
@@ -40,6 +42,7 @@ struct ClipCase {
     int32_t y;
     // Pixels written, as the overlap of the two rectangles.
     int64_t written;
+    int32_t sourceWidth = 640;
 };
 
 class BlitClip : public ::testing::TestWithParam<ClipCase> {};
@@ -49,9 +52,9 @@ TEST_P(BlitClip, CopiesExactlyTheOverlap)
 {
     const ClipCase c = GetParam();
     TestSurface destination(640, 480);
-    TestSurface source(640, 16);
+    TestSurface source(c.sourceWidth, 16);
     for (int32_t sy = 0; sy < 16; sy++)
-        for (int32_t sx = 0; sx < 640; sx++)
+        for (int32_t sx = 0; sx < c.sourceWidth; sx++)
             source.At(sx, sy) = SourcePixel(sx, sy);
     for (uint32_t &pixel : destination.pixels)
         pixel = DESTINATION_FILL;
@@ -63,7 +66,7 @@ TEST_P(BlitClip, CopiesExactlyTheOverlap)
         for (int32_t px = 0; px < 640; px++) {
             int64_t sx = (int64_t)px - c.x;
             int64_t sy = (int64_t)py - c.y;
-            bool covered = sx >= 0 && sx < 640 && sy >= 0 && sy < 16;
+            bool covered = sx >= 0 && sx < c.sourceWidth && sy >= 0 && sy < 16;
             uint32_t expected = covered ? SourcePixel((int32_t)sx, (int32_t)sy) : DESTINATION_FILL;
             if (covered)
                 written++;
@@ -97,7 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
         ClipCase{0, INT32_MAX, 0},
         ClipCase{INT32_MIN, INT32_MIN, 0},
         ClipCase{INT32_MAX, INT32_MAX, 0},
-        ClipCase{INT32_MIN, INT32_MAX, 0}));
+        ClipCase{INT32_MIN, INT32_MAX, 0},
+        // 7 down to 1 columns left at the right edge, then at the left: only the ragged end of a row
+        ClipCase{633, 0, 7 * 16},
+        ClipCase{634, 100, 6 * 16},
+        ClipCase{635, 200, 5 * 16},
+        ClipCase{636, 300, 4 * 16},
+        ClipCase{637, 400, 3 * 16},
+        ClipCase{638, 464, 2 * 16},
+        ClipCase{639, 0, 1 * 16},
+        ClipCase{-633, 0, 7 * 16},
+        ClipCase{-634, 100, 6 * 16},
+        ClipCase{-635, 200, 5 * 16},
+        ClipCase{-636, 300, 4 * 16},
+        ClipCase{-637, 400, 3 * 16},
+        ClipCase{-638, 464, 2 * 16},
+        ClipCase{-639, 0, 1 * 16},
+        // widths that are no multiple of four or eight, at odd columns and across either edge
+        ClipCase{3, 5, 13 * 16, 13},
+        ClipCase{101, 200, 37 * 16, 37},
+        ClipCase{-30, 200, 40 * 16, 70},
+        ClipCase{597, 0, 43 * 16, 75},
+        ClipCase{1, 470, 1 * 10, 1},
+        ClipCase{5, 5, 0, 0}));
 
 struct KeyCase {
     uint32_t pixel;
@@ -144,6 +169,110 @@ TEST(BlitKeyed, SourceTallerAndWiderThanDestination)
     for (int32_t py = 0; py < 2; py++)
         for (int32_t px = 0; px < 3; px++)
             EXPECT_EQ(destination.At(px, py), SourcePixel(px + 1, py + 1)) << px << "," << py;
+}
+
+// A run of count pixels with guards of 8 on either side, each pixel naming its place.
+struct GuardedRow {
+    static const int64_t GUARD = 8;
+    std::vector<uint32_t> pixels;
+
+    GuardedRow(int64_t count, uint32_t tag) : pixels((size_t)(count + 2 * GUARD))
+    {
+        for (size_t i = 0; i < pixels.size(); i++)
+            pixels[i] = tag | (uint32_t)i;
+    }
+
+    uint32_t *Run(int64_t offset) { return pixels.data() + GUARD + offset; }
+};
+
+// The paths differ only in how many pixels a step takes: runs of every length across a few blocks of eight
+// steps, started at every pixel of a step, must fill exactly their pixels.
+TEST(PixelRows, EveryPathFillsExactlyTheRun)
+{
+    int32_t pathCount = 0;
+    const PixelRowPath *paths = RunnablePixelRowPaths(&pathCount);
+    ASSERT_GE(pathCount, 2);
+    for (int32_t p = 0; p < pathCount; p++) {
+        for (int64_t count = 0; count <= 150; count++) {
+            for (int64_t offset = 0; offset < 8; offset++) {
+                GuardedRow row(count + 8, 0x5A000000);
+                const std::vector<uint32_t> before = row.pixels;
+                paths[p].fill(row.Run(offset), count, 0xC300FF00);
+                for (size_t i = 0; i < row.pixels.size(); i++) {
+                    int64_t place = (int64_t)i - GuardedRow::GUARD - offset;
+                    uint32_t expected = place >= 0 && place < count ? 0xC300FF00u : before[i];
+                    ASSERT_EQ(row.pixels[i], expected)
+                        << paths[p].name << ": count " << count << " offset " << offset << " at " << place;
+                }
+            }
+        }
+    }
+}
+
+// Key in the low 24 bits under any top byte, so that a copy which compared all 32 bits would show.
+uint32_t KeyVariant(int64_t i)
+{
+    return (uint32_t)(i * 37 & 0xFF) << 24 | KEY_GREEN;
+}
+
+// A source pixel and whether the copy must take it.
+struct RowCell {
+    uint32_t pixel;
+    bool copied;
+};
+
+struct RowPattern {
+    const char *name;
+    // Whether the pattern's one odd pixel moves over every place of the run.
+    bool oddMoves;
+    // The cell at place i of a run, given the place of the odd pixel.
+    RowCell (*cell)(int64_t i, int64_t odd);
+};
+
+const RowPattern ROW_PATTERNS[] = {
+    {"all key", false, [](int64_t i, int64_t) { return RowCell{KeyVariant(i), false}; }},
+    {"no key", false, [](int64_t i, int64_t) { return RowCell{0x81000000u | (uint32_t)i, true}; }},
+    // one pixel off the key by one bit, at each place in turn: each step and each block must notice it
+    {"one near-key pixel", true,
+     [](int64_t i, int64_t odd) { return i == odd ? RowCell{0x0000FF01u, true} : RowCell{KeyVariant(i), false}; }},
+    {"one black pixel", true,
+     [](int64_t i, int64_t odd) { return i == odd ? RowCell{0xFF000000u, true} : RowCell{KeyVariant(i), false}; }},
+    {"key every third pixel", false,
+     [](int64_t i, int64_t) {
+         return i % 3 == 0 ? RowCell{KeyVariant(i), false} : RowCell{0x01000000u | (uint32_t)i, true};
+     }},
+};
+
+// Every path copies exactly the non-key pixels of the run, all 32 bits of them, and touches nothing else.
+TEST(PixelRows, EveryPathCopiesExactlyTheNonKeyPixels)
+{
+    int32_t pathCount = 0;
+    const PixelRowPath *paths = RunnablePixelRowPaths(&pathCount);
+    ASSERT_GE(pathCount, 2);
+    for (int32_t p = 0; p < pathCount; p++) {
+        for (const RowPattern &pattern : ROW_PATTERNS) {
+            for (int64_t count = 0; count <= 150; count++) {
+                for (int64_t odd = 0; odd < (pattern.oddMoves ? count : 1); odd++) {
+                    // Source and destination start at different places within a step.
+                    int64_t offset = (count + odd) % 8;
+                    GuardedRow from(count + 8, 0x3C000000);
+                    for (int64_t i = 0; i < count; i++)
+                        from.Run(offset / 2)[i] = pattern.cell(i, odd).pixel;
+                    GuardedRow to(count + 8, 0x5A000000);
+                    const std::vector<uint32_t> before = to.pixels;
+                    paths[p].copyKeyed(to.Run(offset), from.Run(offset / 2), count, KEY_GREEN);
+                    for (size_t i = 0; i < to.pixels.size(); i++) {
+                        int64_t place = (int64_t)i - GuardedRow::GUARD - offset;
+                        uint32_t expected = before[i];
+                        if (place >= 0 && place < count && pattern.cell(place, odd).copied)
+                            expected = pattern.cell(place, odd).pixel;
+                        ASSERT_EQ(to.pixels[i], expected) << paths[p].name << ", " << pattern.name << ": count "
+                                                          << count << " odd " << odd << " at " << place;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(FillSurface, WritesEveryPixelAndNothingBeyond)

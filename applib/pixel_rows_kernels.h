@@ -1,0 +1,86 @@
+// The row loops, written once over a vector type: N pixels a step, then one at a time for the ragged end.
+#ifndef VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
+#define VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
+
+#include <stdint.h>
+#include <string.h>
+
+// Four and eight pixels as one value; the compiler maps them onto whatever vector registers the target has.
+typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef uint64_t Words2 __attribute__((vector_size(16)));
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
+typedef uint64_t Words4 __attribute__((vector_size(32)));
+
+static inline void FillRowPlain(uint32_t *to, int64_t count, uint32_t colour)
+{
+    for (int64_t i = 0; i < count; i++)
+        to[i] = colour;
+}
+
+static inline void CopyKeyedRowPlain(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
+{
+    for (int64_t i = 0; i < count; i++)
+        if ((from[i] & 0xFFFFFFu) != key)
+            to[i] = from[i];
+}
+
+// Inlined into each caller, so that a caller compiled for a wider instruction set gets the wide instructions.
+template <typename Pixels>
+static inline __attribute__((always_inline)) void FillRowVector(uint32_t *to, int64_t count, uint32_t colour)
+{
+    const int64_t lanes = sizeof(Pixels) / sizeof(uint32_t);
+    Pixels block = (Pixels){} + colour;
+    int64_t i = 0;
+    // memcpy: rows start at any pixel, so the stores are unaligned.
+    for (; i + lanes <= count; i += lanes)
+        memcpy(to + i, &block, sizeof block);
+    FillRowPlain(to + i, count - i, colour);
+}
+
+// Copies one step of pixels: the lanes whose low 24 bits equal key keep the destination's pixel.
+template <typename Pixels>
+static inline __attribute__((always_inline)) void CopyKeyedStep(uint32_t *to, const uint32_t *from, uint32_t key)
+{
+    Pixels source;
+    Pixels target;
+    // memcpy: rows start at any pixel, so the loads and stores are unaligned.
+    memcpy(&source, from, sizeof source);
+    memcpy(&target, to, sizeof target);
+    // All ones in the lanes to skip, zero in the lanes to copy.
+    Pixels keyed = (Pixels)((source & 0xFFFFFFu) == key);
+    target = (source & ~keyed) | (target & keyed);
+    memcpy(to, &target, sizeof target);
+}
+
+// Eight steps at a time are first asked whether any of their pixels differs from key: most of a strip is key,
+// and a block that is all key leaves the destination unread and unwritten. Words views the same bits as
+// 64-bit lanes for that question.
+template <typename Pixels, typename Words>
+static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *to, const uint32_t *from,
+                                                                      int64_t count, uint32_t key)
+{
+    const int64_t lanes = sizeof(Pixels) / sizeof(uint32_t);
+    const int64_t block = 8 * lanes;
+    int64_t i = 0;
+    for (; i + block <= count; i += block) {
+        Pixels differs = {};
+        for (int64_t step = 0; step < block; step += lanes) {
+            Pixels source;
+            memcpy(&source, from + i + step, sizeof source);
+            differs |= source ^ key;
+        }
+        Words folded = (Words)(differs & 0xFFFFFFu);
+        uint64_t any = 0;
+        for (size_t word = 0; word < sizeof(Words) / sizeof(uint64_t); word++)
+            any |= folded[word];
+        if (any == 0)
+            continue;
+        for (int64_t step = 0; step < block; step += lanes)
+            CopyKeyedStep<Pixels>(to + i + step, from + i + step, key);
+    }
+    for (; i + lanes <= count; i += lanes)
+        CopyKeyedStep<Pixels>(to + i, from + i, key);
+    CopyKeyedRowPlain(to + i, from + i, count - i, key);
+}
+
+#endif
