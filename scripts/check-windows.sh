@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs, holds the simulator under Wine to the Linux one, and runs the real game
-# under Wine on a private X display.
+# Cross-builds the Windows programs and packs the zip, holds the simulator under Wine to the Linux one, and
+# runs the real game, taken out of the zip, under Wine on a private X display.
 # Usage: scripts/check-windows.sh [--fresh] [FRAMES]   (--fresh rebuilds the Wine prefix; FRAMES defaults to 12000)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,7 +48,6 @@ cmake -S "$root" -B "$windowsBuild" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i6
       >/dev/null && cmake --build "$windowsBuild" -j"$jobs" || { echo "Windows cross build failed"; exit 1; }
 linuxSim=$linuxBuild/tools/sim/vekmora-sim
 windowsSim=$windowsBuild/tools/sim/vekmora-sim.exe
-windowsGame=$windowsBuild/vekmora.exe
 
 # pe_check FILE SUBSYSTEM: a 32-bit PE of that subsystem that imports nothing but the system's own DLLs.
 pe_check() {
@@ -60,14 +59,31 @@ pe_check() {
           grep -viE '^(kernel32|user32|gdi32|imm32|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
   [ -z "$extra" ] || fail "$(basename "$file") needs DLLs a bare Windows lacks: $extra"
 }
+
+rm -rf "$work"
+mkdir -p "$work/keys"
+
+# The game is checked as players get it: out of the zip, which holds the program and the README only.
+(cd "$windowsBuild" && rm -f vekmora-*.zip && cpack -G ZIP) >"$windowsBuild/cpack.log" 2>&1 ||
+  { echo "cpack -G ZIP failed: $(tail -n3 "$windowsBuild/cpack.log")"; exit 1; }
+zip=$(ls "$windowsBuild"/vekmora-*.zip | head -n1)
+unzip -q "$zip" -d "$work/zip" || { echo "cannot unpack $zip"; exit 1; }
+windowsGame=$(ls "$work"/zip/*/vekmora.exe 2>/dev/null | head -n1)
+zipped=$(cd "$work/zip" && find . -type f | sed 's|^\./[^/]*/||' | sort | tr '\n' ' ')
+if [ "$zipped" = "README.txt vekmora.exe " ]; then
+  note "zip: $(basename "$zip") holds vekmora.exe and README.txt"
+else
+  fail "zip holds \"$zipped\", not vekmora.exe and README.txt"
+fi
+# The icon resource: the .ico the build drew, compiled in by windres.
+resources=$(i686-w64-mingw32-objdump -h "$windowsGame" | awk '$2 == ".rsrc" { print $3 }')
+[ $((16#${resources:-0})) -ge "$(stat -c %s "$windowsBuild/vekmora.ico")" ] ||
+  fail "vekmora.exe's resources (${resources:-none} bytes, hex) are smaller than its icon"
 failed=${#failures[@]}
 pe_check "$windowsGame" "Windows GUI"
 pe_check "$windowsSim" "Windows CUI"
 [ ${#failures[@]} -eq "$failed" ] &&
   note "builds: vekmora.exe (GUI), vekmora-sim.exe (console), system DLLs only ($(elapsed))"
-
-rm -rf "$work"
-mkdir -p "$work/keys"
 cp "$root"/tests/windows/*.keys "$work/keys/"
 xsession_start 1024x768 || exit 1
 

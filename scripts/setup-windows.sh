@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 cmake libstb-dev
   wine wine32:i386
   xvfb openbox xdotool wmctrl imagemagick x11-utils
-  fonts-ipafont-gothic locales
+  fonts-ipafont-gothic locales unzip
 )
 
 # wine32 lives on the i386 architecture, which a fresh amd64 machine does not have.
