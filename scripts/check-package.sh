@@ -27,10 +27,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
+# The commands are the README's, run from the source folder.
+cd "$root" || exit 1
+
 echo "== package: build"
-bash "$root/scripts/setup.sh" || exit 1
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&
-  cmake --build "$build" -j"$(nproc)" >/dev/null || { echo "release build failed"; exit 1; }
+bash scripts/setup.sh || exit 1
+{ cmake -S . -B build/release && cmake --build build/release -j8; } >"$work/build.log" 2>&1 ||
+  { echo "release build failed: $(tail -n5 "$work/build.log")"; exit 1; }
 
 echo "== package: launcher, metainfo, manual pages, icons"
 if output=$(desktop-file-validate "$root/data/vekmora.desktop" 2>&1) && [ -z "$output" ]; then
@@ -79,10 +82,10 @@ desktop_icon() {
 
 entry_value() { sed -n "s/^$2=//p" "$1" | head -n1; }
 
-# check_installed LABEL DATADIRS: the launcher and icons are where the desktop looks; starting the launcher's
-# command opens the game's window, with the launcher's window class and an icon; closing it ends the game.
+# check_installed LABEL DATADIRS: the launcher and icons are where the desktop looks, and the launcher's
+# command opens the game's window (check_window).
 check_installed() {
-  local label=$1 dataDirs=$2 entry exec class icon size window="" tries status
+  local label=$1 dataDirs=$2 entry exec class icon size
   if ! entry=$(desktop_entry "$dataDirs"); then
     fail "$label: no launcher in $dataDirs"
     return
@@ -97,18 +100,25 @@ check_installed() {
   [ -z "$output" ] || fail "$label: desktop-file-validate: $output"
   ok "$label: launcher and icons where the desktop looks"
 
+  check_window "$label" "$class" $exec
+}
+
+# check_window LABEL CLASS COMMAND...: the command opens the game's window, of that window class and with an
+# icon, in a private X session; closing the window ends it with status 0.
+check_window() {
+  local label=$1 class=$2 window="" tries status
+  shift 2
   xsession_start || { fail "$label: no X session"; return; }
-  # The launcher's Exec holds a program and no field codes.
-  $exec >"$work/game.log" 2>&1 &
+  "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
-  for tries in $(seq 100); do
+  for tries in $(seq 600); do
     window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
     [ -n "$window" ] && break
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
   done
   if [ -z "$window" ]; then
-    fail "$label: no window from \"$exec\" ($(tail -n2 "$work/game.log" | tr '\n' ' '))"
+    fail "$label: no window from \"$*\" ($(tail -n2 "$work/game.log" | tr '\n' ' '))"
   else
     local wmClass iconSize
     wmClass=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\(.*\)", "\(.*\)"/\2/p')
@@ -135,7 +145,7 @@ check_installed() {
 
 echo "== package: cmake --install into a prefix"
 prefix=$work/prefix
-if cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+if cmake --install build/release --prefix "$prefix" >"$work/install.log" 2>&1; then
   for file in bin/vekmora bin/vekmora-sim share/applications/vekmora.desktop share/metainfo/vekmora.metainfo.xml \
               share/man/man6/vekmora.6.gz share/man/man6/vekmora-sim.6.gz share/doc/vekmora/README.md \
               share/doc/vekmora/copyright; do
@@ -151,10 +161,10 @@ else
 fi
 
 echo "== package: Debian package"
-rm -f "$build"/vekmora_*.deb
-(cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack -G DEB: $(tail -n3 "$work/cpack.log")"
-deb=$(ls "$build"/vekmora_*.deb 2>/dev/null | head -n1)
-if [ -n "$deb" ]; then
+rm -f build/release/vekmora_*.deb
+(cd build/release && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack -G DEB: $(tail -n3 "$work/cpack.log")"
+deb=./build/release/vekmora_1.00_amd64.deb
+if [ -f "$deb" ]; then
   section=$(dpkg-deb -f "$deb" Section)
   depends=$(dpkg-deb -f "$deb" Depends)
   [ "$section" = games ] || fail ".deb: section \"$section\", not games"
@@ -185,6 +195,10 @@ if [ -n "$deb" ]; then
   fi
   flock -u 9
 fi
+
+echo "== package: scripts/play.sh"
+check_window "play.sh" vekmora bash scripts/play.sh
+[ -x build/release/tools/sim/vekmora-sim ] || fail "play.sh: no simulator built"
 
 echo "== package: summary"
 if [ ${#failures[@]} -gt 0 ]; then

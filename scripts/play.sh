@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game and the simulator and starts the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_TESTS=OFF \
-      -DVEKMORA_BENCH=OFF >/dev/null
-cmake --build "$root/build/release" --target vekmora -j"$(nproc)"
+# The release tree the tests use too: no option is switched here, so the next test run finds its tests.
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build/release" --target vekmora vekmora-sim -j"$(nproc)"
 exec "$root/build/release/vekmora"

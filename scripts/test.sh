@@ -17,14 +17,16 @@ check "layering" scripts/check-layers.sh
 
 echo "== sanitizer build: unit and integration tests"
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVEKMORA_SANITIZE=ON -DVEKMORA_WERROR=ON \
-      -DVEKMORA_E2E=OFF -DVEKMORA_BENCH=OFF >/dev/null
+      -DVEKMORA_TESTS=ON -DVEKMORA_E2E=OFF -DVEKMORA_BENCH=OFF >/dev/null
 cmake --build "$root/build/asan" -j"$jobs"
-ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/build/asan" --output-on-failure --no-tests=error -j"$jobs"
 
 echo "== release build: real-window and simulator tests"
-cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null
+# Tests switched on by name: a tree configured without them (by hand, or an older play.sh) gets them back.
+cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON \
+      -DVEKMORA_TESTS=ON -DVEKMORA_E2E=ON >/dev/null
 cmake --build "$root/build/release" -j"$jobs"
-ctest --test-dir "$root/build/release" --output-on-failure -L e2e
+ctest --test-dir "$root/build/release" --output-on-failure -L e2e --no-tests=error
 
 # Further checks, one line each; every one exits non-zero on failure.
 check "packages: launcher, icons, metainfo, manual pages, .deb" scripts/check-package.sh

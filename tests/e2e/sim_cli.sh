@@ -65,6 +65,9 @@ if command -v identify >/dev/null; then
   [ "$size" = 640x480 ] || fail "busy.png is $size"
 fi
 
+echo "== --help: the usage on standard output, status 0"
+help=$("$sim" --help) && [[ $help == usage:\ vekmora-sim\ --frames* ]] || fail "--help: status $?, \"$help\""
+
 echo "== bad input: status 2, a message, no dump"
 cat >bad-letter.keys <<'KEYS'
 0 S

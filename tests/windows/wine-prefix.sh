@@ -14,15 +14,11 @@ wine_env() {
 # A command, not a function, so that timeout can run it.
 jwine=(env LC_ALL=ja_JP.UTF-8 wine)
 
-# The face the sprites ask for, read by Wine as IPAGothic; crashes print a backtrace instead of a dialog.
+# The face the sprites ask for, read by Wine as IPAGothic (the README's command); crashes print a
+# backtrace instead of a dialog.
 wine_prefix_registry() {
-  printf '%s\r\n' \
-    'Windows Registry Editor Version 5.00' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-    '"ＭＳ ゴシック"="IPAGothic"' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
-    '"ShowCrashDialog"=dword:00000000' '' |
-    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; }
+  "${jwine[@]}" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ ゴシック' /d IPAGothic /f &&
+    "${jwine[@]}" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
 wine_prefix_ready() {
@@ -35,8 +31,7 @@ wine_prefix_create() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   LC_ALL=ja_JP.UTF-8 wineboot -i >"$log" 2>&1 || { cat "$log"; return 1; }
-  wine_prefix_registry >"$WINEPREFIX.reg"
-  "${jwine[@]}" regedit /S "$(winepath -w "$WINEPREFIX.reg" 2>/dev/null)" >>"$log" 2>&1 || { cat "$log"; return 1; }
+  wine_prefix_registry >>"$log" 2>&1 || { cat "$log"; return 1; }
   wineserver -w
   touch "$WINEPREFIX/.vekmora-ready"
 }

@@ -111,6 +111,10 @@ static void PrintStats(const FrameStats &stats)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        printf("%s\n", SIM_USAGE);
+        return 0;
+    }
     SimOptions options;
     std::string error;
     if (!ParseOptions(argc - 1, argv + 1, options, error)) {
