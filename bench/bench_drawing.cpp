@@ -1,4 +1,5 @@
-// Drawing paths: filling the back buffer, the strip's keyed copy, one sprite, and a frame's 135 sprites.
+// Drawing paths: filling the back buffer, the strip's keyed copy (whole and clipped), one sprite, and a
+// frame's 135 sprites. Bytes per second count the pixels written by a fill and those key-tested by a copy.
 #include <benchmark/benchmark.h>
 
 #include "applib/applib.h"
@@ -12,6 +13,11 @@ void EnsureRenderer()
         InitRenderer(nullptr);
 }
 
+// The player's ship, and the longest text the game draws (the firing help of the heads-up display).
+const char PLAYER_TEXT[] = "\x81\x51\x84\x4C\x81\x9B";
+const char LONGEST_TEXT[] =
+    "\x83\x58\x83\x79\x81\x5B\x83\x58\x83\x4C\x81\x5B\x20\x83\x56\x83\x87\x83\x62\x83\x67\x94\xAD\x8E\xCB";
+
 void BM_FillBackBuffer(benchmark::State &state)
 {
     EnsureRenderer();
@@ -19,28 +25,37 @@ void BM_FillBackBuffer(benchmark::State &state)
         FillSurface(backBuffer, WHITE);
         benchmark::ClobberMemory();
     }
+    state.SetBytesProcessed(state.iterations() * 640 * 480 * 4);
 }
 BENCHMARK(BM_FillBackBuffer);
 
+// Arguments: x, y, and the strip columns and rows that fall on the back buffer there.
 void BM_BlitStrip(benchmark::State &state)
 {
     EnsureRenderer();
     FillSurface(textStrip, KEY_GREEN);
-    DrawSprite("\x81\x51\x84\x4C\x81\x9B", 0, 0);
+    DrawSprite(PLAYER_TEXT, 0, 0);
+    int32_t x = (int32_t)state.range(0);
+    int32_t y = (int32_t)state.range(1);
     for (auto _ : state) {
-        BlitKeyed(backBuffer, textStrip, 100, 200, KEY_GREEN);
+        BlitKeyed(backBuffer, textStrip, x, y, KEY_GREEN);
         benchmark::ClobberMemory();
     }
+    state.SetBytesProcessed(state.iterations() * state.range(2) * state.range(3) * 4);
 }
-BENCHMARK(BM_BlitStrip);
+BENCHMARK(BM_BlitStrip)->ArgNames({"x", "y", "columns", "rows"})
+    ->Args({100, 200, 540, 16})
+    ->Args({-100, 200, 540, 16})
+    ->Args({0, 470, 640, 10});
 
-void BM_DrawSprite(benchmark::State &state)
+void BM_DrawSprite(benchmark::State &state, const char *text)
 {
     EnsureRenderer();
     for (auto _ : state)
-        DrawSprite("\x81\x51\x84\x4C\x81\x9B", 100, 200);
+        DrawSprite(text, 100, 200);
 }
-BENCHMARK(BM_DrawSprite);
+BENCHMARK_CAPTURE(BM_DrawSprite, player, PLAYER_TEXT);
+BENCHMARK_CAPTURE(BM_DrawSprite, longest_text, LONGEST_TEXT);
 
 // The busiest frame: the player, 64 shots, 64 enemies and the six heads-up items.
 void BM_FrameOf135Sprites(benchmark::State &state)

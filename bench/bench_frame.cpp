@@ -1,10 +1,16 @@
-// Whole game frames with the renderer on the screen's DC: a busy mid-game frame, and the cost per sprite.
+// Whole game frames with the renderer on the screen's DC: a busy mid-game frame, the cost per sprite, the
+// worst case the pools allow, and one level-4 frame of a simulator run.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
 
 #include "applib/renderer.h"
 #include "game/game.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
+#include "tools/sim/keys_script.h"
 
 static int32_t AliveCount(const Actor *pool)
 {
@@ -12,6 +18,87 @@ static int32_t AliveCount(const Actor *pool)
     for (int32_t i = 0; i < POOL_SIZE; i++)
         count += pool[i].alive ? 1 : 0;
     return count;
+}
+
+// Everything a frame reads and changes, so that one frame can be run again and again from the same state.
+struct GameSnapshot {
+    Actor player;
+    Actor shots[POOL_SIZE];
+    int32_t shotCursor;
+    Actor enemies[POOL_SIZE];
+    Behaviour behaviours[POOL_SIZE];
+    int32_t enemyCursor;
+    int32_t frameCount;
+    int32_t level;
+    int32_t kills;
+    uint32_t randomState;
+};
+
+static void SaveGame(GameSnapshot &snapshot)
+{
+    snapshot.player = player;
+    for (int32_t i = 0; i < POOL_SIZE; i++) {
+        snapshot.shots[i] = shots[i];
+        snapshot.enemies[i] = enemies[i];
+        snapshot.behaviours[i] = behaviours[i];
+    }
+    snapshot.shotCursor = shotCursor;
+    snapshot.enemyCursor = enemyCursor;
+    snapshot.frameCount = frameCount;
+    snapshot.level = level;
+    snapshot.kills = kills;
+    snapshot.randomState = RandomState();
+}
+
+static void RestoreGame(const GameSnapshot &snapshot)
+{
+    player = snapshot.player;
+    for (int32_t i = 0; i < POOL_SIZE; i++) {
+        shots[i] = snapshot.shots[i];
+        enemies[i] = snapshot.enemies[i];
+        behaviours[i] = snapshot.behaviours[i];
+    }
+    shotCursor = snapshot.shotCursor;
+    enemyCursor = snapshot.enemyCursor;
+    frameCount = snapshot.frameCount;
+    level = snapshot.level;
+    kills = snapshot.kills;
+    SeedRandom(snapshot.randomState);
+}
+
+// Runs the frame that snapshot starts, from the same state every time, with keys (VK_ codes) held.
+static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, const std::vector<int> &keys)
+{
+    HoldKeys(keys.data(), keys.size());
+    GameSnapshot saved;
+    SaveGame(saved);
+    for (auto _ : state) {
+        RestoreGame(snapshot);
+        FillSurface(backBuffer, WHITE);
+        RunGameFrame();
+    }
+    RestoreGame(saved);
+    HoldKeys({VK_SPACE});
+    // Every actor alive at the start draws itself once, whatever the frame then does to it.
+    state.counters["sprites/frame"] =
+        benchmark::Counter(1 + AliveCount(snapshot.shots) + AliveCount(snapshot.enemies) + 6);
+}
+
+// The keys file's letters as the simulator holds them.
+static std::vector<int> ScriptKeys(uint8_t bits)
+{
+    static const struct {
+        uint8_t bit;
+        int virtualKey;
+    } KEY_MAP[] = {
+        {SIM_KEY_LEFT, VK_LEFT}, {SIM_KEY_RIGHT, VK_RIGHT}, {SIM_KEY_UP, VK_UP},
+        {SIM_KEY_DOWN, VK_DOWN}, {SIM_KEY_SPACE, VK_SPACE},
+    };
+    std::vector<int> keys;
+    for (const auto &key : KEY_MAP)
+        if (bits & key.bit)
+            keys.push_back(key.virtualKey);
+    return keys;
 }
 
 // Brings the game to level 4 with the space bar held once, so every measured frame is a busy one.
@@ -73,5 +160,74 @@ static void BM_HudOnlyFrame(benchmark::State &state)
     HoldKeys({VK_SPACE});
 }
 BENCHMARK(BM_HudOnlyFrame);
+
+// The most the pools draw: all 64 enemy slots alive on the playfield, every kind in turn, with hp that no shot
+// exhausts; 19 shots in flight (a shot every 4 frames crossing the field at 8 pixels a frame); the
+// heads-up display.
+static void BM_WorstCaseFrame(benchmark::State &state)
+{
+    ReachBusyGame();
+    GameSnapshot worst;
+    SaveGame(worst);
+    worst.player = Actor{40, 240, 0, 0, 0, true};
+    for (int32_t i = 0; i < POOL_SIZE; i++) {
+        worst.enemies[i] = Actor{120 + (i % 8) * 60, 60 + (i / 8) * 50, 300, 60 + (i / 8) * 50, 1000000, true};
+        worst.behaviours[i] = SpawnPool[i % SpawnPoolLength()];
+        worst.shots[i].alive = false;
+    }
+    for (int32_t i = 0; i < 19; i++)
+        worst.shots[i] = Actor{74 + i * 32, 55 + i * 21, 8, 0, 0, true};
+    // an odd frame never spawns, and the pools are full anyway
+    worst.frameCount = 10001;
+    worst.level = 4;
+    RunFrameFrom(state, worst, {VK_SPACE});
+}
+BENCHMARK(BM_WorstCaseFrame);
+
+// One frame of level 4 exactly as the simulator reaches it: seed 12345 and the Windows check's touring
+// key script (read from the source tree), to its frame 12000.
+static void BM_Level4Frame(benchmark::State &state)
+{
+    static GameSnapshot level4;
+    static std::vector<int> keysThen;
+    static bool ready = false;
+    if (!ready) {
+        std::string text, error;
+        std::vector<KeyChange> changes;
+        FILE *file = fopen(VEKMORA_SWEEP_KEYS, "rb");
+        char buffer[4096];
+        size_t got;
+        while (file && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        if (file)
+            fclose(file);
+        if (!file || !ParseKeysScript(text, changes, error)) {
+            state.SkipWithError("cannot read the key script");
+            return;
+        }
+        ReachBusyGame();
+        GameSnapshot saved;
+        SaveGame(saved);
+        // the simulator's start: the game started once, the generator at the seed, frame 0, empty pools
+        GameSnapshot start = {};
+        start.player = Actor{40, 240, 0, 0, 0, true};
+        start.randomState = 12345;
+        RestoreGame(start);
+        KeysPlayback playback;
+        while (frameCount < 12000) {
+            std::vector<int> keys = ScriptKeys(KeysAtFrame(changes, frameCount, playback));
+            FillSurface(backBuffer, WHITE);
+            HoldKeys(keys.data(), keys.size());
+            RunGameFrame();
+        }
+        keysThen = ScriptKeys(KeysAtFrame(changes, frameCount, playback));
+        SaveGame(level4);
+        RestoreGame(saved);
+        ready = true;
+    }
+    RunFrameFrom(state, level4, keysThen);
+    state.counters["level"] = benchmark::Counter(level4.level);
+}
+BENCHMARK(BM_Level4Frame);
 
 BENCHMARK_MAIN();

@@ -82,12 +82,12 @@ static bool WritePicture(const std::string &path, std::string &error)
 // One sprite drawn on the cleared back buffer leaves ink: a font draws the sprites.
 static bool SpritesHaveInk(void)
 {
-    FillSurface(backBuffer, 0xFFFFFF);
+    FillSurface(backBuffer, WHITE);
     DrawSprite("0", 0, 0);
     bool ink = false;
     for (int32_t y = 0; y < backBuffer.height; y++)
         for (int32_t x = 0; x < 8; x++)
-            ink = ink || (backBuffer.bits[y * backBuffer.width + x] & 0xFFFFFF) != 0xFFFFFF;
+            ink = ink || (backBuffer.bits[y * backBuffer.width + x] & 0xFFFFFF) != WHITE;
     return ink;
 }
 
