@@ -6,7 +6,7 @@
 
 // Numbers every backend and the core agree on.
 enum {
-    // The largest client area: the core keeps one buffer this size, and a present carries no more.
+    // The largest client area a window may have; a backend's client pixels need hold no more.
     BACKEND_MAX_CLIENT_WIDTH = 1280,
     BACKEND_MAX_CLIENT_HEIGHT = 1024,
     // SM_CYCAPTION and SM_CXDLGFRAME / SM_CYDLGFRAME as a Win32 system reports them, so the program's
@@ -31,9 +31,13 @@ bool BackendIsMinimised(void);
 // Called by SetForegroundWindow and SetFocus: raises the window and asks for the input focus.
 void BackendRaiseWindow(void);
 
-// Called when the window's client pixels change (a BitBlt to the window).
-// pixels: width x height values 0x00RRGGBB, top row first.
-void BackendPresent(const uint32_t *pixels, int width, int height);
+// Called by GDI each time it draws on the window: where the client pixels live, 0x00RRGGBB, top row first,
+// rows *stride values apart; null while no window is open. GDI writes them there directly, so a frame
+// reaches the screen with one copy. They stay valid until the next BackendPumpEvents.
+uint32_t *BackendClientPixels(int *stride);
+
+// Called when GDI has changed the client pixels (a BitBlt to the window, an erase): shows them.
+void BackendPresent(void);
 
 // Called by PeekMessageA and WaitMessage: turns waiting system events into Core*Event calls (events.h).
 void BackendPumpEvents(void);

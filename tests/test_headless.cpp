@@ -105,16 +105,27 @@ TEST(Headless, MetricsHaveDefaultsAndCanBeSet)
 
 TEST(Headless, KeepsThePresentedFrameAndMessageBoxes)
 {
-    const uint32_t pixels[6] = {1, 2, 3, 4, 5, 6};
+    int stride = 0;
+    EXPECT_EQ(BackendClientPixels(&stride), nullptr) << "no window, no pixels";
+    ASSERT_TRUE(BackendOpenWindow("t", 0, 0, 3, 2));
+    uint32_t *client = BackendClientPixels(&stride);
+    ASSERT_NE(client, nullptr);
+    ASSERT_EQ(stride, 3);
+    for (uint32_t i = 0; i < 6; i++)
+        client[i] = i + 1;
     int presents = HeadlessPresentCount();
-    BackendPresent(pixels, 3, 2);
+    BackendPresent();
+    // Drawing after the present changes the window, not the frame that was presented.
+    client[5] = 60;
     int width = 0, height = 0;
     const uint32_t *frame = HeadlessPresentedPixels(&width, &height);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(width, 3);
     EXPECT_EQ(height, 2);
+    EXPECT_EQ(frame[0], 1u);
     EXPECT_EQ(frame[5], 6u);
     EXPECT_EQ(HeadlessPresentCount(), presents + 1);
+    BackendCloseWindow();
 
     int boxes = HeadlessMessageBoxCount();
     MessageBoxA(nullptr, "\x95\x62", "caption", MB_OK | MB_ICONERROR);

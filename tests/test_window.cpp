@@ -96,10 +96,12 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
 
     int width = 0;
     int height = 0;
-    uint32_t *pixels = CoreWindowPixels(window, &width, &height);
+    int stride = 0;
+    uint32_t *pixels = CoreWindowPixels(window, &width, &height, &stride);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+    EXPECT_EQ(stride, 640);
     EXPECT_EQ(pixels[0], 0xFFFFFFu);
     EXPECT_EQ(pixels[640 * 480 - 1], 0xFFFFFFu);
 
@@ -117,7 +119,7 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
 
     DestroyWindow(window);
     EXPECT_FALSE(HeadlessWindowOpen());
-    EXPECT_EQ(CoreWindowPixels(window, &width, &height), nullptr);
+    EXPECT_EQ(CoreWindowPixels(window, &width, &height, &stride), nullptr);
 }
 
 TEST(CreateWindow, AbsurdSizesAndMetricsAreRefusedWithoutOverflow)

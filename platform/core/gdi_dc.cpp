@@ -5,7 +5,7 @@
 HDC WINAPI GetDC(HWND window)
 {
     // A window DC draws on the window's client pixels; a window that has none gets no DC.
-    if (window && !CoreWindowPixels(window, nullptr, nullptr))
+    if (window && !CoreWindowPixels(window, nullptr, nullptr, nullptr))
         return nullptr;
     GdiDc *dc;
     HDC handle = GdiNewDc(&dc);
@@ -73,11 +73,11 @@ bool GdiDcPixels(HDC handle, GdiPixels *pixels)
     if (!dc)
         return false;
     if (dc->kind == DC_WINDOW) {
-        int width = 0, height = 0;
-        uint32_t *bits = CoreWindowPixels(dc->window, &width, &height);
+        int width = 0, height = 0, stride = 0;
+        uint32_t *bits = CoreWindowPixels(dc->window, &width, &height, &stride);
         if (!bits || width <= 0 || height <= 0)
             return false;
-        *pixels = GdiPixels{bits, width, width, height};
+        *pixels = GdiPixels{bits, stride, width, height};
         return true;
     }
     GdiBitmap *bitmap = dc->kind == DC_MEMORY ? GdiBitmapRecord(dc->bitmap) : nullptr;

@@ -36,9 +36,6 @@ static WindowState state = {{}, {}, {}, {}, nullptr, true};
 // A window handle points at its slot here; the records stay in state.windows.
 static struct HWND__ handles[CORE_MAX_WINDOWS];
 
-// The local window's client pixels, top row first (the backend shows one window, so one buffer).
-static uint32_t clientPixels[BACKEND_MAX_CLIENT_WIDTH * BACKEND_MAX_CLIENT_HEIGHT];
-
 static int SlotOf(HWND window)
 {
     for (int i = 0; i < CORE_MAX_WINDOWS; i++)
@@ -166,15 +163,24 @@ static bool BrushColour(HBRUSH brush, uint32_t *colour)
     return false;
 }
 
+static void FillClientPixels(HWND window, uint32_t colour)
+{
+    int width = 0, height = 0, stride = 0;
+    uint32_t *pixels = CoreWindowPixels(window, &width, &height, &stride);
+    if (!pixels)
+        return;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels[(ptrdiff_t)y * stride + x] = colour;
+}
+
 bool CoreEraseWindow(HWND window)
 {
     CoreWindow *record = LocalRecord(window);
     uint32_t colour;
     if (!record || !BrushColour(record->background, &colour))
         return false;
-    int count = record->clientWidth * record->clientHeight;
-    for (int i = 0; i < count; i++)
-        clientPixels[i] = colour;
+    FillClientPixels(window, colour);
     CoreWindowPixelsChanged(window);
     return true;
 }
@@ -232,8 +238,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     uint32_t colour;
     if (!BrushColour(record->background, &colour))
         colour = 0xFFFFFF;
-    for (int i = 0; i < clientWidth * clientHeight; i++)
-        clientPixels[i] = colour;
+    FillClientPixels(window, colour);
     // A new window waits for its first paint, with the background erased.
     InvalidateRect(window, nullptr, TRUE);
 
@@ -394,21 +399,27 @@ void CoreServeInstanceRequests(void)
     }
 }
 
-uint32_t *CoreWindowPixels(HWND window, int *width, int *height)
+uint32_t *CoreWindowPixels(HWND window, int *width, int *height, int *stride)
 {
     CoreWindow *record = LocalRecord(window);
     if (!record)
+        return nullptr;
+    int rowStride = 0;
+    uint32_t *pixels = BackendClientPixels(&rowStride);
+    if (!pixels || rowStride < record->clientWidth)
         return nullptr;
     if (width)
         *width = record->clientWidth;
     if (height)
         *height = record->clientHeight;
-    return clientPixels;
+    if (stride)
+        *stride = rowStride;
+    return pixels;
 }
 
 void CoreWindowPixelsChanged(HWND window)
 {
     CoreWindow *record = LocalRecord(window);
     if (record)
-        BackendPresent(clientPixels, record->clientWidth, record->clientHeight);
+        BackendPresent();
 }

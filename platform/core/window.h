@@ -49,9 +49,10 @@ bool CoreEraseWindow(HWND window);
 // Called by the queue on every pump: answers the requests other processes sent to our windows.
 void CoreServeInstanceRequests(void);
 
-// Called by GDI for a DC of a window: the window's client pixels (top row first, 0x00RRGGBB),
-// or null for a handle that is no window. width and height receive the client size.
-uint32_t *CoreWindowPixels(HWND window, int *width, int *height);
+// Called by GDI for a DC of a window: the window's client pixels (top row first, 0x00RRGGBB, rows *stride
+// values apart) where the backend keeps them, or null for a handle that is no window. width and height
+// receive the client size.
+uint32_t *CoreWindowPixels(HWND window, int *width, int *height, int *stride);
 // Called by GDI after it has written a window's client pixels, so the backend can show them.
 void CoreWindowPixelsChanged(HWND window);
 

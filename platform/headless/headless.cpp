@@ -57,6 +57,8 @@ struct HeadlessState {
     int left, top, clientWidth, clientHeight;
     int raiseCount;
 
+    // Where GDI draws the window's client pixels, and the copy of them the last present took.
+    uint32_t client[FRAME_MAX_PIXELS];
     uint32_t frame[FRAME_MAX_PIXELS];
     int frameWidth, frameHeight;
     int presentCount;
@@ -108,6 +110,8 @@ static int MetricDefault(int index)
 
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
 {
+    if (clientWidth <= 0 || clientHeight <= 0 || (int64_t)clientWidth * clientHeight > FRAME_MAX_PIXELS)
+        return false;
     headless.windowOpen = true;
     headless.windowVisible = false;
     headless.windowMinimised = false;
@@ -160,13 +164,22 @@ void BackendRaiseWindow(void)
     headless.raiseCount++;
 }
 
-void BackendPresent(const uint32_t *pixels, int width, int height)
+uint32_t *BackendClientPixels(int *stride)
 {
-    if (!pixels || width <= 0 || height <= 0 || (int64_t)width * height > FRAME_MAX_PIXELS)
+    if (!headless.windowOpen)
+        return nullptr;
+    *stride = headless.clientWidth;
+    return headless.client;
+}
+
+void BackendPresent(void)
+{
+    if (!headless.windowOpen)
         return;
-    memcpy(headless.frame, pixels, (size_t)width * (size_t)height * sizeof(uint32_t));
-    headless.frameWidth = width;
-    headless.frameHeight = height;
+    memcpy(headless.frame, headless.client, (size_t)headless.clientWidth * (size_t)headless.clientHeight *
+                                                sizeof(uint32_t));
+    headless.frameWidth = headless.clientWidth;
+    headless.frameHeight = headless.clientHeight;
     headless.presentCount++;
 }
 

@@ -1,20 +1,16 @@
-// The SDL2 backend's window: opening, show state, events, presentation, metrics and the screen saver.
+// The SDL2 backend's window: starting SDL, opening at the desktop's scale, show state, fullscreen, metrics
+// and the screen saver.
 #include <SDL.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/backend.h"
-#include "platform/core/events.h"
 #include "platform/core/failure.h"
+#include "platform/core/options.h"
+#include "platform/sdl2/video.h"
 #include "platform/sdl2/window_icon.h"
 #include "platform/win32.h"
-
-// Frame sizes as a Win32 system reports them, so the program's placement arithmetic stays sane.
-enum {
-    CAPTION_HEIGHT = BACKEND_CAPTION_HEIGHT,
-    DIALOG_FRAME = BACKEND_DIALOG_FRAME,
-};
 
 struct VideoState {
     bool started;
@@ -26,42 +22,6 @@ struct VideoState {
 };
 
 static VideoState video = {false, false, nullptr, true, true};
-
-// SDL scancodes 0 to SDL_SCANCODE_SPACE in order: letters, digits, and the keys around them.
-static const unsigned char SCANCODE_TO_VK[] = {
-    0, 0, 0, 0,
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
-    'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
-    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
-    VK_RETURN, VK_ESCAPE, VK_BACK, VK_TAB, VK_SPACE,
-};
-
-static int VirtualKey(SDL_Scancode scancode)
-{
-    if ((unsigned)scancode < sizeof SCANCODE_TO_VK)
-        return SCANCODE_TO_VK[scancode];
-    switch (scancode) {
-    case SDL_SCANCODE_LEFT:
-        return VK_LEFT;
-    case SDL_SCANCODE_RIGHT:
-        return VK_RIGHT;
-    case SDL_SCANCODE_UP:
-        return VK_UP;
-    case SDL_SCANCODE_DOWN:
-        return VK_DOWN;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-        return VK_SHIFT;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL:
-        return VK_CONTROL;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
-        return VK_MENU;
-    default:
-        return 0;
-    }
-}
 
 static bool IsInvisibleDriver(const char *driver)
 {
@@ -86,7 +46,6 @@ static void WindowFailed(const char *why, const char *detail)
     CorePlatformFailed(reason);
 }
 
-// Only the video subsystem: joystick or sensor subsystems make SDL poll instead of block while waiting.
 static bool StartVideo(void)
 {
     if (video.started || video.failed)
@@ -103,6 +62,8 @@ static bool StartVideo(void)
     // The window surface is the X server's shared-memory image: without this SDL first opens a GL
     // context to probe the driver, which on a software rasteriser leaves a pool of threads behind.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Losing the focus in fullscreen pauses the game, as in a window; it does not minimise it.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a runtime folder no Wayland compositor can be reached, and its library would say so on
     // standard error itself: the drivers left are X11 and the console's.
     if (!chosenDriver && !IsSet("WAYLAND_SOCKET") && !IsSet("XDG_RUNTIME_DIR")) {
@@ -125,6 +86,9 @@ static bool StartVideo(void)
     }
     video.started = true;
     video.failed = false;
+    // The window manager's fullscreen requests come only as X events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    PadsStart();
     // SDL holds the screen saver off from the start; until an active window answers SC_SCREENSAVE it may run.
     if (video.screenSaverAllowed)
         SDL_EnableScreenSaver();
@@ -147,21 +111,56 @@ static void SetWindowIcon(SDL_Window *window)
     SDL_FreeSurface(icon);
 }
 
+bool VideoStarted(void)
+{
+    return video.started;
+}
+
+// SDL places the client area; the frame and caption lie around it. The program centred a client area of
+// clientWidth x clientHeight; enlarged by factor it keeps the same centre. Worked out in 64 bits and kept
+// inside the int range: a left or top near its ends stays there rather than overflowing.
+static int ClientPosition(int outer, int frame, int clientSize, int factor)
+{
+    int64_t position = (int64_t)outer + frame - (int64_t)clientSize * (factor - 1) / 2;
+    if (position > INT_MAX)
+        return INT_MAX;
+    if (position < INT_MIN + 1)
+        return INT_MIN + 1;
+    return (int)position;
+}
+
+static SDL_Window *CreateWindowAtScale(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight,
+                                       int factor)
+{
+    // Not resizable: SDL gives the window manager equal minimum and maximum sizes, so it offers no maximise.
+    int x = ClientPosition(left, BACKEND_DIALOG_FRAME, clientWidth, factor);
+    int y = ClientPosition(top, BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT, clientHeight, factor);
+    return SDL_CreateWindow(titleUtf8, x, y, clientWidth * factor, clientHeight * factor, SDL_WINDOW_HIDDEN);
+}
+
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
 {
     if (video.window || !StartVideo())
         return false;
-    // SDL places the client area; the frame and caption lie around it. A left or top near the end of
-    // the int range stays at that end rather than overflowing.
-    int x = left > INT_MAX - DIALOG_FRAME ? INT_MAX : left + DIALOG_FRAME;
-    int y = top > INT_MAX - DIALOG_FRAME - CAPTION_HEIGHT ? INT_MAX : top + DIALOG_FRAME + CAPTION_HEIGHT;
-    // Not resizable: SDL gives the window manager equal minimum and maximum sizes, so it offers no maximise.
-    video.window = SDL_CreateWindow(titleUtf8, x, y, clientWidth, clientHeight, SDL_WINDOW_HIDDEN);
+    // Enlarged as Windows enlarges a program that knows nothing of the desktop's scale: the program still
+    // sees its client size, the player sees every pixel as a square block. The desktop's factor is read
+    // through a first window at 1:1, which a larger one replaces, so the window manager places that from
+    // the start.
+    int factor = CoreRequestedScale();
+    video.window = CreateWindowAtScale(titleUtf8, left, top, clientWidth, clientHeight, factor ? factor : 1);
+    if (video.window && !factor) {
+        factor = DesktopScale(video.window, clientWidth, clientHeight);
+        if (factor > 1) {
+            SDL_DestroyWindow(video.window);
+            video.window = CreateWindowAtScale(titleUtf8, left, top, clientWidth, clientHeight, factor);
+        }
+    }
     if (!video.window) {
         WindowFailed("SDL", SDL_GetError());
         return false;
     }
     SetWindowIcon(video.window);
+    PresentWindowOpened(video.window, clientWidth, clientHeight);
     return true;
 }
 
@@ -169,6 +168,7 @@ void BackendCloseWindow(void)
 {
     if (!video.window)
         return;
+    PresentWindowClosed();
     SDL_DestroyWindow(video.window);
     video.window = nullptr;
 }
@@ -208,79 +208,23 @@ void BackendRaiseWindow(void)
         SDL_RaiseWindow(video.window);
 }
 
-void BackendPresent(const uint32_t *pixels, int width, int height)
+SDL_Window *VideoWindow(void)
 {
-    if (!video.window)
-        return;
-    SDL_Surface *surface = SDL_GetWindowSurface(video.window);
-    if (!surface)
-        return;
-    int rows = height < surface->h ? height : surface->h;
-    int columns = width < surface->w ? width : surface->w;
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        // The window's own layout: one row copy each.
-        for (int row = 0; row < rows; row++)
-            SDL_memcpy((Uint8 *)surface->pixels + (size_t)row * surface->pitch, pixels + (size_t)row * width,
-                       (size_t)columns * 4);
-    } else {
-        SDL_ConvertPixels(columns, rows, SDL_PIXELFORMAT_RGB888, pixels, width * 4, surface->format->format,
-                          surface->pixels, surface->pitch);
-    }
-    SDL_UpdateWindowSurface(video.window);
+    return video.window;
 }
 
-static void WindowEvent(const SDL_WindowEvent *event)
+void VideoSetFullscreen(bool fullscreen)
 {
-    switch (event->event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        CoreActivateEvent(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        CoreActivateEvent(false);
-        break;
-    case SDL_WINDOWEVENT_CLOSE:
-        CoreCloseEvent();
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN:
-        CoreExposeEvent();
-        break;
-    }
+    if (!video.window || fullscreen == ((SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN) != 0))
+        return;
+    // SDL keeps the window's size and place and gives them back when fullscreen ends.
+    SDL_SetWindowFullscreen(video.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void BackendPumpEvents(void)
+void VideoToggleFullscreen(void)
 {
-    if (!video.started)
-        return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_WINDOWEVENT:
-            WindowEvent(&event.window);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            int virtualKey = VirtualKey(event.key.keysym.scancode);
-            if (virtualKey)
-                CoreKeyEvent(virtualKey, event.type == SDL_KEYDOWN);
-            break;
-        }
-        // SDL_QUIT follows the last window's close event, which already reached the program.
-        default:
-            break;
-        }
-    }
-}
-
-void BackendWaitEvents(int timeoutMs)
-{
-    if (!video.started) {
-        SDL_Delay((Uint32)timeoutMs);
-        return;
-    }
-    // Leaves the event queued for BackendPumpEvents.
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
+    if (video.window)
+        VideoSetFullscreen(!(SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN));
 }
 
 int BackendSystemMetric(int index)
@@ -294,10 +238,10 @@ int BackendSystemMetric(int index)
         return index == SM_CXSCREEN ? mode.w : mode.h;
     }
     case SM_CYCAPTION:
-        return CAPTION_HEIGHT;
+        return BACKEND_CAPTION_HEIGHT;
     case SM_CXDLGFRAME:
     case SM_CYDLGFRAME:
-        return DIALOG_FRAME;
+        return BACKEND_DIALOG_FRAME;
     default:
         return 0;
     }

@@ -1,0 +1,193 @@
+// The SDL2 backend's events: keys (with the fullscreen keys kept from the program), pads merged with the
+// keyboard, focus, close and expose.
+#include <SDL.h>
+
+#include "platform/backend.h"
+#include "platform/core/events.h"
+#include "platform/sdl2/video.h"
+#include "platform/win32.h"
+
+struct InputState {
+    // Bits of PAD_KEYS held on the keyboard, and by the pads at the last pump.
+    unsigned keyboardHeld;
+    unsigned padHeld;
+    // The key that toggled fullscreen is down: its release is the program's no more than its press was.
+    SDL_Scancode toggleKeyDown;
+};
+
+static InputState input = {0, 0, SDL_SCANCODE_UNKNOWN};
+
+// SDL scancodes 0 to SDL_SCANCODE_SPACE in order: letters, digits, and the keys around them.
+static const unsigned char SCANCODE_TO_VK[] = {
+    0, 0, 0, 0,
+    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
+    'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
+    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
+    VK_RETURN, VK_ESCAPE, VK_BACK, VK_TAB, VK_SPACE,
+};
+
+static int VirtualKey(const SDL_Keysym &key)
+{
+    if ((unsigned)key.scancode < sizeof SCANCODE_TO_VK)
+        return SCANCODE_TO_VK[key.scancode];
+    // With NumLock off the keypad's 4, 6, 8 and 2 are the arrows, as on Windows.
+    bool keypadArrows = !(key.mod & KMOD_NUM);
+    switch (key.scancode) {
+    case SDL_SCANCODE_LEFT:
+        return VK_LEFT;
+    case SDL_SCANCODE_RIGHT:
+        return VK_RIGHT;
+    case SDL_SCANCODE_UP:
+        return VK_UP;
+    case SDL_SCANCODE_DOWN:
+        return VK_DOWN;
+    case SDL_SCANCODE_KP_4:
+        return keypadArrows ? VK_LEFT : 0;
+    case SDL_SCANCODE_KP_6:
+        return keypadArrows ? VK_RIGHT : 0;
+    case SDL_SCANCODE_KP_8:
+        return keypadArrows ? VK_UP : 0;
+    case SDL_SCANCODE_KP_2:
+        return keypadArrows ? VK_DOWN : 0;
+    case SDL_SCANCODE_KP_ENTER:
+        return VK_RETURN;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+        return VK_SHIFT;
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        return VK_CONTROL;
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+static unsigned PadKeyBit(int virtualKey)
+{
+    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++)
+        if (PAD_KEYS[i] == virtualKey)
+            return 1u << i;
+    return 0;
+}
+
+// F11 and Alt+Enter toggle fullscreen; true when the key event was theirs.
+static bool FullscreenKey(const SDL_KeyboardEvent &event)
+{
+    SDL_Scancode scancode = event.keysym.scancode;
+    if (event.type == SDL_KEYUP) {
+        if (scancode != input.toggleKeyDown)
+            return false;
+        input.toggleKeyDown = SDL_SCANCODE_UNKNOWN;
+        return true;
+    }
+    bool isEnter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+    if (scancode != SDL_SCANCODE_F11 && !(isEnter && (event.keysym.mod & KMOD_ALT)) &&
+        scancode != input.toggleKeyDown)
+        return false;
+    // Held down, the key repeats: it toggles once.
+    if (!event.repeat)
+        VideoToggleFullscreen();
+    input.toggleKeyDown = scancode;
+    return true;
+}
+
+// A key a pad can also hold goes up only once neither holds it; presses always pass, as repeats do.
+static void KeyboardEvent(const SDL_KeyboardEvent &event)
+{
+    if (FullscreenKey(event))
+        return;
+    int virtualKey = VirtualKey(event.keysym);
+    if (!virtualKey)
+        return;
+    bool down = event.type == SDL_KEYDOWN;
+    unsigned bit = PadKeyBit(virtualKey);
+    if (bit) {
+        input.keyboardHeld = down ? input.keyboardHeld | bit : input.keyboardHeld & ~bit;
+        if (!down && (input.padHeld & bit))
+            return;
+    }
+    CoreKeyEvent(virtualKey, down);
+}
+
+static void PadKeys(void)
+{
+    unsigned held = PadsHeldKeys();
+    unsigned changed = held ^ input.padHeld;
+    input.padHeld = held;
+    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++) {
+        unsigned bit = 1u << i;
+        if ((changed & bit) && !(input.keyboardHeld & bit))
+            CoreKeyEvent(PAD_KEYS[i], (held & bit) != 0);
+    }
+}
+
+static void WindowEvent(const SDL_WindowEvent &event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        CoreActivateEvent(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        CoreActivateEvent(false);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        CoreCloseEvent();
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // Fullscreen and back: a new surface, painted again whole.
+        PresentSurfaceChanged();
+        CoreExposeEvent();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        CoreExposeEvent();
+        break;
+    }
+}
+
+void BackendPumpEvents(void)
+{
+    if (!VideoStarted())
+        return;
+    PadsUpdate();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            WindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            KeyboardEvent(event.key);
+            break;
+        case SDL_SYSWMEVENT: {
+            int fullscreen = X11FullscreenChange(VideoWindow(), event.syswm.msg);
+            if (fullscreen >= 0)
+                VideoSetFullscreen(fullscreen == 1);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            PadsDeviceEvent(&event);
+            break;
+        // SDL_QUIT follows the last window's close event, which already reached the program.
+        default:
+            break;
+        }
+    }
+    PadKeys();
+}
+
+void BackendWaitEvents(int timeoutMs)
+{
+    if (!VideoStarted()) {
+        SDL_Delay((Uint32)timeoutMs);
+        return;
+    }
+    // Leaves the event queued for BackendPumpEvents.
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}

@@ -1,0 +1,158 @@
+// The SDL2 backend's presentation: where GDI draws the client pixels, and how they reach the screen,
+// enlarged by a whole factor with nearest-neighbour sampling and centred on black.
+#include <SDL.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/backend.h"
+#include "platform/sdl2/video.h"
+
+struct PresentState {
+    SDL_Window *window;
+    int clientWidth;
+    int clientHeight;
+    // The window surface the layout below was worked out for.
+    SDL_Surface *surface;
+    int surfaceWidth;
+    int surfaceHeight;
+    // Each client pixel becomes a factor x factor block; the frame's top left corner is at (left, top).
+    int factor;
+    int left;
+    int top;
+    // GDI draws on the surface itself (factor 1, the surface in the client pixels' own layout), so a frame
+    // takes one copy; otherwise on the staging pixels, which a present enlarges onto the surface.
+    bool direct;
+    uint32_t *staging;
+    // A new surface is black around the frame and is shown whole once.
+    bool wholeSurfaceDue;
+};
+
+static PresentState present;
+
+static bool IsClientLayout(const SDL_Surface *surface)
+{
+    Uint32 format = surface->format->format;
+    return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(surface);
+}
+
+// The window's surface, with the frame's layout on it worked out again whenever the surface is new.
+static SDL_Surface *CurrentSurface(void)
+{
+    if (!present.window)
+        return nullptr;
+    SDL_Surface *surface = SDL_GetWindowSurface(present.window);
+    if (!surface)
+        return nullptr;
+    if (surface == present.surface && surface->w == present.surfaceWidth && surface->h == present.surfaceHeight)
+        return surface;
+    present.surface = surface;
+    present.surfaceWidth = surface->w;
+    present.surfaceHeight = surface->h;
+    int across = surface->w / present.clientWidth;
+    int down = surface->h / present.clientHeight;
+    present.factor = across < down ? across : down;
+    if (present.factor < 1)
+        present.factor = 1;
+    present.left = (surface->w - present.clientWidth * present.factor) / 2;
+    present.top = (surface->h - present.clientHeight * present.factor) / 2;
+    if (present.left < 0)
+        present.left = 0;
+    if (present.top < 0)
+        present.top = 0;
+    present.direct = present.factor == 1 && IsClientLayout(surface) && surface->w >= present.clientWidth &&
+                     surface->h >= present.clientHeight;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    present.wholeSurfaceDue = true;
+    return surface;
+}
+
+void PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
+{
+    PresentWindowClosed();
+    present.staging = (uint32_t *)calloc((size_t)clientWidth * (size_t)clientHeight, sizeof(uint32_t));
+    if (!present.staging)
+        return;
+    present.window = window;
+    present.clientWidth = clientWidth;
+    present.clientHeight = clientHeight;
+}
+
+void PresentWindowClosed(void)
+{
+    free(present.staging);
+    present = PresentState{};
+}
+
+void PresentSurfaceChanged(void)
+{
+    present.surface = nullptr;
+}
+
+uint32_t *BackendClientPixels(int *stride)
+{
+    SDL_Surface *surface = CurrentSurface();
+    if (surface && present.direct) {
+        *stride = surface->pitch / (int)sizeof(uint32_t);
+        return (uint32_t *)surface->pixels + (ptrdiff_t)present.top * *stride + present.left;
+    }
+    if (!present.staging)
+        return nullptr;
+    *stride = present.clientWidth;
+    return present.staging;
+}
+
+// Nearest-neighbour enlargement of the staging pixels: each row is widened once, then repeated.
+static void EnlargeStaging(SDL_Surface *surface)
+{
+    int factor = present.factor;
+    int width = present.clientWidth;
+    ptrdiff_t pitch = surface->pitch / (ptrdiff_t)sizeof(uint32_t);
+    uint32_t *frame = (uint32_t *)surface->pixels + present.top * pitch + present.left;
+    for (int y = 0; y < present.clientHeight; y++) {
+        const uint32_t *in = present.staging + (ptrdiff_t)y * width;
+        uint32_t *out = frame + (ptrdiff_t)y * factor * pitch;
+        for (int x = 0; x < width; x++)
+            for (int copy = 0; copy < factor; copy++)
+                out[x * factor + copy] = in[x];
+        for (int copy = 1; copy < factor; copy++)
+            memcpy(out + copy * pitch, out, (size_t)width * factor * sizeof(uint32_t));
+    }
+}
+
+// Any other surface layout: SDL converts; its scaled blit samples the nearest pixel.
+static void ConvertStaging(SDL_Surface *surface)
+{
+    SDL_Surface *staging = SDL_CreateRGBSurfaceWithFormatFrom(present.staging, present.clientWidth,
+                                                              present.clientHeight, 32,
+                                                              present.clientWidth * (int)sizeof(uint32_t),
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (!staging)
+        return;
+    SDL_SetSurfaceBlendMode(staging, SDL_BLENDMODE_NONE);
+    SDL_Rect place = {present.left, present.top, present.clientWidth * present.factor,
+                      present.clientHeight * present.factor};
+    SDL_BlitScaled(staging, nullptr, surface, &place);
+    SDL_FreeSurface(staging);
+}
+
+void BackendPresent(void)
+{
+    SDL_Surface *surface = CurrentSurface();
+    if (!surface)
+        return;
+    if (!present.direct) {
+        if (IsClientLayout(surface) && surface->w >= present.left + present.clientWidth * present.factor &&
+            surface->h >= present.top + present.clientHeight * present.factor)
+            EnlargeStaging(surface);
+        else
+            ConvertStaging(surface);
+    }
+    if (present.wholeSurfaceDue) {
+        SDL_UpdateWindowSurface(present.window);
+        present.wholeSurfaceDue = false;
+        return;
+    }
+    SDL_Rect frame = {present.left, present.top, present.clientWidth * present.factor,
+                      present.clientHeight * present.factor};
+    SDL_UpdateWindowSurfaceRects(present.window, &frame, 1);
+}

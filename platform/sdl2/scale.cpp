@@ -1,0 +1,49 @@
+// The desktop's scale: a whole factor from GDK_SCALE, the X resource Xft.dpi or the display's dpi.
+#include <SDL.h>
+#include <stdlib.h>
+
+#include "platform/backend.h"
+#include "platform/core/options.h"
+#include "platform/sdl2/video.h"
+
+// The dpi at which a desktop draws at 100 %.
+enum { BASE_DPI = 96 };
+
+// GDK_SCALE as a whole factor, or 0 when unset or not one.
+static int GdkScale(void)
+{
+    const char *text = getenv("GDK_SCALE");
+    if (!text || text[0] < '1' || text[0] > '9' || text[1] != '\0')
+        return 0;
+    return text[0] - '0';
+}
+
+int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight)
+{
+    int factor = GdkScale();
+    if (!factor) {
+        float dpi = X11ResourceDpi(window);
+        float horizontal = 0;
+        if (dpi <= 0 && SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), nullptr, &horizontal, nullptr) == 0)
+            dpi = horizontal;
+        if (dpi <= 0)
+            dpi = X11ScreenDpi(window);
+        // Rounded down: 96 dpi and up to 191 draw at 1, 192 at 2. A dpi worked out from whole millimetres
+        // is a little off (191.8 for 192), so the dpi is first taken to the nearest whole number.
+        if (!(dpi > 0 && dpi < 100000))
+            dpi = 0;
+        int wholeDpi = (int)(dpi + 0.5f);
+        factor = wholeDpi >= BASE_DPI ? wholeDpi / BASE_DPI : 1;
+    }
+    if (factor > SCALE_MAX)
+        factor = SCALE_MAX;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0) {
+        int64_t frameWidth = 2 * BACKEND_DIALOG_FRAME;
+        int64_t frameHeight = 2 * BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT;
+        while (factor > 1 && ((int64_t)clientWidth * factor + frameWidth > usable.w ||
+                              (int64_t)clientHeight * factor + frameHeight > usable.h))
+            factor--;
+    }
+    return factor;
+}

@@ -1,0 +1,59 @@
+// What the SDL2 backend's files share: the window, its presentation, the fullscreen switch and the pads.
+#ifndef VEKMORA_PLATFORM_SDL2_VIDEO_H
+#define VEKMORA_PLATFORM_SDL2_VIDEO_H
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <stdint.h>
+
+// Called by the event pump: whether SDL's video has started (no events exist before).
+bool VideoStarted(void);
+
+// Called by BackendOpenWindow (scale.cpp): the whole factor the desktop's scale setting asks for, never more
+// than lets a window of that client size, enlarged, fit the usable desktop. window is open and hidden.
+int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight);
+
+// Called by DesktopScale (x11.cpp): Xft.dpi from the X server's resources, which desktops set for their
+// scale; 0 where there is none, or the window is not on X11.
+float X11ResourceDpi(SDL_Window *window);
+
+// Called by DesktopScale when SDL knows no dpi (x11.cpp): the X screen's, from its size in millimetres.
+float X11ScreenDpi(SDL_Window *window);
+
+// Called by the event pump for a window-system event (x11.cpp): 1 when the window manager has just put
+// the window in fullscreen, 0 when it has just taken it out, -1 for anything else.
+int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message);
+
+// Called by BackendOpenWindow and BackendCloseWindow (present.cpp): the window whose surface shows the
+// client area of clientWidth x clientHeight pixels, or null when it closes.
+void PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight);
+void PresentWindowClosed(void);
+
+// Called by the event pump when the window's size changed: the surface and the frame's place on it are new.
+void PresentSurfaceChanged(void);
+
+// Called by the event pump for F11 and Alt+Enter: borderless fullscreen on the window's display, or back.
+void VideoToggleFullscreen(void);
+
+// Called by the event pump when the window manager asks for fullscreen or ends it: the same switch.
+void VideoSetFullscreen(bool fullscreen);
+
+// Called by the event pump: the open window, or null.
+SDL_Window *VideoWindow(void);
+
+// Called by StartVideo (pads.cpp): starts SDL's game controllers; the program runs without them if it fails.
+void PadsStart(void);
+
+// Called by the event pump before it reads SDL's events: reads the pads, which queues their arrivals.
+void PadsUpdate(void);
+
+// Called by the event pump for SDL's controller events: opens pads as they arrive, closes them as they go.
+void PadsDeviceEvent(const SDL_Event *event);
+
+// Called by the event pump after SDL's events are read: the VK_ codes the pads hold, as bits of PAD_KEYS.
+unsigned PadsHeldKeys(void);
+
+// The keys a pad can hold, in the order of the bits PadsHeldKeys returns.
+extern const int PAD_KEYS[5];
+
+#endif
