@@ -1,12 +1,16 @@
 // The simulator's outputs: PNG pictures decoded back with libpng, the dump line format, output files, frame statistics.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_game_fixture.h"
@@ -140,63 +144,198 @@ TEST_F(DumpTest, EmptyPoolsGiveEmptyLists)
                     "\"player\":{\"x\":40,\"y\":240},\"shots\":[],\"enemies\":[]}\n");
 }
 
-static bool Exists(const std::string &path)
+// A fresh folder per test, removed with everything in it.
+class OutputFileTest : public ::testing::Test {
+protected:
+    std::string folder;
+
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "vekmora_output_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern + "/";
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+
+    // Everything in the folder but the names given: what a run left behind.
+    std::vector<std::string> Others(std::initializer_list<std::string> expected) const
+    {
+        std::vector<std::string> others;
+        DIR *dir = opendir(folder.c_str());
+        while (dirent *entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != ".." && std::find(expected.begin(), expected.end(), name) == expected.end())
+                others.push_back(name);
+        }
+        closedir(dir);
+        return others;
+    }
+};
+
+static std::string Contents(const std::string &path)
 {
+    std::string text;
     FILE *file = fopen(path.c_str(), "rb");
-    if (file != nullptr)
-        fclose(file);
-    return file != nullptr;
+    if (file == nullptr)
+        return "<none>";
+    char buffer[256];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, got);
+    fclose(file);
+    return text;
 }
 
-TEST(OutputFile, AppearsOnlyWhenCommittedAndReplacesAnOldOne)
+static void WriteFile(const std::string &path, const char *text)
 {
-    std::string path = ::testing::TempDir() + "vekmora_output_file_test.txt";
-    remove(path.c_str());
-    FILE *old = fopen(path.c_str(), "wb");
-    ASSERT_NE(old, nullptr);
-    fputs("old", old);
-    fclose(old);
+    FILE *file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    fputs(text, file);
+    fclose(file);
+}
 
+static bool Write(OutputFile &output, const std::string &text, std::string &error)
+{
+    return WriteOutput(output, text.data(), text.size(), error);
+}
+
+TEST_F(OutputFileTest, AppearsOnlyWhenCommittedAndReplacesAnOldOne)
+{
+    std::string path = folder + "out.txt";
+    WriteFile(path, "old");
     OutputFile output;
     std::string error;
     ASSERT_TRUE(OpenOutput(output, path, error)) << error;
-    fputs("new", output.file);
-    EXPECT_TRUE(Exists(path + ".partial"));
+    ASSERT_TRUE(Write(output, "new", error)) << error;
+    EXPECT_EQ(Contents(path), "old");
+    ASSERT_EQ(Others({"out.txt"}).size(), 1u);
     ASSERT_TRUE(CommitOutput(output, error)) << error;
-    EXPECT_FALSE(Exists(path + ".partial"));
-    char text[8] = {};
-    FILE *file = fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(fread(text, 1, sizeof text - 1, file), 3u);
-    fclose(file);
-    EXPECT_STREQ(text, "new");
-    remove(path.c_str());
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_EQ(Others({"out.txt"}), std::vector<std::string>());
 
     ASSERT_TRUE(OpenOutput(output, path, error)) << error;
-    fputs("half", output.file);
+    ASSERT_TRUE(Write(output, "half", error));
     AbandonOutput(output);
-    EXPECT_FALSE(Exists(path));
-    EXPECT_FALSE(Exists(path + ".partial"));
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_EQ(Others({"out.txt"}), std::vector<std::string>());
 
-    EXPECT_FALSE(OpenOutput(output, ::testing::TempDir() + "no/such/folder/x", error));
+    EXPECT_FALSE(OpenOutput(output, folder + "no/such/folder/x", error));
     EXPECT_NE(error.find("cannot write"), std::string::npos);
 }
 
-TEST(OutputFile, NeverRemovesAFolderInItsPlace)
+// Another user of a shared folder plants links where the temporary might go, or at the destination.
+TEST_F(OutputFileTest, NeverWritesThroughAPlantedLink)
 {
-    std::string path = ::testing::TempDir() + "vekmora_output_folder_test";
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    std::string victim = folder + "victim";
+    WriteFile(victim, "precious");
+    std::string path = folder + "out.json";
+    ASSERT_EQ(symlink(victim.c_str(), (path + ".partial").c_str()), 0);
     OutputFile output;
     std::string error;
     ASSERT_TRUE(OpenOutput(output, path, error)) << error;
-    fputs("new", output.file);
-    EXPECT_FALSE(CommitOutput(output, error));
-    EXPECT_NE(error.find("cannot rename"), std::string::npos);
+    ASSERT_TRUE(Write(output, "dump", error));
+    ASSERT_TRUE(CommitOutput(output, error)) << error;
+    EXPECT_EQ(Contents(victim), "precious");
+    EXPECT_EQ(Contents(path), "dump");
+
+    // a link at the destination itself is neither followed nor replaced
+    std::string link = folder + "link.json";
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    EXPECT_FALSE(OpenOutput(output, link, error));
+    EXPECT_NE(error.find("is a link"), std::string::npos) << error;
+    EXPECT_EQ(Contents(victim), "precious");
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// Readable by this user only while written; then the mode any new file gets under the umask.
+TEST_F(OutputFileTest, TemporaryIsPrivateUntilCommitted)
+{
+    struct Case {
+        mode_t umask, expected;
+    };
+    static const Case cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+    for (const Case &c : cases) {
+        mode_t saved = umask(c.umask);
+        std::string path = folder + "mode.txt";
+        OutputFile output;
+        std::string error;
+        ASSERT_TRUE(OpenOutput(output, path, error)) << error;
+        struct stat info;
+        ASSERT_EQ(stat(output.temporaryPath.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
+        ASSERT_TRUE(CommitOutput(output, error)) << error;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask;
+        umask(saved);
+    }
+}
+
+// Two runs writing one destination each get a whole file; the last to finish stays.
+TEST_F(OutputFileTest, TwoWritersOfOneNameDoNotMix)
+{
+    std::string path = folder + "out.json";
+    OutputFile longRun, shortRun;
+    std::string error;
+    ASSERT_TRUE(OpenOutput(longRun, path, error)) << error;
+    ASSERT_TRUE(OpenOutput(shortRun, path, error)) << error;
+    EXPECT_NE(longRun.temporaryPath, shortRun.temporaryPath);
+    ASSERT_TRUE(Write(longRun, "long run, first half;", error));
+    ASSERT_TRUE(Write(shortRun, "short run", error));
+    ASSERT_TRUE(CommitOutput(shortRun, error)) << error;
+    EXPECT_EQ(Contents(path), "short run");
+    ASSERT_TRUE(Write(longRun, " second half", error));
+    ASSERT_TRUE(CommitOutput(longRun, error)) << error;
+    EXPECT_EQ(Contents(path), "long run, first half; second half");
+    EXPECT_EQ(Others({"out.json"}), std::vector<std::string>());
+}
+
+TEST_F(OutputFileTest, RefusesAFolderAtOnceAndLeavesIt)
+{
+    std::string path = folder + "sub";
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    OutputFile output;
+    std::string error;
+    EXPECT_FALSE(OpenOutput(output, path, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_FALSE(Exists(path + ".partial"));
-    rmdir(path.c_str());
+    EXPECT_EQ(Others({"sub"}), std::vector<std::string>());
+}
+
+// A FIFO is written in place and stays a FIFO; a full device fails on the write or the close.
+TEST_F(OutputFileTest, StreamsAreWrittenInPlace)
+{
+    std::string fifo = folder + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = Contents(fifo); });
+    OutputFile output;
+    std::string error;
+    ASSERT_TRUE(OpenOutput(output, fifo, error)) << error;
+    EXPECT_TRUE(output.temporaryPath.empty());
+    ASSERT_TRUE(Write(output, "streamed", error));
+    ASSERT_TRUE(CommitOutput(output, error)) << error;
+    reader.join();
+    EXPECT_EQ(received, "streamed");
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Others({"fifo"}), std::vector<std::string>());
+
+    ASSERT_TRUE(OpenOutput(output, "/dev/full", error)) << error;
+    std::string big(1 << 16, 'x');
+    bool failed = !Write(output, big, error) || !CommitOutput(output, error);
+    EXPECT_TRUE(failed);
+    EXPECT_NE(error.find("cannot write /dev/full"), std::string::npos) << error;
+    ASSERT_EQ(stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 // --stats: the input in any order; the median of an even count is the mean of the middle two, the 99th

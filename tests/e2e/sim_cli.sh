@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The built simulator from its command line: a long scripted run, repeatability, pictures, --stats, and
-# bad arguments or keys files refused with status 2 and no dump left behind.
+# The built simulator from its command line: a long scripted run, repeatability, pictures, --stats, --help,
+# bad arguments, keys files and destinations refused with status 2 and nothing left behind, outputs to
+# streams and devices, write failures, interrupts, and two runs writing one file.
 # Usage: sim_cli.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd) || exit 1
@@ -77,17 +78,22 @@ cat >bad-letter.keys <<'KEYS'
 KEYS
 printf '0 S\n20 L\n10 R\n' >bad-order.keys
 printf '0 S\n5\n' >bad-short.keys
-# expect_refused MESSAGE ARGS...: status 2, MESSAGE on standard error, no dump nor partial dump
-expect_refused() {
-  local message=$1 status
-  shift
-  rm -f out.jsonl out.jsonl.partial
-  "$@" 2>err.txt >/dev/null
+# leftovers: hidden files (temporaries) in the work folder
+leftovers() { find . -maxdepth 2 -name '.*' ! -name . | tr '\n' ' '; }
+# expect_status STATUS MESSAGE ARGS...: that status within 20 s, MESSAGE on standard error, no dump and
+# no temporary left behind
+expect_status() {
+  local expected=$1 message=$2 status
+  shift 2
+  rm -f out.jsonl
+  timeout 20 "$@" 2>err.txt >/dev/null
   status=$?
-  [ $status -eq 2 ] || fail "$* exited with $status, not 2"
-  grep -qF -- "$message" err.txt || fail "$*: message \"$(head -n1 err.txt)\" does not say \"$message\""
-  [ ! -e out.jsonl ] && [ ! -e out.jsonl.partial ] || fail "$* left a dump behind"
+  [ $status -eq "$expected" ] || fail "$* exited with $status, not $expected"
+  grep -qF -- "$message" err.txt || fail "$*: message \"$(head -c 200 err.txt)\" does not say \"$message\""
+  [ ! -e out.jsonl ] || fail "$* left a dump behind"
+  [ -z "$(leftovers)" ] || fail "$* left $(leftovers)"
 }
+expect_refused() { expect_status 2 "$@"; }
 expect_refused "line 4: unknown key 'Q'" "$sim" --frames 100 --keys bad-letter.keys --dump out.jsonl
 expect_refused "line 3: frame 10 does not come after frame 20" "$sim" --frames 100 --keys bad-order.keys --dump out.jsonl
 expect_refused "line 2: expected \"FRAME KEYS\"" "$sim" --frames 100 --keys bad-short.keys --dump out.jsonl
@@ -99,13 +105,91 @@ expect_refused "--png \"12\" is not FRAME:FILE" "$sim" --frames 10 --png 12 --du
 expect_refused "--png frame 10 is not run" "$sim" --frames 10 --png 10:x.png --dump out.jsonl
 expect_refused "unknown argument \"--fps\"" "$sim" --frames 10 --fps 60 --dump out.jsonl
 expect_refused "cannot write" "$sim" --frames 10 --dump no-such-folder/out.jsonl
+expect_refused "--dump and --png both name out.jsonl" "$sim" --frames 10 --dump out.jsonl --png 1:out.jsonl
 
-# a picture that cannot be written ends the run without leaving the dump
-rm -f out.jsonl out.jsonl.partial
-"$sim" --frames 10 --dump out.jsonl --png 3:no-such-folder/x.png 2>err.txt
-status=$?
-[ $status -ne 0 ] || fail "an unwritable picture was not reported"
-[ ! -e out.jsonl ] && [ ! -e out.jsonl.partial ] || fail "a failed run left its dump behind"
+echo "== bad keys files: bounded, quoted, FIFOs allowed"
+printf '0 S\n%5000s\n' x >long-line.keys
+printf '0 S\n7 \033]0;title\007\n' >escape.keys
+expect_refused "line 2 is too long (more than 4096 bytes)" "$sim" --frames 10 --keys long-line.keys --dump out.jsonl
+# an endless file of zero bytes is refused at once, in little memory
+expect_refused "line 1 is too long" bash -c 'ulimit -v 1000000; exec "$@"' - "$sim" --frames 10 --keys /dev/zero \
+  --dump out.jsonl
+expect_refused 'unknown key "\x1B"' "$sim" --frames 10 --keys escape.keys --dump out.jsonl
+grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err.txt && fail "a control byte of the keys file reached the terminal"
+"$sim" --frames 2000 --seed 7 --keys <(cat tour.keys) --dump fifo-keys.jsonl || fail "keys from a FIFO: status $?"
+cmp -s fifo-keys.jsonl <(head -n 2000 run1.jsonl) || fail "keys from a FIFO give another dump"
+
+echo "== bad destinations: refused before the first frame"
+mkdir -p folder.jsonl
+echo precious >victim
+ln -sf victim link.jsonl
+ln -sf nowhere dangling.jsonl
+expect_refused "is a folder" "$sim" --frames 2000000000 --dump folder.jsonl
+expect_refused "is a link" "$sim" --frames 2000000000 --dump link.jsonl
+expect_refused "is a link" "$sim" --frames 2000000000 --dump dangling.jsonl
+expect_refused "cannot write no-such-folder/x.png" "$sim" --frames 2000000000 --dump out.jsonl \
+  --png 1999999999:no-such-folder/x.png
+[ "$(cat victim)" = precious ] && [ -L link.jsonl ] && [ -L dangling.jsonl ] && [ -d folder.jsonl ] ||
+  fail "a refused destination was changed"
+
+echo "== streams and devices: written in place, never replaced"
+"$sim" --frames 300 --seed 7 --keys tour.keys --dump ref.jsonl || fail "reference run: status $?"
+"$sim" --frames 300 --seed 7 --keys tour.keys --dump - | cmp -s - ref.jsonl || fail "--dump - differs"
+# a link of our own as /dev/stdout is, so that a faulty build cannot replace the system's
+ln -s /proc/self/fd/1 stdout.link
+"$sim" --frames 300 --seed 7 --keys tour.keys --dump stdout.link | cat >piped.jsonl
+cmp -s piped.jsonl ref.jsonl || fail "--dump /dev/stdout through a pipe differs"
+"$sim" --frames 300 --seed 7 --keys tour.keys --dump stdout.link >redirected.jsonl
+cmp -s redirected.jsonl ref.jsonl || fail "--dump /dev/stdout into a file differs"
+[ -L stdout.link ] || fail "the link to standard output was replaced"
+mkfifo dump.fifo
+timeout 20 cat dump.fifo >from-fifo.jsonl &
+timeout 20 "$sim" --frames 300 --seed 7 --keys tour.keys --dump dump.fifo || fail "--dump FIFO: status $?"
+wait $!
+cmp -s from-fifo.jsonl ref.jsonl || fail "--dump FIFO differs"
+[ -p dump.fifo ] || fail "the FIFO was replaced"
+# device nodes of our own when we may make them, the system's otherwise
+if mknod null.dev c 1 3 2>/dev/null && mknod full.dev c 1 7 2>/dev/null; then null=null.dev full=full.dev
+else null=/dev/null full=/dev/full; fi
+"$sim" --frames 300 --dump "$null" || fail "--dump $null: status $?"
+"$sim" --frames 30 --png 5:"$null" || fail "--png 5:$null: status $?"
+[ -c "$null" ] || fail "$null was replaced"
+expect_status 1 "cannot write $full" "$sim" --frames 300 --dump "$full"
+expect_status 1 "cannot write $full" "$sim" --frames 10 --png 3:"$full"
+[ -c "$full" ] || fail "$full was replaced"
+# a reader that stops early ends the run as it ends cat, with nothing left behind
+"$sim" --frames 100000 --dump - --png 99999:pipe.png | head -c 100 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" -eq 141 ] || fail "a closed pipe: status $status, not 141"
+[ ! -e pipe.png ] && [ -z "$(leftovers)" ] ||
+  fail "a run ended by a closed pipe left $(leftovers) $(ls pipe.png 2>/dev/null)"
+
+echo "== interrupts remove the temporaries"
+for signal in INT TERM; do
+  rm -f sig.jsonl sig.png
+  env --default-signal=INT "$sim" --frames 2000000000 --dump sig.jsonl --png 1999999999:sig.png &
+  pid=$!
+  for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] && break; sleep 0.05; done
+  [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] || fail "SIG$signal: the temporaries were not made at the start"
+  sleep 0.3
+  kill -"$signal" $pid
+  wait $pid
+  status=$?
+  expected=$((128 + $(kill -l "$signal")))
+  [ $status -eq $expected ] || fail "SIG$signal: status $status, not $expected"
+  [ -z "$(leftovers)" ] && [ ! -e sig.jsonl ] && [ ! -e sig.png ] ||
+    fail "SIG$signal left $(leftovers) $(ls sig.* 2>/dev/null)"
+done
+
+echo "== two runs writing one file each get a whole one"
+"$sim" --frames 30000 --dump shared.jsonl &
+long=$!
+"$sim" --frames 10 --dump shared.jsonl || fail "the short run: status $?"
+[ "$(wc -l <shared.jsonl)" -eq 10 ] || fail "the short run's file has $(wc -l <shared.jsonl) lines, not 10"
+wait $long || fail "the long run: status $?"
+[ "$(wc -l <shared.jsonl)" -eq 30000 ] || fail "the long run's file has $(wc -l <shared.jsonl) lines, not 30000"
+
+[ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
 
 echo "== no font at all: status 1, the missing font named once, no dump"
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fontconfig>\n' "$work" >nofonts.conf

@@ -1,7 +1,8 @@
-// The simulator's keys file: lines "FRAME KEYS" giving the keys held from that frame on.
+// The simulator's keys file: lines "FRAME KEYS" giving the keys held from that run frame on.
 #ifndef VEKMORA_TOOLS_SIM_KEYS_SCRIPT_H
 #define VEKMORA_TOOLS_SIM_KEYS_SCRIPT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -15,13 +16,35 @@ enum : uint8_t {
     SIM_KEY_SPACE = 16,
 };
 
+// A longer line is refused rather than gathered, so any input is read in bounded memory.
+static const size_t KEYS_LINE_MAX = 4096;
+
 struct KeyChange {
     int64_t frame;
     uint8_t keys;  // SIM_KEY_ bits
 };
 
-// Called by the simulator on the keys file's text. Fills changes in frame order and returns true, or
-// returns false with error naming the line and the fault.
+// A keys file read piece by piece, as it arrives from a file or a pipe.
+struct KeysReader {
+    std::vector<KeyChange> changes;  // in frame order
+    // Changes from this frame on are checked but not kept: the run ends before them.
+    int64_t keepBefore = INT64_MAX;
+    uint64_t lineNumber = 0;  // lines finished so far
+    int64_t lastFrame = -1;
+    std::string line;  // the unfinished line
+};
+
+// Called on each piece of the file in order. False with error naming the line and its fault.
+bool ReadKeys(KeysReader &reader, const char *bytes, size_t size, std::string &error);
+
+// Called at the end of the file, for a last line without its newline.
+bool FinishKeys(KeysReader &reader, std::string &error);
+
+// Called by the simulator: reads the file (or FIFO) at path into changes, keeping those
+// before frame keepBefore. False with error on a fault or when it cannot be read.
+bool ReadKeysFile(const std::string &path, int64_t keepBefore, std::vector<KeyChange> &changes, std::string &error);
+
+// Called by the tests and the fuzzer on a whole file's text.
 bool ParseKeysScript(const std::string &text, std::vector<KeyChange> &changes, std::string &error);
 
 // Where a run is in its keys file: no key is held before the first change.
@@ -30,7 +53,7 @@ struct KeysPlayback {
     uint8_t held = 0;
 };
 
-// Called once per frame, with frames in increasing order: the keys held while frameCount is frame.
+// Called once per frame, with frames in increasing order: the keys held in that frame of the run.
 uint8_t KeysAtFrame(const std::vector<KeyChange> &changes, int64_t frame, KeysPlayback &playback);
 
 #endif

@@ -1,5 +1,7 @@
 // vekmora-sim: runs the game headless and deterministically, with scripted keys, a dump and pictures.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,39 +15,20 @@
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
 #include "tools/sim/hold_keys.h"
+#include "tools/sim/invariants.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
 #include "tools/sim/output_file.h"
 #include "tools/sim/png.h"
 
-// Exit statuses: bad arguments or input, and a failure to write an output.
+// Exit statuses: bad arguments, input or destination; an output that could not be written, or a broken check.
 static const int EXIT_BAD_INPUT = 2;
-static const int EXIT_WRITE_FAILED = 1;
+static const int EXIT_FAILED = 1;
 // No font draws the sprites: every picture would be blank.
 static const int EXIT_NO_FONT = 1;
 
 // The dump is written in pieces of about this size.
 static const size_t DUMP_FLUSH_BYTES = 1 << 16;
-
-static bool ReadWholeFile(const std::string &path, std::string &text, std::string &error)
-{
-    FILE *file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot read keys file " + path;
-        return false;
-    }
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed) {
-        error = "cannot read keys file " + path;
-        return false;
-    }
-    return true;
-}
 
 static void HoldSimKeys(uint8_t keys)
 {
@@ -65,18 +48,61 @@ static void HoldSimKeys(uint8_t keys)
     HoldKeys(held, count);
 }
 
-static bool WritePicture(const std::string &path, std::string &error)
+// Every output of the run, created before its first frame so that a bad destination ends it at once.
+struct Outputs {
+    OutputFile dump;
+    std::vector<PictureRequest> pictures;  // in frame order
+    std::vector<OutputFile> pictureFiles;  // one per request
+};
+
+static void AbandonAll(Outputs &outputs)
+{
+    AbandonOutput(outputs.dump);
+    for (OutputFile &file : outputs.pictureFiles)
+        AbandonOutput(file);
+}
+
+static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, std::string &error)
+{
+    outputs.pictures = options.pictures;
+    std::stable_sort(outputs.pictures.begin(), outputs.pictures.end(),
+                     [](const PictureRequest &a, const PictureRequest &b) { return a.frame < b.frame; });
+    outputs.pictureFiles.resize(outputs.pictures.size());
+    bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
+    for (size_t i = 0; opened && i < outputs.pictures.size(); i++)
+        opened = OpenOutput(outputs.pictureFiles[i], outputs.pictures[i].path, error);
+    if (opened)
+        return true;
+    AbandonAll(outputs);
+    status = EXIT_BAD_INPUT;
+    return false;
+}
+
+// Pictures are committed in frame order, so of two with one name the later frame's stays; the dump last.
+static bool CommitAll(Outputs &outputs, std::string &error)
+{
+    for (OutputFile &file : outputs.pictureFiles) {
+        if (!CommitOutput(file, error))
+            return false;
+    }
+    return outputs.dump.file == nullptr || CommitOutput(outputs.dump, error);
+}
+
+static bool WritePicture(OutputFile &output, std::string &error)
 {
     std::vector<uint8_t> png;
     if (!EncodePng(backBuffer.bits, backBuffer.width, backBuffer.height, true, png)) {
-        error = "out of memory for the picture " + path;
+        error = "out of memory for the picture " + output.path;
         return false;
     }
-    OutputFile output;
-    if (!OpenOutput(output, path, error))
+    // flushed now, so a stream destination gets the picture at its frame
+    if (!WriteOutput(output, png.data(), png.size(), error))
         return false;
-    fwrite(png.data(), 1, png.size(), output.file);
-    return CommitOutput(output, error);
+    if (fflush(output.file) != 0) {
+        error = "cannot write " + output.path + ": " + strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 // One sprite drawn on the cleared back buffer leaves ink: a font draws the sprites.
@@ -91,14 +117,6 @@ static bool SpritesHaveInk(void)
     return ink;
 }
 
-static bool FlushDump(OutputFile &dump, std::string &pending)
-{
-    if (dump.file != nullptr && !pending.empty())
-        fwrite(pending.data(), 1, pending.size(), dump.file);
-    pending.clear();
-    return dump.file == nullptr || ferror(dump.file) == 0;
-}
-
 static void PrintStats(const FrameStats &stats)
 {
     printf("frames %lld\n", (long long)stats.frames);
@@ -111,47 +129,42 @@ static void PrintStats(const FrameStats &stats)
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        printf("%s\n", SIM_USAGE);
-        return 0;
-    }
     SimOptions options;
     std::string error;
     if (!ParseOptions(argc - 1, argv + 1, options, error)) {
         fprintf(stderr, "vekmora-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
         return EXIT_BAD_INPUT;
     }
-
-    std::vector<KeyChange> changes;
-    if (!options.keysPath.empty()) {
-        std::string text;
-        if (!ReadWholeFile(options.keysPath, text, error) || !ParseKeysScript(text, changes, error)) {
-            fprintf(stderr, "vekmora-sim: %s: %s\n", options.keysPath.c_str(), error.c_str());
-            return EXIT_BAD_INPUT;
-        }
+    if (options.help) {
+        printf("%s\n%s", SIM_USAGE, SIM_HELP);
+        return fflush(stdout) == 0 ? 0 : EXIT_FAILED;
     }
 
-    OutputFile dump;
-    if (!options.dumpPath.empty() && !OpenOutput(dump, options.dumpPath, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+    std::vector<KeyChange> changes;
+    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error)) {
+        fprintf(stderr, "vekmora-sim: %s: %s\n", options.keysPath.c_str(), error.c_str());
         return EXIT_BAD_INPUT;
     }
 
-    std::vector<PictureRequest> pictures = options.pictures;
-    std::stable_sort(pictures.begin(), pictures.end(),
-                     [](const PictureRequest &a, const PictureRequest &b) { return a.frame < b.frame; });
+    Outputs outputs;
+    int status = 0;
+    if (!OpenAll(options, outputs, status, error)) {
+        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+        return status;
+    }
     size_t nextPicture = 0;
 
-// the renderer on the screen's DC, and the generator's state exactly the seed at frame 0
+// the renderer on the screen's DC, the generator's state exactly the seed at frame 0, the clock where asked
     InitRenderer(nullptr);
     if (!SpritesHaveInk()) {
         // The font code has said what is missing.
         fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
-        AbandonOutput(dump);
+        AbandonAll(outputs);
         return EXIT_NO_FONT;
     }
     StartGameOnce();
     SeedRandom(options.seed);
+    frameCount = options.startFrame;
 
     // kept only for --stats, 8 bytes a frame
     std::vector<int64_t> frameNanoseconds;
@@ -159,42 +172,64 @@ int main(int argc, char **argv)
         frameNanoseconds.reserve((size_t)std::min<int64_t>(options.frames, 1 << 20));
     std::string pending;
     KeysPlayback playback;
+    Progress progress;
     for (int64_t i = 0; i < options.frames; i++) {
         int32_t frame = frameCount;
 
 // clear, set the keys, run one frame
         FillSurface(backBuffer, WHITE);
-        HoldSimKeys(KeysAtFrame(changes, frame, playback));
+        HoldSimKeys(KeysAtFrame(changes, i, playback));
         auto start = std::chrono::steady_clock::now();
         RunGameFrame();
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
             frameNanoseconds.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
 
-// record what the frame left
-        if (dump.file != nullptr) {
-            AppendDumpLine(pending, frame);
-            if (pending.size() >= DUMP_FLUSH_BYTES && !FlushDump(dump, pending)) {
-                fprintf(stderr, "vekmora-sim: cannot write %s\n", dump.partialPath.c_str());
-                AbandonOutput(dump);
-                return EXIT_WRITE_FAILED;
+// hold the frame to the invariants
+        if (options.check) {
+            std::string broken = BrokenInvariant(progress);
+            if (!broken.empty()) {
+                fprintf(stderr, "vekmora-sim: after frame %lld (frameCount %d): %s\n", (long long)i, (int)frame,
+                        broken.c_str());
+                AbandonAll(outputs);
+                return EXIT_FAILED;
             }
         }
-        for (; nextPicture < pictures.size() && pictures[nextPicture].frame == i; nextPicture++) {
-            if (!WritePicture(pictures[nextPicture].path, error)) {
+
+// record what the frame left
+        if (outputs.dump.file != nullptr) {
+            AppendDumpLine(pending, frame);
+            if (pending.size() >= DUMP_FLUSH_BYTES) {
+                bool written = WriteOutput(outputs.dump, pending.data(), pending.size(), error);
+                pending.clear();
+                if (!written) {
+                    fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+                    AbandonAll(outputs);
+                    return EXIT_FAILED;
+                }
+            }
+        }
+        for (; nextPicture < outputs.pictures.size() && outputs.pictures[nextPicture].frame == i; nextPicture++) {
+            if (!WritePicture(outputs.pictureFiles[nextPicture], error)) {
                 fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-                AbandonOutput(dump);
-                return EXIT_WRITE_FAILED;
+                AbandonAll(outputs);
+                return EXIT_FAILED;
             }
         }
     }
 
-    if (dump.file != nullptr && (!FlushDump(dump, pending) || !CommitOutput(dump, error))) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.empty() ? "cannot write the dump" : error.c_str());
-        AbandonOutput(dump);
-        return EXIT_WRITE_FAILED;
+    if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
+        !CommitAll(outputs, error)) {
+        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+        AbandonAll(outputs);
+        return EXIT_FAILED;
     }
-    if (options.stats)
+    if (options.stats) {
         PrintStats(SummariseFrames(frameNanoseconds));
+        if (fflush(stdout) != 0) {
+            fprintf(stderr, "vekmora-sim: cannot write the statistics: %s\n", strerror(errno));
+            return EXIT_FAILED;
+        }
+    }
     return 0;
 }

@@ -1,23 +1,49 @@
 // Parsing of the simulator's command line.
 #include "tools/sim/options.h"
 
+#include "tools/sim/quote.h"
 #include "tools/sim/whole_number.h"
 
-const char SIM_USAGE[] =
-    "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... [--stats]";
+const char SIM_USAGE[] = "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... "
+                         "[--stats] [--check] [--start-frame F]";
+
+const char SIM_HELP[] =
+    "Runs the game headless and deterministically; frames are numbered from 0.\n"
+    "  --frames N         run N frames (0 to 2147483647)\n"
+    "  --seed S           the generator's state at frame 0 (0 to 4294967295, default 1)\n"
+    "  --keys FILE        lines \"FRAME KEYS\": the keys (L R U D S, - for none) held from that frame on\n"
+    "  --dump FILE        one JSON line per frame with the game's state; - for standard output\n"
+    "  --png FRAME:FILE   the picture after that frame, as PNG (may be given many times)\n"
+    "  --stats            print the mean, median and 99th percentile of the frame times\n"
+    "  --check            after every frame, check the game's invariants; exit 1 on the first broken one\n"
+    "  --start-frame F    the game clock at the first frame (default 0); it wraps after 2147483647\n"
+    "Exit status: 0 done, 1 an output could not be written or a check failed, 2 bad arguments or input.\n";
+
+static bool ParseNumber(const std::string &option, const std::string &value, uint64_t max, uint64_t &number,
+                        std::string &error)
+{
+    if (ParseWholeNumber(value, max, number))
+        return true;
+    error = option + " " + Quote(value) + " is not a whole number from 0 to " + std::to_string(max);
+    return false;
+}
 
 bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::string &error)
 {
     for (int i = 0; i < argc; i++) {
         std::string option = argv[i];
-        bool takesValue = option == "--frames" || option == "--seed" || option == "--keys" ||
-                          option == "--dump" || option == "--png";
-        if (option == "--stats") {
-            options.stats = true;
+        if (option == "--help") {
+            options.help = true;
+            return true;
+        }
+        if (option == "--stats" || option == "--check") {
+            (option == "--stats" ? options.stats : options.check) = true;
             continue;
         }
+        bool takesValue = option == "--frames" || option == "--seed" || option == "--keys" || option == "--dump" ||
+                          option == "--png" || option == "--start-frame";
         if (!takesValue) {
-            error = "unknown argument \"" + option + "\"";
+            error = "unknown argument " + Quote(option);
             return false;
         }
         if (i + 1 >= argc) {
@@ -27,17 +53,17 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
         std::string value = argv[++i];
         uint64_t number;
         if (option == "--frames") {
-            if (!ParseWholeNumber(value, INT32_MAX, number)) {
-                error = "--frames \"" + value + "\" is not a whole number from 0 to 2147483647";
+            if (!ParseNumber(option, value, INT32_MAX, number, error))
                 return false;
-            }
             options.frames = (int64_t)number;
         } else if (option == "--seed") {
-            if (!ParseWholeNumber(value, UINT32_MAX, number)) {
-                error = "--seed \"" + value + "\" is not a whole number from 0 to 4294967295";
+            if (!ParseNumber(option, value, UINT32_MAX, number, error))
                 return false;
-            }
             options.seed = (uint32_t)number;
+        } else if (option == "--start-frame") {
+            if (!ParseNumber(option, value, INT32_MAX, number, error))
+                return false;
+            options.startFrame = (int32_t)number;
         } else if (option == "--keys" || option == "--dump") {
             if (value.empty()) {
                 error = option + " needs a file name";
@@ -48,7 +74,7 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
             size_t colon = value.find(':');
             if (colon == std::string::npos || !ParseWholeNumber(value.substr(0, colon), INT32_MAX, number) ||
                 colon + 1 == value.size()) {
-                error = "--png \"" + value + "\" is not FRAME:FILE";
+                error = "--png " + Quote(value) + " is not FRAME:FILE";
                 return false;
             }
             options.pictures.push_back({(int64_t)number, value.substr(colon + 1)});
@@ -61,7 +87,11 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
     for (const PictureRequest &picture : options.pictures) {
         if (picture.frame >= options.frames) {
             error = "--png frame " + std::to_string(picture.frame) + " is not run (--frames " +
-                    std::to_string(options.frames) + ")";
+                    std::to_string(options.frames) + "; frames are numbered from 0)";
+            return false;
+        }
+        if (picture.path == options.dumpPath) {
+            error = "--dump and --png both name " + picture.path;
             return false;
         }
     }

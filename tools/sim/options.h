@@ -19,13 +19,17 @@ struct SimOptions {
     std::string dumpPath;
     std::vector<PictureRequest> pictures;
     bool stats = false;
+    bool check = false;
+    int32_t startFrame = 0;  // frameCount at the first frame
+    bool help = false;  // --help: nothing else is parsed
 };
 
 // Called by the simulator's main on its arguments (argv[0] excluded). Returns false with error saying
 // what is wrong with which argument.
 bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::string &error);
 
-// The one-line usage text printed after an error.
+// The one-line usage text printed after an error, and with SIM_HELP's option list for --help.
 extern const char SIM_USAGE[];
+extern const char SIM_HELP[];
 
 #endif

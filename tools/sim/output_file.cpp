@@ -1,8 +1,45 @@
-// Temporary-then-rename output files of the simulator.
+// Output files of the simulator: temporary-then-rename for files, in place for streams.
 #include "tools/sim/output_file.h"
 
 #include <errno.h>
 #include <string.h>
+
+#include "tools/sim/output_os.h"
+
+// The temporaries not yet renamed nor removed, for the interrupt handler: nodes are only ever added
+// at the head, and a node is filled before it is linked.
+struct Temporary {
+    char *path;
+    volatile bool live;
+    Temporary *next;
+};
+static Temporary *volatile temporaries;
+
+static void RemoveTemporaries(void)
+{
+    for (Temporary *t = temporaries; t != nullptr; t = t->next) {
+        if (t->live)
+            OsRemove(t->path);
+    }
+}
+
+static void Track(const std::string &path)
+{
+    Temporary *t = new Temporary;
+    t->path = new char[path.size() + 1];
+    memcpy(t->path, path.c_str(), path.size() + 1);
+    t->live = true;
+    t->next = temporaries;
+    temporaries = t;
+}
+
+static void Forget(const std::string &path)
+{
+    for (Temporary *t = temporaries; t != nullptr; t = t->next) {
+        if (t->live && path == t->path)
+            t->live = false;
+    }
+}
 
 static std::string Reason(void)
 {
@@ -11,47 +48,101 @@ static std::string Reason(void)
 
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
 {
+    output = OutputFile();
     output.path = path;
-    output.partialPath = path + ".partial";
-    output.file = fopen(output.partialPath.c_str(), "wb");
+    DestinationKind kind = path == "-" ? DESTINATION_STDOUT : OsDestinationKind(path);
+    switch (kind) {
+    case DESTINATION_STDOUT:
+        output.file = stdout;
+        return true;
+    case DESTINATION_FOLDER:
+        error = "cannot write " + path + ": it is a folder";
+        return false;
+    case DESTINATION_LINK:
+        error = "cannot write " + path + ": it is a link; name the file it leads to, or remove it";
+        return false;
+    case DESTINATION_STREAM:
+        output.file = OsOpenStream(path);
+        if (output.file == nullptr) {
+            error = "cannot write " + path + ": " + Reason();
+                return false;
+        }
+        return true;
+    case DESTINATION_NEW:
+    case DESTINATION_FILE:
+        break;
+    }
+    static bool handlerSet = false;
+    if (!handlerSet) {
+        OsOnInterrupt(RemoveTemporaries);
+        handlerSet = true;
+    }
+    // an interrupt between the file's creation and its tracking would leave it behind
+    OsHoldInterrupts(true);
+    output.file = OsCreateTemporary(path, output.temporaryPath);
+    int saved = errno;
+    if (output.file != nullptr)
+        Track(output.temporaryPath);
+    OsHoldInterrupts(false);
     if (output.file == nullptr) {
-        error = "cannot write " + output.partialPath + ": " + Reason();
+        errno = saved;
+        error = "cannot write " + path + ": " + Reason();
         return false;
     }
     return true;
 }
 
+bool WriteOutput(OutputFile &output, const void *bytes, size_t size, std::string &error)
+{
+    if (size == 0 || fwrite(bytes, 1, size, output.file) == size)
+        return true;
+    error = "cannot write " + output.path + ": " + Reason();
+    return false;
+}
+
+static bool CloseOutput(OutputFile &output)
+{
+    FILE *file = output.file;
+    output.file = nullptr;
+    if (file == stdout)
+        return fflush(file) == 0 && ferror(file) == 0;
+    bool written = fflush(file) == 0 && ferror(file) == 0;
+    if (written && !output.temporaryPath.empty() && !OsSetNewFileMode(file))
+        written = false;
+    int saved = errno;
+    if (fclose(file) != 0)
+        return false;
+    errno = saved;
+    return written;
+}
+
 bool CommitOutput(OutputFile &output, std::string &error)
 {
-    bool written = ferror(output.file) == 0;
-    if (fclose(output.file) != 0)
-        written = false;
-    output.file = nullptr;
-    if (!written) {
-        error = "cannot write " + output.partialPath + ": " + Reason();
-        remove(output.partialPath.c_str());
+    if (!CloseOutput(output)) {
+        error = "cannot write " + output.path + ": " + Reason();
+        AbandonOutput(output);
         return false;
     }
-    // Windows does not rename over an existing file; only a file we could write is replaced, never a folder.
-    if (rename(output.partialPath.c_str(), output.path.c_str()) != 0) {
-        if (FILE *existing = fopen(output.path.c_str(), "ab")) {
-            fclose(existing);
-            remove(output.path.c_str());
-        }
-        if (rename(output.partialPath.c_str(), output.path.c_str()) != 0) {
-            error = "cannot rename " + output.partialPath + " to " + output.path + ": " + Reason();
-            remove(output.partialPath.c_str());
-            return false;
-        }
+    if (output.temporaryPath.empty())
+        return true;
+    if (!OsReplace(output.temporaryPath, output.path)) {
+        error = "cannot rename " + output.temporaryPath + " to " + output.path + ": " + Reason();
+        AbandonOutput(output);
+        return false;
     }
+    Forget(output.temporaryPath);
+    output.temporaryPath.clear();
     return true;
 }
 
 void AbandonOutput(OutputFile &output)
 {
-    if (output.file == nullptr)
-        return;
-    fclose(output.file);
+    if (output.file != nullptr && output.file != stdout)
+        fclose(output.file);
     output.file = nullptr;
-    remove(output.partialPath.c_str());
+    if (!output.temporaryPath.empty()) {
+        OsRemove(output.temporaryPath.c_str());
+        Forget(output.temporaryPath);
+        output.temporaryPath.clear();
+    }
 }

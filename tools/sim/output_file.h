@@ -1,5 +1,6 @@
-// Files the simulator writes: built under a temporary name beside the target and renamed when complete,
-// so that a failed run leaves nothing that looks finished.
+// Files the simulator writes. A file destination is built under an unpredictable temporary name beside
+// it and renamed over it when complete, so a failed run leaves nothing that looks finished; a device,
+// FIFO, terminal or standard output is written in place as the run goes.
 #ifndef VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
 #define VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
 
@@ -10,16 +11,21 @@
 struct OutputFile {
     FILE *file = nullptr;
     std::string path;
-    std::string partialPath;
+    std::string temporaryPath;  // empty when the destination is written in place
 };
 
-// Called before writing: opens the temporary file. False with error when it cannot.
+// Called before the first frame for every output; "-" is standard output. False with error when path
+// is a folder, a link to a file or to nothing, or cannot be created.
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error);
 
-// Called after the last write: closes the file and gives it its real name. On failure removes it.
+// Called to add bytes; false with error when the system refuses them.
+bool WriteOutput(OutputFile &output, const void *bytes, size_t size, std::string &error);
+
+// Called after the last write: closes the file (checking that everything reached it) and gives a
+// temporary its real name. On failure removes the temporary.
 bool CommitOutput(OutputFile &output, std::string &error);
 
-// Called on any failure: closes and removes the temporary file; does nothing when none is open.
+// Called on any failure: closes the file and removes a temporary; does nothing when none is open.
 void AbandonOutput(OutputFile &output);
 
 #endif

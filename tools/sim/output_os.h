@@ -1,0 +1,43 @@
+// What the simulator's output files need from the system: one .cpp per system, chosen by CMake.
+#ifndef VEKMORA_TOOLS_SIM_OUTPUT_OS_H
+#define VEKMORA_TOOLS_SIM_OUTPUT_OS_H
+
+#include <stdio.h>
+
+#include <string>
+
+enum DestinationKind {
+    DESTINATION_NEW,     // nothing there yet
+    DESTINATION_FILE,    // a regular file, replaced by a rename
+    DESTINATION_STREAM,  // a device, FIFO, terminal or socket: written in place
+    DESTINATION_STDOUT,  // this process's standard output, reached through a link
+    DESTINATION_FOLDER,
+    DESTINATION_LINK,    // a link to a regular file, or to nothing
+};
+
+// Called by OpenOutput: what stands at path now.
+DestinationKind OsDestinationKind(const std::string &path);
+
+// Called by OpenOutput: creates a new file with an unpredictable name in path's folder, readable and
+// writable by this user only, never through a link nor over an existing name. Null with errno set on failure.
+FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath);
+
+// Called by OpenOutput on a stream destination: opens it for writing, neither creating nor truncating.
+FILE *OsOpenStream(const std::string &path);
+
+// Called by CommitOutput before closing a temporary: gives it the mode the umask gives a new file.
+bool OsSetNewFileMode(FILE *file);
+
+// Called by CommitOutput after closing a temporary: gives it the destination's name, replacing a file.
+bool OsReplace(const std::string &temporaryPath, const std::string &path);
+
+// Removes a file; safe inside an interrupt handler.
+void OsRemove(const char *path);
+
+// Called once by OpenOutput: on an interrupt or termination request, cleanup runs before the process ends.
+void OsOnInterrupt(void (*cleanup)(void));
+
+// Called around a temporary's creation: while held, an interrupt waits.
+void OsHoldInterrupts(bool hold);
+
+#endif

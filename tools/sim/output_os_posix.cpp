@@ -1,0 +1,124 @@
+// Output files on POSIX systems: mkostemp, lstat and stat, rename, signals.
+#include "tools/sim/output_os.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+// A temporary's name keeps this much of the destination's name, well inside any name limit.
+static const size_t NAME_KEPT = 64;
+
+DestinationKind OsDestinationKind(const std::string &path)
+{
+    struct stat link, target;
+    if (lstat(path.c_str(), &link) != 0)
+        return DESTINATION_NEW;
+    if (stat(path.c_str(), &target) != 0)
+        return DESTINATION_LINK;
+    if (S_ISDIR(target.st_mode))
+        return DESTINATION_FOLDER;
+    if (!S_ISREG(target.st_mode))
+        return DESTINATION_STREAM;
+    if (!S_ISLNK(link.st_mode))
+        return DESTINATION_FILE;
+    // /dev/stdout with the output sent to a file
+    struct stat out;
+    if (fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == target.st_dev && out.st_ino == target.st_ino)
+        return DESTINATION_STDOUT;
+    return DESTINATION_LINK;
+}
+
+FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + name.substr(0, NAME_KEPT) + ".XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    // O_EXCL never follows a link; mkostemp creates with mode 0600
+    int fd = mkostemp(buffer.data(), O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return nullptr;
+    FILE *file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        int saved = errno;
+        unlink(buffer.data());
+        close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    temporaryPath = buffer.data();
+    return file;
+}
+
+FILE *OsOpenStream(const std::string &path)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    FILE *file = fdopen(fd, "wb");
+    if (file == nullptr)
+        close(fd);
+    return file;
+}
+
+bool OsSetNewFileMode(FILE *file)
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return fchmod(fileno(file), 0666 & ~mask) == 0;
+}
+
+bool OsReplace(const std::string &temporaryPath, const std::string &path)
+{
+    return rename(temporaryPath.c_str(), path.c_str()) == 0;
+}
+
+void OsRemove(const char *path)
+{
+    unlink(path);
+}
+
+static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+static void (*interruptCleanup)(void);
+
+static void OnSignal(int number)
+{
+    interruptCleanup();
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+void OsOnInterrupt(void (*cleanup)(void))
+{
+    interruptCleanup = cleanup;
+    for (int number : SIGNALS) {
+        struct sigaction action = {};
+        sigaction(number, nullptr, &action);
+        // a signal ignored by whoever started us (nohup, a background job) stays ignored
+        if (action.sa_handler == SIG_IGN)
+            continue;
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        for (int other : SIGNALS)
+            sigaddset(&action.sa_mask, other);
+        action.sa_flags = 0;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+void OsHoldInterrupts(bool hold)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : SIGNALS)
+        sigaddset(&set, number);
+    sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}

@@ -1,0 +1,137 @@
+// Output files on Windows: CreateFileA with CREATE_NEW, MoveFileExA, the console's control handler.
+#define _CRT_RAND_S
+#include <fcntl.h>
+#include <io.h>
+#include <stdlib.h>
+#include <windows.h>
+
+#include <errno.h>
+
+#include "tools/sim/output_os.h"
+
+// A temporary's name keeps this much of the destination's name, well inside any name limit.
+static const size_t NAME_KEPT = 64;
+// Tries before giving up on finding a free temporary name.
+static const int NAME_TRIES = 100;
+
+// NUL, CON and pipes have no attributes worth reading: the handle's type tells them apart.
+DestinationKind OsDestinationKind(const std::string &path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return DESTINATION_LINK;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return DESTINATION_FOLDER;
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return attributes == INVALID_FILE_ATTRIBUTES ? DESTINATION_NEW : DESTINATION_FILE;
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_DISK ? DESTINATION_FILE : DESTINATION_STREAM;
+}
+
+static void SetErrno(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    default: errno = EACCES; break;
+    }
+}
+
+// The handle shares deletion so that an interrupt can remove the file while it is open.
+static FILE *OpenHandle(HANDLE handle)
+{
+    int fd = _open_osfhandle((intptr_t)handle, _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    FILE *file = _fdopen(fd, "wb");
+    if (file == nullptr)
+        _close(fd);
+    return file;
+}
+
+FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
+{
+    size_t slash = path.find_last_of("/\\:");
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    for (int attempt = 0; attempt < NAME_TRIES; attempt++) {
+        unsigned int high = 0, low = 0;
+        if (rand_s(&high) != 0 || rand_s(&low) != 0) {
+            errno = EACCES;
+            return nullptr;
+        }
+        char suffix[32];
+        snprintf(suffix, sizeof suffix, "%08x%08x.tmp", high, low);
+        std::string candidate = folder + "vekmora-sim-" + suffix;
+        HANDLE handle = CreateFileA(candidate.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+                continue;
+            SetErrno(code);
+            return nullptr;
+        }
+        temporaryPath = candidate;
+        return OpenHandle(handle);
+    }
+    errno = EEXIST;
+    return nullptr;
+}
+
+FILE *OsOpenStream(const std::string &path)
+{
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrno(GetLastError());
+        return nullptr;
+    }
+    return OpenHandle(handle);
+}
+
+bool OsSetNewFileMode(FILE *)
+{
+    return true;
+}
+
+bool OsReplace(const std::string &temporaryPath, const std::string &path)
+{
+    if (MoveFileExA(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    SetErrno(GetLastError());
+    return false;
+}
+
+void OsRemove(const char *path)
+{
+    DeleteFileA(path);
+}
+
+static void (*interruptCleanup)(void);
+
+// Runs on a thread of its own; returning FALSE lets the default handler end the process.
+static BOOL WINAPI OnControl(DWORD)
+{
+    interruptCleanup();
+    return FALSE;
+}
+
+void OsOnInterrupt(void (*cleanup)(void))
+{
+    interruptCleanup = cleanup;
+    SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+// The control handler runs on a thread of its own and finds a temporary as soon as it is tracked.
+void OsHoldInterrupts(bool)
+{
+}

@@ -1,0 +1,17 @@
+// Outside text shown in the simulator's messages, made harmless for a terminal.
+#ifndef VEKMORA_TOOLS_SIM_QUOTE_H
+#define VEKMORA_TOOLS_SIM_QUOTE_H
+
+#include <stddef.h>
+
+#include <string>
+
+// At most this many bytes of outside text appear in a message.
+static const size_t QUOTE_MAX = 60;
+
+// Called by the keys-file and option parsers for their messages: text between double quotes, cut to
+// QUOTE_MAX bytes (marked by "..."), every byte other than printable ASCII, a quote or a backslash
+// written as \xHH.
+std::string Quote(const std::string &text);
+
+#endif
