@@ -118,6 +118,17 @@ TEST_F(Queue, KeyStateChangesAsKeyMessagesAreRemoved)
     EXPECT_EQ(GetKeyState(VK_SPACE) & 0x80, 0);
 }
 
+TEST_F(Queue, KeysOutsideTheVirtualKeyRangeQueueNothing)
+{
+    static const int outside[] = {0, 256, -1, INT32_MIN, INT32_MAX};
+    for (int key : outside) {
+        HeadlessPressKey(key);
+        HeadlessReleaseKey(key);
+        MSG message;
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) << "key " << key;
+    }
+}
+
 TEST_F(Queue, ActivationIsSentInsidePeekMessage)
 {
     HeadlessSetActive(false);

@@ -8,9 +8,8 @@
 void CoreKeyEvent(int virtualKey, bool down)
 {
     HWND window = CoreLocalWindow();
-    if (!window || virtualKey <= 0 || virtualKey > 0xFF)
-        return;
-    CoreQueueKeyMessage(window, virtualKey, down);
+    if (window)
+        CoreQueueKeyMessage(window, virtualKey, down);
 }
 
 void CoreActivateEvent(bool active)

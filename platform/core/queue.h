@@ -4,7 +4,7 @@
 
 #include "platform/win32.h"
 
-// Called by the key event: queues WM_KEYDOWN or WM_KEYUP for the window.
+// Called by the key event: queues WM_KEYDOWN or WM_KEYUP for the window; a key outside 1..255 is ignored.
 void CoreQueueKeyMessage(HWND window, int virtualKey, bool down);
 
 // Called by the system events: sends the message to the window procedure now, and lets a waiting
