@@ -24,6 +24,10 @@ static uint32_t ConvertCharacter(const unsigned char *bytes, int length)
     if (!cp932ConverterTried) {
         cp932ConverterTried = true;
         cp932Converter = iconv_open("UTF-32LE", "CP932");
+        // A C library without Windows' code page (the browser build's) has plain Shift-JIS: a few symbols
+        // differ and the extensions are missing, which only titles and message texts see there.
+        if (cp932Converter == (iconv_t)-1)
+            cp932Converter = iconv_open("UTF-32LE", "SHIFT_JIS");
     }
     if (cp932Converter == (iconv_t)-1)
         return length == 1 && bytes[0] < 0x80 ? bytes[0] : 0;

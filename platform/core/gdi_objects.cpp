@@ -5,11 +5,18 @@
 
 // A handle is kind, generation and slot packed in one number, never an address: a stale handle's
 // generation no longer matches its slot, and a foreign value names no live slot of its kind.
+// The generation takes what a pointer leaves beside slot and kind, at most 32 bits: 17 where
+// pointers are 32 bits wide (the browser build), so it wraps there, harmlessly, after 2^17 reuses.
 enum {
     HANDLE_SLOT_BITS = 12,
-    HANDLE_GENERATION_BITS = 32,
+    HANDLE_KIND_BITS = 3,
+    HANDLE_POINTER_BITS = (int)sizeof(uintptr_t) * 8,
+    HANDLE_GENERATION_BITS = HANDLE_POINTER_BITS - HANDLE_SLOT_BITS - HANDLE_KIND_BITS > 32
+                                 ? 32
+                                 : HANDLE_POINTER_BITS - HANDLE_SLOT_BITS - HANDLE_KIND_BITS,
     HANDLE_KIND_SHIFT = HANDLE_SLOT_BITS + HANDLE_GENERATION_BITS,
 };
+static const uint32_t HANDLE_GENERATION_MASK = (uint32_t)(((uint64_t)1 << HANDLE_GENERATION_BITS) - 1);
 
 enum StockBrush {
     STOCK_WHITE_BRUSH,
@@ -52,7 +59,13 @@ static int HandleSlot(const void *handle, GdiKind kind, int slotCount)
 
 static uint32_t HandleGeneration(const void *handle)
 {
-    return (uint32_t)((uintptr_t)handle >> HANDLE_SLOT_BITS);
+    return (uint32_t)((uintptr_t)handle >> HANDLE_SLOT_BITS) & HANDLE_GENERATION_MASK;
+}
+
+// A pooled record's next generation, as its handles carry it.
+static uint32_t NextGeneration(uint32_t generation)
+{
+    return (generation + 1) & HANDLE_GENERATION_MASK;
 }
 
 GdiDc *GdiDcRecord(HDC dc)
@@ -103,7 +116,7 @@ HBITMAP GdiNewBitmap(GdiBitmap **record)
         GdiBitmap *bitmap = &gdi.bitmaps[slot];
         if (bitmap->used)
             continue;
-        uint32_t generation = bitmap->generation + 1;
+        uint32_t generation = NextGeneration(bitmap->generation);
         *bitmap = GdiBitmap{};
         bitmap->used = true;
         bitmap->generation = generation;
@@ -121,7 +134,7 @@ HFONT GdiNewFont(GdiFont **record)
         GdiFont *font = &gdi.fonts[slot];
         if (font->used)
             continue;
-        uint32_t generation = font->generation + 1;
+        uint32_t generation = NextGeneration(font->generation);
         *font = GdiFont{};
         font->used = true;
         font->generation = generation;
@@ -139,7 +152,7 @@ HDC GdiNewDc(GdiDc **record)
         GdiDc *dc = &gdi.dcs[slot];
         if (dc->used)
             continue;
-        uint32_t generation = dc->generation + 1;
+        uint32_t generation = NextGeneration(dc->generation);
         *dc = GdiDc{};
         dc->used = true;
         dc->generation = generation;

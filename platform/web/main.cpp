@@ -1,0 +1,29 @@
+// Program entry in the browser: hands off to WinMain. Each tab is a game of its own, so no single-instance
+// rendezvous is enabled and FindWindowA finds nothing.
+#include <emscripten.h>
+
+#include "platform/core/failure.h"
+#include "platform/win32.h"
+
+// Stands for the program's module; nothing reads through it.
+static struct HINSTANCE__ programModule;
+
+// A failure of the platform itself, on the console and in the page.
+EM_JS(void, WebShowFailure, (const char *reasonUtf8), {
+    var reason = UTF8ToString(reasonUtf8);
+    console.error("vekmora: " + reason);
+    var line = document.getElementById("status");
+    if (line)
+        line.textContent = "Vekmora stopped: " + reason;
+});
+
+int main(void)
+{
+    static char emptyCommandLine[] = "";
+    int exitCode = WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    if (const char *failure = CorePlatformFailure()) {
+        WebShowFailure(failure);
+        return 1;
+    }
+    return exitCode;
+}

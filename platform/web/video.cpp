@@ -1,0 +1,302 @@
+// The browser backend's window: the page's canvas, keyboard and focus events, presentation, metrics.
+#include <emscripten.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/backend.h"
+#include "platform/core/events.h"
+#include "platform/win32.h"
+
+enum {
+    // Event kinds the page queues (web.events in video.cpp's script).
+    WEB_EVENT_NONE = 0,
+    WEB_EVENT_KEY_DOWN = 1,
+    WEB_EVENT_KEY_UP = 2,
+    WEB_EVENT_ACTIVATE = 3,
+    WEB_EVENT_DEACTIVATE = 4,
+    WEB_EVENT_EXPOSE = 5,
+    KEY_CODE_SIZE = 32,
+};
+
+struct VideoState {
+    bool open;
+    // The frame as the canvas takes it: bytes R, G, B, A per pixel.
+    uint8_t *rgba;
+    int rgbaPixels;
+};
+
+static VideoState video = {false, nullptr, 0};
+
+// KeyboardEvent.code names of the keys SDL2's backend maps, by the same virtual keys; letters and
+// digits follow below.
+static const struct {
+    const char *code;
+    int virtualKey;
+} CODE_TO_VK[] = {
+    {"ArrowLeft", VK_LEFT},     {"ArrowRight", VK_RIGHT},   {"ArrowUp", VK_UP},         {"ArrowDown", VK_DOWN},
+    {"Space", VK_SPACE},        {"Enter", VK_RETURN},       {"Escape", VK_ESCAPE},      {"Backspace", VK_BACK},
+    {"Tab", VK_TAB},            {"ShiftLeft", VK_SHIFT},    {"ShiftRight", VK_SHIFT},   {"ControlLeft", VK_CONTROL},
+    {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU},     {"AltRight", VK_MENU},
+};
+
+static int VirtualKey(const char *code)
+{
+    // "KeyA" to "KeyZ", "Digit0" to "Digit9": the letter or digit itself.
+    if (strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
+        return code[3];
+    if (strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0')
+        return code[5];
+    for (const auto &entry : CODE_TO_VK)
+        if (strcmp(entry.code, code) == 0)
+            return entry.virtualKey;
+    return 0;
+}
+
+// Sets up the canvas of the page: its listeners queue events for BackendPumpEvents. The game is active
+// while the canvas has the focus and the page is visible; keys held when that ends are let go.
+EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
+    var canvas = document.getElementById("screen");
+    if (!canvas)
+        return false;
+    var web = Module.web = {
+        canvas: canvas,
+        // Kept in memory, not on the GPU: a present is a plain copy, and reading it back is cheap.
+        context: canvas.getContext("2d", {willReadFrequently: true}),
+        image: null,
+        events: [],
+        wake: null,
+        held: new Set(),
+        active: false,
+        presents: 0,
+    };
+    canvas.width = width;
+    canvas.height = height;
+    web.image = web.context.createImageData(width, height);
+    document.title = UTF8ToString(titleUtf8);
+    web.push = function(kind, code) {
+        web.events.push([kind, code || ""]);
+        if (web.wake) {
+            var wake = web.wake;
+            web.wake = null;
+            wake();
+        }
+    };
+    web.update = function() {
+        var active = document.visibilityState === "visible" && document.activeElement === canvas;
+        if (active === web.active)
+            return;
+        web.active = active;
+        if (!active) {
+            web.held.forEach(function(code) { web.push(2, code); });
+            web.held.clear();
+        }
+        web.push(active ? 3 : 4);
+        if (Module.onActivation)
+            Module.onActivation(active);
+    };
+    // Keys that would scroll the page or move the focus away from the game.
+    var kept = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space"]);
+    canvas.addEventListener("keydown", function(event) {
+        if (kept.has(event.code))
+            event.preventDefault();
+        web.held.add(event.code);
+        web.push(1, event.code);
+    });
+    canvas.addEventListener("keyup", function(event) {
+        if (kept.has(event.code))
+            event.preventDefault();
+        web.held.delete(event.code);
+        web.push(2, event.code);
+    });
+    canvas.addEventListener("focus", web.update);
+    canvas.addEventListener("blur", web.update);
+    document.addEventListener("visibilitychange", function() {
+        web.update();
+        if (document.visibilityState === "visible")
+            web.push(5);
+    });
+    return true;
+});
+
+EM_JS(void, WebShowCanvas, (bool shown), {
+    var web = Module.web;
+    web.canvas.style.visibility = shown ? "visible" : "hidden";
+    if (shown) {
+        web.canvas.focus();
+        web.update();
+    }
+});
+
+EM_JS(void, WebFocusCanvas, (), {
+    Module.web.canvas.focus();
+    Module.web.update();
+});
+
+// One putImageData per present; the page counts them for its frame rate.
+EM_JS(void, WebPutFrame, (const uint8_t *rgba, int width, int height), {
+    var web = Module.web;
+    if (web.image.width !== width || web.image.height !== height)
+        web.image = web.context.createImageData(width, height);
+    web.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    web.context.putImageData(web.image, 0, 0);
+    web.presents++;
+    if (Module.onPresent)
+        Module.onPresent(web.presents);
+});
+
+// The next queued event's kind (WEB_EVENT_*), its key code written to code; 0 when none waits.
+EM_JS(int, WebNextEvent, (char *code, int codeSize), {
+    var web = Module.web;
+    if (!web || web.events.length === 0)
+        return 0;
+    var event = web.events.shift();
+    stringToUTF8(event[1], code, codeSize);
+    return event[0];
+});
+
+// Gives control back to the browser until an event is queued or timeoutMs passes.
+EM_ASYNC_JS(void, WebWaitEvents, (int timeoutMs), {
+    var web = Module.web;
+    if (web && web.events.length > 0)
+        return;
+    await new Promise(function(resolve) {
+        var timer = setTimeout(function() {
+            if (web)
+                web.wake = null;
+            resolve();
+        }, timeoutMs);
+        if (web)
+            web.wake = function() {
+                clearTimeout(timer);
+                resolve();
+            };
+    });
+});
+
+EM_JS(int, WebScreenSide, (bool wide), {
+    return wide ? screen.width : screen.height;
+});
+
+bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
+{
+    // The canvas sits in the page: there is nowhere to place it.
+    (void)left;
+    (void)top;
+    if (video.open || clientWidth <= 0 || clientHeight <= 0 || clientWidth > BACKEND_MAX_CLIENT_WIDTH ||
+        clientHeight > BACKEND_MAX_CLIENT_HEIGHT)
+        return false;
+    if (!WebOpenCanvas(titleUtf8, clientWidth, clientHeight))
+        return false;
+    video.open = true;
+    WebShowCanvas(false);
+    return true;
+}
+
+void BackendCloseWindow(void)
+{
+    if (!video.open)
+        return;
+    WebShowCanvas(false);
+    video.open = false;
+}
+
+void BackendShowWindow(int showCommand)
+{
+    if (video.open)
+        WebShowCanvas(showCommand != SW_HIDE);
+}
+
+bool BackendIsMinimised(void)
+{
+    return false;
+}
+
+void BackendRaiseWindow(void)
+{
+    if (video.open)
+        WebFocusCanvas();
+}
+
+void BackendPresent(const uint32_t *pixels, int width, int height)
+{
+    if (!video.open || !pixels || width <= 0 || height <= 0 || width > BACKEND_MAX_CLIENT_WIDTH ||
+        height > BACKEND_MAX_CLIENT_HEIGHT)
+        return;
+    int count = width * height;
+    if (count > video.rgbaPixels) {
+        uint8_t *grown = (uint8_t *)realloc(video.rgba, (size_t)count * 4);
+        if (!grown)
+            return;
+        video.rgba = grown;
+        video.rgbaPixels = count;
+    }
+    // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque.
+    for (int i = 0; i < count; i++) {
+        uint32_t pixel = pixels[i];
+        uint8_t *out = video.rgba + (size_t)i * 4;
+        out[0] = (uint8_t)(pixel >> 16);
+        out[1] = (uint8_t)(pixel >> 8);
+        out[2] = (uint8_t)pixel;
+        out[3] = 0xFF;
+    }
+    WebPutFrame(video.rgba, width, height);
+}
+
+void BackendPumpEvents(void)
+{
+    char code[KEY_CODE_SIZE];
+    for (;;) {
+        int kind = WebNextEvent(code, sizeof code);
+        switch (kind) {
+        case WEB_EVENT_NONE:
+            return;
+        case WEB_EVENT_KEY_DOWN:
+        case WEB_EVENT_KEY_UP:
+            if (int virtualKey = VirtualKey(code))
+                CoreKeyEvent(virtualKey, kind == WEB_EVENT_KEY_DOWN);
+            break;
+        case WEB_EVENT_ACTIVATE:
+        case WEB_EVENT_DEACTIVATE:
+            CoreActivateEvent(kind == WEB_EVENT_ACTIVATE);
+            break;
+        case WEB_EVENT_EXPOSE:
+            CoreExposeEvent();
+            break;
+        }
+    }
+}
+
+void BackendWaitEvents(int timeoutMs)
+{
+    WebWaitEvents(timeoutMs);
+}
+
+int BackendSystemMetric(int index)
+{
+    switch (index) {
+    case SM_CXSCREEN:
+        return WebScreenSide(true);
+    case SM_CYSCREEN:
+        return WebScreenSide(false);
+    case SM_CYCAPTION:
+        return BACKEND_CAPTION_HEIGHT;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return BACKEND_DIALOG_FRAME;
+    default:
+        return 0;
+    }
+}
+
+void BackendSetScreenSaverAllowed(bool allowed)
+{
+    // A page cannot hold the screen saver off without asking the user.
+    (void)allowed;
+}
+
+void BackendSetTextInput(bool enabled)
+{
+    // The canvas takes no text input: keys always reach the program.
+    (void)enabled;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the game for a browser tab into build/web/ (index.html, vekmora.js, vekmora.wasm) with Debian's
+# Emscripten, offline and without its ports. Text comes from a glyph table the host's own build bakes.
+# Serve the folder and open it: python3 -m http.server -d build/web 8000, then http://localhost:8000/
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+jobs=${VEKMORA_JOBS:-8}
+
+# Emscripten's optimiser needs acorn, found through NODE_PATH.
+packages_install_missing emscripten node-acorn
+"$root/scripts/setup.sh"
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+host=$root/build/web-host
+cross=$root/build/web-cmake
+out=$root/build/web
+
+echo "== baking the glyph table with the host's text code"
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF \
+      -DVEKMORA_E2E=OFF >/dev/null
+cmake --build "$host" --target vekmora_baked_glyphs -j"$jobs" >/dev/null
+
+echo "== building with Emscripten"
+emcmake cmake -S "$root" -B "$cross" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_WERROR=ON \
+        -DVEKMORA_BAKED_GLYPHS="$host/tools/glyphs/baked_glyphs.cpp" >/dev/null
+cmake --build "$cross" -j"$jobs" >/dev/null
+
+mkdir -p "$out"
+cp "$cross/vekmora.js" "$cross/vekmora.wasm" "$root/platform/web/index.html" "$out/"
+echo "Built build/web: serve it with  python3 -m http.server -d build/web 8000  and open http://localhost:8000/"
