@@ -47,6 +47,7 @@ wait_for() {
 
 windows_titled() { xdotool search --name "^$title\$" 2>/dev/null; }
 one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
+viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # shot NAME: the window's client pixels as a PNG.
@@ -67,6 +68,37 @@ not_white() { awk -v m="$1" 'BEGIN { exit !(m < 0.5) }'; }
 white() { awk -v m="$1" 'BEGIN { exit !(m >= 0.5) }'; }
 # The seconds counter's digits: DrawNumber at (380, 10), before the "秒" at 420.
 SECONDS_AREA=40x16+380+10
+
+# geometry: the client area's size and place on the screen, WIDTHxHEIGHT+X+Y.
+geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                                /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }'
+}
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+root_shot() { timeout 10 import -window root "$work/$1.png"; }
+brightest() { convert "$work/$1.png" -crop "$2" +repage -colorspace Gray -format '%[fx:maxima]' info:; }
+# framed_on_black SCREEN FRAME: on a screenshot of the whole screen, everything outside FRAME is black.
+framed_on_black() {
+  root_shot framed &&
+    convert "$work/framed.png" -fill black -draw "rectangle $(awk -v f="$2" 'BEGIN {
+      split(f, p, /[x+]/); print p[3] "," p[4] " " p[3] + p[1] - 1 "," p[4] + p[2] - 1 }')" "$work/outside.png" &&
+    [ "$(convert "$work/outside.png" -format '%[fx:maxima]' info:)" = 0 ] &&
+    [ "$(convert "$work/framed.png" -crop "$2" +repage -format '%[fx:maxima]' info:)" != 0 ]
+}
+# The controls text of the heads-up display, drawn last over everything: the simulator's frame 0 holds
+# the same pixels there as every frame of the game.
+CONTROLS_AREA=200x34+10+10
+"$build/tools/sim/vekmora-sim" --frames 1 --png "0:$work/sim.png" >/dev/null
+# hud_matches_root FACTOR LEFT TOP: the controls text on the whole screen's picture, with the frame's top
+# left corner at (LEFT, TOP), is the simulator's enlarged FACTOR times, pixel for pixel.
+hud_matches_root() {
+  local factor=$1 left=$2 top=$3
+  root_shot hud_root &&
+    convert "$work/sim.png" -crop $CONTROLS_AREA +repage -scale "$((factor * 100))%" "$work/hud_want.png" &&
+    convert "$work/hud_root.png" -crop "$((200 * factor))x$((34 * factor))+$((left + 10 * factor))+$((top + 10 * factor))" \
+      +repage "$work/hud_got.png" &&
+    [ "$(compare -metric AE "$work/hud_want.png" "$work/hud_got.png" null: 2>&1)" = "0" ]
+}
 
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
 # bad scale values end it with 2. Each case: name, status, start of the line, environment changes, arguments.
@@ -147,6 +179,13 @@ for try in $(seq 10); do
 done
 check "space fires shots ahead of the ship" test "$fired" -eq 0
 
+# with NumLock off the keypad's 2 is the down arrow: the ship leaves the top limit
+xdotool keydown --window "$window" KP_Down
+sleep 0.5
+xdotool keyup --window "$window" KP_Down
+ship_left_top() { shot keypad && white "$(darkest keypad 48x16+40+50)"; }
+check "the keypad's down arrow (NumLock off) moves the ship" wait_for 3 ship_left_top
+
 # losing the focus pauses the game; regaining it resumes
 xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
 dummy_pid=$!
@@ -164,9 +203,27 @@ sleep 1.5
 shot resumed
 check "the seconds run again once the focus is back" differs paused2 resumed $SECONDS_AREA
 
+# F11: borderless fullscreen; 1024x768 takes the frame at 1:1, centred at (192, 144), black around it.
+# Losing the focus there pauses as in a window; F11 again gives the window back its size and place.
+windowed=$(geometry)
+xdotool key --window "$window" F11
+check "F11: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
+sleep 0.5
+check "F11: the frame is centred, black around it" framed_on_black 1024x768 640x480+192+144
+check "F11: the controls text is the simulator's" wait_for 5 hud_matches_root 1 192 144
+timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
+sleep 0.5
+root_shot paused1
+sleep 1.5
+root_shot paused2
+check "fullscreen: the seconds stop while another window has the focus" \
+  same_region paused1 paused2 "40x16+$((192 + 380))+$((144 + 10))"
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key --window "$window" F11
+check "F11 again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+
 # a second start while the first is minimised restores it, exits 0 and leaves one window
 timeout 5 xdotool windowminimize --sync "$window" 2>/dev/null
-viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
 minimised() { ! viewable; }
 check "the window is minimised" wait_for 3 minimised
 timeout 10 "$program" >"$work/second.log" 2>&1
@@ -185,6 +242,65 @@ wait "$game_pid"
 status=$?
 game_pid=""
 check "the program exits with 0 when closed (got $status)" test "$status" -eq 0
+
+# A 1280x1024 screen at 96 dpi: 1:1 unless asked. With --scale 2 or VEKMORA_SCALE=2 the client area is
+# 1280x960 and every game pixel a 2x2 block; Alt+Enter and the window manager's fullscreen request fill
+# the screen with the frame at 2x, centred at (0, 32).
+kill "$dummy_pid" 2>/dev/null
+dummy_pid=""
+xsession_start 1280x1024 || exit 1
+# start_game ARGUMENT...: the program in the background, and its window once it is shown.
+start_game() {
+  "$program" "$@" >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  [ -n "$window" ] && wait_for 5 viewable
+}
+# stop_game: closes the window; the program's exit status.
+stop_game() {
+  wmctrl -c "$title"
+  wait_for 5 process_ended "$game_pid" || kill -9 "$game_pid" 2>/dev/null
+  wait "$game_pid"
+  local code=$?
+  game_pid=""
+  return $code
+}
+crisp() { convert "$work/$1.png" -sample 50% -sample 200% "$work/resampled.png" && same_region "$1" resampled 1280x960+0+0; }
+
+check "1280x1024 at 96 dpi: the program starts" start_game
+check "1280x1024 at 96 dpi: the client area is 640x480 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 640x480
+check "the program exits with 0" stop_game
+VEKMORA_SCALE=2 start_game
+check "VEKMORA_SCALE=2: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
+stop_game
+check "--scale 2: the program starts" start_game --scale 2
+windowed=$(geometry)
+check "--scale 2: the client area is 1280x960 (got $windowed)" test "${windowed%%+*}" = 1280x960
+client_left=$(cut -d+ -f2 <<<"$windowed")
+client_top=$(cut -d+ -f3 <<<"$windowed")
+check "--scale 2: the controls text is the simulator's enlarged 2x" wait_for 5 hud_matches_root 2 "$client_left" "$client_top"
+sleep 0.5
+shot scaled
+check "--scale 2: every game pixel is a 2x2 block" crisp scaled
+xdotool key --window "$window" alt+Return
+check "Alt+Enter: the window covers the screen" wait_for 5 geometry_is 1280x1024+0+0
+sleep 0.5
+check "Alt+Enter: the frame is centred at 2x, black around it" framed_on_black 1280x1024 1280x960+0+32
+check "Alt+Enter: the controls text is the simulator's enlarged 2x" wait_for 5 hud_matches_root 2 0 32
+xdotool key --window "$window" alt+Return
+check "Alt+Enter again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+wmctrl -r "$title" -b add,fullscreen
+check "a fullscreen request of the window manager covers the screen" \
+  wait_for 5 geometry_is 1280x1024+0+0
+sleep 0.5
+check "the window manager's fullscreen: the frame is centred at 2x" framed_on_black 1280x1024 1280x960+0+32
+xdotool key --window "$window" F11
+check "F11 ends the window manager's fullscreen: back at $windowed" \
+  wait_for 5 geometry_is "$windowed"
+stop_game
+status=$?
+check "the scaled program exits with 0 when closed (got $status)" test "$status" -eq 0
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; program output:"
