@@ -12,6 +12,10 @@ enum {
 
 // The sprite font's face name, as its code page 932 bytes, so the source encoding does not matter.
 static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+// The same face's English family name, which GDI matches too: where the ANSI code page is not 932 the bytes
+// above read as another name, and GDI would pick some other font by the character set alone.
+static const char SPRITE_FACE_ENGLISH[] = "MS Gothic";
+static const UINT JAPANESE_CODE_PAGE = 932;
 
 void DrawSprite(const char *text, int32_t x, int32_t y)
 {
@@ -19,7 +23,8 @@ void DrawSprite(const char *text, int32_t x, int32_t y)
         return;
     // Created anew for every sprite: nothing is cached between calls. Pitch and family 0: default, none.
     HFONT font = CreateFontA(16, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, SPRITE_FACE);
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
+                             GetACP() == JAPANESE_CODE_PAGE ? SPRITE_FACE : SPRITE_FACE_ENGLISH);
     if (!font)
         return;
     HGDIOBJ previousFont = SelectObject(textStrip.dc, font);

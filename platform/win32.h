@@ -295,6 +295,8 @@ int WINAPI SetBkMode(HDC dc, int mode);
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
 BOOL WINAPI TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
 int WINAPI lstrlenA(LPCSTR text);
+// The ANSI code page, in which "A" functions read text: always 932 here.
+UINT WINAPI GetACP(void);
 
 // Counter and processor.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency);

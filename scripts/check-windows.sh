@@ -117,6 +117,12 @@ for seed in "${seeds[@]}"; do
     done
   done
 done
+# One case again on a Windows whose ANSI code page is not 932, where the sprites ask for "MS Gothic".
+english=sweep-1
+args=(--frames "$frames" --seed 1 --keys keys/sweep.keys --dump "$english.english.jsonl")
+for frame in "${pngFrames[@]}"; do args+=(--png "$frame:$english.$frame.english.png"); done
+timeout 900 "${ewine[@]}" "$windowsSim" "${args[@]}" >"$english.english.log" 2>&1 &
+pids+=("$!:$english.english")
 for entry in "${pids[@]}"; do
   wait "${entry%%:*}" || fail "simulator ${entry#*:} exited with $? ($(tail -n3 "${entry#*:}.log" | tr '\n' ' '))"
 done
@@ -185,6 +191,21 @@ note "pictures: $differing differing pixels over $pictures frame pairs, $mismatc
      "(per frame: pictures.txt; differences marked in *.diff.png)"
 # Our text matches the real GDI's pixel for pixel with the same font: any difference is a regression.
 [ "$mismatched" -eq 0 ] || fail "$mismatched picture pair(s) differ between our text and the real GDI's"
+
+echo "== Windows: code page 1252 (Wine in the C locale) against 932"
+# The sprites' font is asked for by its English name there; Wine's font trace says which name GDI got
+# ("System" is the DC's own font, selected back after each sprite).
+faces=$(WINEDEBUG=+font timeout 120 "${ewine[@]}" "$windowsSim" --frames 1 2>&1 | grep -a 'font_SelectFont' |
+        grep -a ' 16 aa ' | sed 's/.*font_SelectFont [^ ]* \(L"[^"]*"\).*/\1/' | grep -v '^L"System"$' | sort -u |
+        tr '\n' ' ')
+[ "$faces" = 'L"MS Gothic" ' ] || fail "code page 1252: the sprites' font was asked for as $faces, not L\"MS Gothic\""
+same=0
+for frame in "${pngFrames[@]}"; do
+  count=$(compare -metric AE "$english.$frame.english.png" "$english.$frame.windows.png" null: 2>&1)
+  if [ "$count" = 0 ]; then same=$((same + 1)); else fail "code page 1252: frame $frame differs from 932: $count"; fi
+done
+cmp -s "$english.english.jsonl" "$english.windows.jsonl" || fail "code page 1252: the dump differs from 932's"
+note "code page 1252: sprites asked for as $faces; $same of ${#pngFrames[@]} pictures identical to 932's"
 
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)

@@ -1,5 +1,6 @@
 // Code page 932 decoding through the C library's iconv, one character at a time.
 #include "platform/core/codepage.h"
+#include "platform/win32.h"
 
 #include <iconv.h>
 #include <string.h>
@@ -121,4 +122,9 @@ void Cp932ToUtf8(const char *text, char *out, size_t outSize)
         bytes += length;
     }
     out[used] = '\0';
+}
+
+UINT WINAPI GetACP(void)
+{
+    return 932;
 }
