@@ -21,12 +21,15 @@ enum {
 
 struct VideoState {
     bool open;
-    // The frame as the canvas takes it: bytes R, G, B, A per pixel.
+    int width;
+    int height;
+    // The client pixels GDI draws on, 0x00RRGGBB, and the same frame as the canvas takes it: bytes
+    // R, G, B, A per pixel.
+    uint32_t *client;
     uint8_t *rgba;
-    int rgbaPixels;
 };
 
-static VideoState video = {false, nullptr, 0};
+static VideoState video = {false, 0, 0, nullptr, nullptr};
 
 // KeyboardEvent.code names of the keys SDL2's backend maps, by the same virtual keys; letters and
 // digits follow below.
@@ -186,9 +189,19 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     if (video.open || clientWidth <= 0 || clientHeight <= 0 || clientWidth > BACKEND_MAX_CLIENT_WIDTH ||
         clientHeight > BACKEND_MAX_CLIENT_HEIGHT)
         return false;
-    if (!WebOpenCanvas(titleUtf8, clientWidth, clientHeight))
+    size_t pixels = (size_t)clientWidth * (size_t)clientHeight;
+    uint32_t *client = (uint32_t *)calloc(pixels, sizeof(uint32_t));
+    uint8_t *rgba = (uint8_t *)calloc(pixels, 4);
+    if (!client || !rgba || !WebOpenCanvas(titleUtf8, clientWidth, clientHeight)) {
+        free(client);
+        free(rgba);
         return false;
+    }
     video.open = true;
+    video.width = clientWidth;
+    video.height = clientHeight;
+    video.client = client;
+    video.rgba = rgba;
     WebShowCanvas(false);
     return true;
 }
@@ -198,7 +211,9 @@ void BackendCloseWindow(void)
     if (!video.open)
         return;
     WebShowCanvas(false);
-    video.open = false;
+    free(video.client);
+    free(video.rgba);
+    video = VideoState{false, 0, 0, nullptr, nullptr};
 }
 
 void BackendShowWindow(int showCommand)
@@ -218,29 +233,29 @@ void BackendRaiseWindow(void)
         WebFocusCanvas();
 }
 
-void BackendPresent(const uint32_t *pixels, int width, int height)
+uint32_t *BackendClientPixels(int *stride)
 {
-    if (!video.open || !pixels || width <= 0 || height <= 0 || width > BACKEND_MAX_CLIENT_WIDTH ||
-        height > BACKEND_MAX_CLIENT_HEIGHT)
+    if (!video.open)
+        return nullptr;
+    *stride = video.width;
+    return video.client;
+}
+
+void BackendPresent(void)
+{
+    if (!video.open)
         return;
-    int count = width * height;
-    if (count > video.rgbaPixels) {
-        uint8_t *grown = (uint8_t *)realloc(video.rgba, (size_t)count * 4);
-        if (!grown)
-            return;
-        video.rgba = grown;
-        video.rgbaPixels = count;
-    }
     // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque.
+    int count = video.width * video.height;
     for (int i = 0; i < count; i++) {
-        uint32_t pixel = pixels[i];
+        uint32_t pixel = video.client[i];
         uint8_t *out = video.rgba + (size_t)i * 4;
         out[0] = (uint8_t)(pixel >> 16);
         out[1] = (uint8_t)(pixel >> 8);
         out[2] = (uint8_t)pixel;
         out[3] = 0xFF;
     }
-    WebPutFrame(video.rgba, width, height);
+    WebPutFrame(video.rgba, video.width, video.height);
 }
 
 void BackendPumpEvents(void)
