@@ -42,9 +42,13 @@ void BackendPresent(void);
 // Called by PeekMessageA and WaitMessage: turns waiting system events into Core*Event calls (events.h).
 void BackendPumpEvents(void);
 
-// Called by WaitMessage when nothing is queued: blocks until a system event may be waiting,
-// or timeoutMs passes. Uses no processor time while it waits.
+// Called by WaitMessage when nothing is queued: blocks until a system event may be waiting, BackendWake
+// is called, or timeoutMs passes (a negative timeoutMs: no limit). Uses no processor time while it waits.
 void BackendWaitEvents(int timeoutMs);
+
+// Called from any thread (the single-instance listener): makes a BackendWaitEvents in progress, or the
+// next one, return.
+void BackendWake(void);
 
 // Called by QueryPerformanceCounter / QueryPerformanceFrequency: a monotonic counter and its ticks per second.
 int64_t BackendCounter(void);

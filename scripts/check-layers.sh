@@ -9,7 +9,9 @@ status=0
 C_BASICS='<(math|time|stdint|stddef|stdio|string|stdlib|limits)\.h>'
 C_LIBRARY='<(assert|ctype|errno|limits|math|stdarg|stddef|stdint|stdio|stdlib|string|time)\.h>'
 POSIX='<(fcntl|iconv|poll|pwd|sched|strings|unistd|sys/(file|socket|stat|types|un))\.h>'
-SYSTEM="$C_LIBRARY|$POSIX"
+# The single-instance listener's thread, and the counters it shares.
+THREADS='<pthread\.h>|<atomic>'
+SYSTEM="$C_LIBRARY|$POSIX|$THREADS"
 # What every backend may use besides its own headers and system headers.
 BACKEND='"platform/(core/[a-z_]+|backend|win32)\.h"'
 
@@ -30,7 +32,7 @@ allowed applib            1 '"applib/[a-z_]+\.h"|"game/game\.h"|"platform/win32\
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
-allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"
+allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
 

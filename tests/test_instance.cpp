@@ -115,16 +115,28 @@ void NoteDone(void)
     (void)written;
 }
 
-// Pumps messages, so requests are served, until the test closes the stop pipe.
-void ServeUntilStopped(void)
+int64_t NowMs(void)
 {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// Pumps messages, so requests are served, until the test closes the stop pipe. Returns the longest
+// time one pass of PeekMessageA took, in milliseconds: what a frame would have waited.
+int64_t ServeUntilStopped(void)
+{
+    int64_t longest = 0;
     for (;;) {
+        int64_t before = NowMs();
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
+        if (NowMs() - before > longest)
+            longest = NowMs() - before;
         struct pollfd stop = {session.stop[0], POLLIN, 0};
         if (poll(&stop, 1, 2) == 1)
-            return;
+            return longest;
     }
 }
 
@@ -135,6 +147,10 @@ struct StartRecord {
     bool minimisedAtEnd;
     // Raises of our window by others, after its creation.
     int raisedByOthers;
+    // The longest pass of the queue while serving, in milliseconds.
+    int64_t longestPumpMs;
+    // Times another thread woke the main thread for a request.
+    int wakes;
     // The failure main would report (with status 1), and what the start wrote on standard error.
     char failure[128];
     char errors[256];
@@ -156,7 +172,7 @@ void Start(StartRecord &out)
         raisesBefore = HeadlessRaiseCount();
     }
     NoteDone();
-    ServeUntilStopped();
+    out.longestPumpMs = ServeUntilStopped();
     out.minimisedAtEnd = HeadlessWindowMinimised();
     out.raisedByOthers = HeadlessRaiseCount() - raisesBefore;
     ReadErrors(errors, out.errors, sizeof out.errors);
@@ -649,6 +665,134 @@ TEST_F(Instance, WhatStandsAtTheSocketOrLockIsClearedOrNamed)
         fclose(file);
         EXPECT_STREQ(kept, "keep") << c.name << ": the link's target is untouched";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Connects to the running window's socket as one of our starts would, and sends bytes (maybe none).
+int ConnectAndSend(const std::string &path, const std::string &bytes)
+{
+    int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (connect(connection, (struct sockaddr *)&address, sizeof address) != 0) {
+        close(connection);
+        return -1;
+    }
+    if (!bytes.empty() && send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) != (ssize_t)bytes.size()) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
+{
+    static const struct {
+        const char *name;
+        std::string bytes;
+    } peers[] = {
+        {"nothing", ""},
+        {"nothing", ""},
+        {"nothing", ""},
+        {"nothing", ""},
+        {"an unknown byte", "X"},
+        {"a zero byte", std::string(1, '\0')},
+        {"two requests at once", "IR"},
+        {"a flood", std::string(4096, 'F')},
+    };
+    session.minimise = true;
+    ChildRun first = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone());
+    std::string socketPath = OnlyFile(runtime + "/vekmora", ".sock");
+    int connections[sizeof peers / sizeof peers[0]];
+    for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++) {
+        connections[i] = ConnectAndSend(socketPath, peers[i].bytes);
+        ASSERT_GE(connections[i], 0) << peers[i].name;
+    }
+    // Each peer that sent something is dropped unanswered; the silent ones are dropped in their turn.
+    for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++) {
+        struct pollfd wait = {connections[i], POLLIN, 0};
+        char answer = 0;
+        EXPECT_EQ(poll(&wait, 1, 5000), 1) << peers[i].name;
+        EXPECT_LE(recv(connections[i], &answer, 1, 0), 0) << peers[i].name << ": closed without an answer";
+    }
+    for (int i = 0; i < 4; i++)
+        close(connections[i]);
+    for (int i = 0; i < 4; i++)
+        connections[i] = ConnectAndSend(socketPath, "");
+    // While four peers again hold their connections silent, a start is answered.
+    ChildRun secondRun = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone());
+    for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++)
+        close(connections[i]);
+    CloseEnd(&session.stop[1]);
+    StartRecord second{}, record{};
+    ASSERT_TRUE(FinishChild(secondRun, second));
+    ASSERT_TRUE(FinishChild(first, record));
+    EXPECT_TRUE(second.foundOther);
+    EXPECT_TRUE(record.madeWindow);
+    EXPECT_FALSE(record.minimisedAtEnd);
+    EXPECT_EQ(record.raisedByOthers, 1) << "raised once, by the start, never by garbage";
+    // The main thread never reads a peer: a pass of the queue stays far below one peer's 200 ms of grace.
+    EXPECT_LT(record.longestPumpMs, 100);
+}
+
+// The first start's window, minimised, with its main thread away from the queue until go is closed.
+void MinimisedAndBusy(StartRecord &out)
+{
+    close(session.stop[1]);
+    close(session.go[1]);
+    CoreEnableInstanceRendezvous();
+    out.madeWindow = CreateMainWindow(TestInstance(), SW_SHOWMINIMIZED) != nullptr;
+    int raisesBefore = HeadlessRaiseCount();
+    NoteDone();
+    char byte;
+    if (read(session.go[0], &byte, 1) != 0)
+        return;
+    ServeUntilStopped();
+    out.minimisedAtEnd = HeadlessWindowMinimised();
+    out.raisedByOthers = HeadlessRaiseCount() - raisesBefore;
+    out.wakes = HeadlessWakeCount();
+}
+
+void AskThenRestore(RemoteView &out)
+{
+    close(session.stop[1]);
+    close(session.go[1]);
+    CoreEnableInstanceRendezvous();
+    HWND other = FindWindowA(CLASS_NAME, TITLE);
+    out.found = other != nullptr;
+    out.iconicBefore = IsIconic(other);
+    NoteDone();
+    out.restoreAnswered = ShowWindow(other, SW_RESTORE);
+    out.iconicAfter = IsIconic(other);
+    out.foregroundAnswered = SetForegroundWindow(other);
+}
+
+TEST_F(Instance, IsIconicIsAnsweredWhileTheMainThreadIsBusyAndRestoreWakesIt)
+{
+    ChildRun first = StartInChild(MinimisedAndBusy);
+    ASSERT_TRUE(AwaitDone());
+    ChildRun second = StartInChild(AskThenRestore);
+    ASSERT_TRUE(AwaitDone()) << "IsIconic was answered without the main thread";
+    CloseEnd(&session.go[1]);
+    RemoteView view{};
+    ASSERT_TRUE(FinishChild(second, view));
+    CloseEnd(&session.stop[1]);
+    StartRecord record{};
+    ASSERT_TRUE(FinishChild(first, record));
+    EXPECT_TRUE(view.found);
+    EXPECT_TRUE(view.iconicBefore);
+    EXPECT_TRUE(view.restoreAnswered);
+    EXPECT_FALSE(view.iconicAfter);
+    EXPECT_TRUE(view.foregroundAnswered);
+    EXPECT_FALSE(record.minimisedAtEnd);
+    EXPECT_EQ(record.raisedByOthers, 1);
+    EXPECT_EQ(record.wakes, 2) << "woken once for the restore and once for the raise";
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ enum {
     LOCK_QUIET_MS = 1000,
     // How long a running instance may take to answer before it counts as not answering.
     ASK_TIMEOUT_MS = 2000,
-    // How long the running instance waits for a connected client to send its request.
-    REQUEST_READ_MS = 200,
+    // Starts that may wait to be taken by the running instance at once.
+    LISTEN_BACKLOG = 32,
 };
 
 struct InstanceState {
@@ -349,10 +349,12 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     struct stat info;
     if (listener < 0 || !SocketAddress(path, &address) ||
-        bind(listener, (struct sockaddr *)&address, sizeof address) != 0 || listen(listener, 8) != 0 ||
-        lstat(path, &info) != 0) {
-        if (listener >= 0)
+        bind(listener, (struct sockaddr *)&address, sizeof address) != 0 ||
+        listen(listener, LISTEN_BACKLOG) != 0 || lstat(path, &info) != 0 || !InstanceStartListener(listener)) {
+        if (listener >= 0) {
+            unlink(path);
             close(listener);
+        }
         ReleaseLock(lock);
         return -1;
     }
@@ -370,41 +372,8 @@ void InstanceUnbind(int listenSocket, const char *socketPath, uint64_t inode)
     struct stat info;
     if (lstat(socketPath, &info) == 0 && (uint64_t)info.st_ino == inode)
         unlink(socketPath);
+    InstanceStopListener();
     close(listenSocket);
-}
-
-static bool Readable(int connection, int timeoutMs)
-{
-    struct pollfd wait = {connection, POLLIN, 0};
-    return poll(&wait, 1, timeoutMs) == 1 && (wait.revents & POLLIN);
-}
-
-int InstanceAccept(int listenSocket, int *connection)
-{
-    for (;;) {
-        int client = accept4(listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            return 0;
-        // Only this user's processes may ask; the folder's mode already keeps others out.
-        struct ucred peer;
-        socklen_t size = sizeof peer;
-        unsigned char request = 0;
-        bool valid = getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid() &&
-                     Readable(client, REQUEST_READ_MS) && recv(client, &request, 1, 0) == 1 &&
-                     (request == INSTANCE_ISICONIC || request == INSTANCE_RESTORE || request == INSTANCE_FOREGROUND);
-        if (valid) {
-            *connection = client;
-            return request;
-        }
-        close(client);
-    }
-}
-
-void InstanceAnswer(int connection, bool result)
-{
-    char answer = result ? '1' : '0';
-    send(connection, &answer, 1, MSG_NOSIGNAL);
-    close(connection);
 }
 
 // An instance that does not answer ends the start with a failure; later questions to it fail at once.

@@ -32,14 +32,23 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
 // Called by DestroyWindow: stops listening and removes the socket if it is still ours.
 void InstanceUnbind(int listenSocket, const char *socketPath, uint64_t inode);
 
-// Called by CoreServeInstanceRequests: takes one waiting request, if any, and returns its code
-// (INSTANCE_ISICONIC, ...) with the connection to answer on, or 0 when none waits.
-int InstanceAccept(int listenSocket, int *connection);
-
-// Called after InstanceAccept: sends the answer and closes the connection.
-void InstanceAnswer(int connection, bool result);
-
 // Called by IsIconic, ShowWindow and SetForegroundWindow on a remote window: the answer, false on timeout.
 bool InstanceAsk(const char *socketPath, int request);
+
+// The running window's listener (instance_listener.cpp). It answers INSTANCE_ISICONIC on its own thread
+// and hands the rest to the main thread, so no peer ever holds up a frame.
+// Called by InstanceBind once the socket listens: serves it on a thread of its own; false if none starts.
+bool InstanceStartListener(int listenSocket);
+// Called by InstanceUnbind: ends the thread; requests the main thread has not taken are dropped.
+void InstanceStopListener(void);
+// Called by the main thread whenever the window's show state may have changed.
+void InstanceNoteMinimised(bool minimised);
+// Called by CoreServeInstanceRequests on the main thread: the oldest request waiting for it (INSTANCE_RESTORE,
+// INSTANCE_FOREGROUND) with the connection to answer on, or 0 when none waits.
+int InstanceTakeRequest(int *connection);
+// Called for a request taken: sends the answer without waiting on the peer and closes the connection.
+void InstanceAnswer(int connection, bool result);
+// Called by the listener for the bytes a peer sent: the request they make, or 0 when they are none.
+int InstanceReadRequest(const unsigned char *bytes, size_t count);
 
 #endif

@@ -18,8 +18,6 @@ enum {
     KEY_REPEAT_ONE = 1,
     KEY_WAS_DOWN = 1 << 30,
     KEY_TRANSITION = (int)(1u << 31),
-    // WaitMessage wakes this often to serve single-instance requests while the program is paused.
-    WAIT_WAKE_MS = 250,
 };
 
 struct QueuedMessage {
@@ -215,7 +213,8 @@ BOOL WINAPI WaitMessage(void)
     unsigned sentBefore = queue.sentCount;
     PumpSystem();
     while (!AnythingWaiting(sentBefore)) {
-        BackendWaitEvents(WAIT_WAKE_MS);
+        // Single-instance requests that need this thread wake it through BackendWake.
+        BackendWaitEvents(-1);
         PumpSystem();
     }
     return TRUE;

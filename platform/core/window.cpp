@@ -295,6 +295,13 @@ HWND WINAPI SetFocus(HWND window)
     return previous;
 }
 
+// The listener answers whether the window is minimised from what the main thread last told it.
+static void PublishShowState(const CoreWindow *record)
+{
+    if (record->listenSocket >= 0)
+        InstanceNoteMinimised(BackendIsMinimised());
+}
+
 BOOL WINAPI ShowWindow(HWND window, int showCommand)
 {
     CoreWindow *record = CoreWindowRecord(window);
@@ -305,6 +312,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand)
     BOOL wasVisible = record->visible;
     bool wasMinimised = BackendIsMinimised();
     BackendShowWindow(showCommand);
+    PublishShowState(record);
     record->visible = showCommand != SW_HIDE;
     // A window that comes into view (shown, or restored from the taskbar) is painted again.
     if (record->visible && (!wasVisible || (wasMinimised && !BackendIsMinimised())))
@@ -377,25 +385,23 @@ BOOL WINAPI GetClientRect(HWND window, RECT *rect)
 
 void CoreServeInstanceRequests(void)
 {
-    for (int i = 0; i < CORE_MAX_WINDOWS; i++) {
-        CoreWindow *record = &state.windows[i];
-        if (!record->used || record->remote || record->listenSocket < 0)
-            continue;
-        HWND window = &handles[i];
-        int connection;
-        int request;
-        while (record->used && (request = InstanceAccept(record->listenSocket, &connection)) != 0) {
-            bool result = false;
-            if (request == INSTANCE_ISICONIC)
-                result = IsIconic(window);
-            else if (request == INSTANCE_RESTORE) {
-                ShowWindow(window, SW_RESTORE);
-                result = true;
-            }
-            else if (request == INSTANCE_FOREGROUND)
-                result = SetForegroundWindow(window);
-            InstanceAnswer(connection, result);
-        }
+    HWND window = CoreLocalWindow();
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->listenSocket < 0)
+        return;
+    // The events just pumped may have minimised or restored the window.
+    PublishShowState(record);
+    // Restores and raises the listener's thread handed over, having woken us for them.
+    int connection;
+    int request;
+    while ((request = InstanceTakeRequest(&connection)) != 0) {
+        bool result = false;
+        if (record->used && request == INSTANCE_RESTORE) {
+            ShowWindow(window, SW_RESTORE);
+            result = true;
+        } else if (record->used && request == INSTANCE_FOREGROUND)
+            result = SetForegroundWindow(window);
+        InstanceAnswer(connection, result);
     }
 }
 

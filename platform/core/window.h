@@ -46,7 +46,8 @@ CoreWindow *CoreWindowRecord(HWND window);
 HWND CoreLocalWindow(void);
 // Called by DefWindowProcA for WM_ERASEBKGND: fills the client pixels with the class brush; false for none.
 bool CoreEraseWindow(HWND window);
-// Called by the queue on every pump: answers the requests other processes sent to our windows.
+// Called by the queue on every pump: carries out the restores and raises other processes asked of our
+// window through the single-instance listener, and tells the listener whether the window is minimised.
 void CoreServeInstanceRequests(void);
 
 // Called by GDI for a DC of a window: the window's client pixels (top row first, 0x00RRGGBB, rows *stride

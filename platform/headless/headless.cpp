@@ -1,6 +1,8 @@
 // The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
 #include <string.h>
 
+#include <atomic>
+
 #include "platform/backend.h"
 #include "platform/core/events.h"
 #include "platform/headless/headless.h"
@@ -206,6 +208,19 @@ void BackendWaitEvents(int timeoutMs)
     // Returns at once, with the clock where it is, so a test can never hang here.
     (void)timeoutMs;
     headless.waitCount++;
+}
+
+// Counted apart from the state record: BackendWake comes from other threads.
+static std::atomic<int> wakeCount;
+
+void BackendWake(void)
+{
+    wakeCount++;
+}
+
+int HeadlessWakeCount(void)
+{
+    return wakeCount.load();
 }
 
 int64_t BackendCounter(void)

@@ -48,5 +48,7 @@ const char *HeadlessLastMessageBoxCaption(void);
 bool HeadlessScreenSaverAllowed(void);
 bool HeadlessTextInputEnabled(void);
 int HeadlessWaitCount(void);
+// BackendWake calls so far, from any thread.
+int HeadlessWakeCount(void);
 
 #endif

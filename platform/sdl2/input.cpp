@@ -185,9 +185,18 @@ void BackendPumpEvents(void)
 void BackendWaitEvents(int timeoutMs)
 {
     if (!VideoStarted()) {
-        SDL_Delay((Uint32)timeoutMs);
+        // Without video no event can come: a pause instead of a spin.
+        SDL_Delay(timeoutMs < 0 ? 100 : (Uint32)timeoutMs);
         return;
     }
     // Leaves the event queued for BackendPumpEvents.
     SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+void BackendWake(void)
+{
+    // SDL_PushEvent may be called from any thread; it wakes SDL_WaitEventTimeout. The pump ignores the event.
+    SDL_Event wake = {};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
 }

@@ -164,7 +164,8 @@ EM_ASYNC_JS(void, WebWaitEvents, (int timeoutMs), {
     if (web && web.events.length > 0)
         return;
     await new Promise(function(resolve) {
-        var timer = setTimeout(function() {
+        // A negative timeoutMs waits for an event alone.
+        var timer = timeoutMs < 0 ? null : setTimeout(function() {
             if (web)
                 web.wake = null;
             resolve();
@@ -285,6 +286,11 @@ void BackendPumpEvents(void)
 void BackendWaitEvents(int timeoutMs)
 {
     WebWaitEvents(timeoutMs);
+}
+
+void BackendWake(void)
+{
+    // A page runs one program and never meets a second start: nothing else wakes the wait.
 }
 
 int BackendSystemMetric(int index)
