@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/events.h"
+#include "platform/core/failure.h"
 #include "platform/win32.h"
 
 enum {
@@ -196,6 +197,8 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     if (!client || !rgba || !WebOpenCanvas(titleUtf8, clientWidth, clientHeight)) {
         free(client);
         free(rgba);
+        CorePlatformFailed(client && rgba ? "cannot open a window: the page has no canvas \"screen\""
+                                          : "cannot open a window: out of memory");
         return false;
     }
     video.open = true;

@@ -185,6 +185,18 @@ async function main() {
     check(resumed - pausedLater >= 50, `the return from a ${name} resumes the game`);
   }
 
+  // a second tab is a second game: nothing there finds the first
+  const second = await browser.newPage();
+  second.on('console', (message) => {
+    if (message.type() === 'error')
+      errors.push('second tab: ' + message.text());
+  });
+  await second.goto(url);
+  const secondRuns = await second.waitForFunction(() => Module.web && Module.web.presents > 30, null,
+                                                  { timeout: 20000 }).then(() => true, () => false);
+  check(secondRuns, 'a second tab runs a game of its own');
+  await second.close();
+
   check(outside.length === 0, 'nothing is fetched from elsewhere' + (outside.length ? ': ' + outside[0] : ''));
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));
   await browser.close();
