@@ -31,4 +31,5 @@ ctest --test-dir "$root/build/release" --output-on-failure -L e2e --no-tests=err
 # Further checks, one line each; every one exits non-zero on failure.
 check "packages: launcher, icons, metainfo, manual pages, .deb" scripts/check-package.sh
 check "Windows build under Wine" scripts/check-windows.sh
+check "fuzz targets, a minute in all" scripts/fuzz.sh 60
 check "browser build in headless Chromium" tests/web/run.sh
