@@ -2,7 +2,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,9 +16,6 @@
 #include "platform/core/instance.h"
 
 enum {
-    FOLDER_SIZE = 80,
-    // Names tried in the temp folder when one is taken by someone else.
-    TEMP_FOLDER_CANDIDATES = 8,
     CLASS_NAME_SIZE = 64,
     // A start waits for the start lock as long as its holder lives; after this it says what it waits for.
     LOCK_QUIET_MS = 1000,
@@ -39,10 +35,9 @@ struct InstanceState {
     // An instance was found but did not answer.
     bool unanswered;
     char unansweredPath[INSTANCE_SOCKET_PATH_SIZE];
-    bool toldNoFolder;
 };
 
-static InstanceState instance = {false, -1, 0, {}, false, {}, false};
+static InstanceState instance = {false, -1, 0, {}, false, {}};
 
 void CoreEnableInstanceRendezvous(void)
 {
@@ -65,80 +60,9 @@ static uint64_t PairKey(const char *className, const char *title)
     return hash;
 }
 
-// A folder we may trust: a real directory (not a link), ours, that nobody else can enter.
-static bool FolderIsPrivate(const char *path)
-{
-    struct stat info;
-    if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    return info.st_uid == geteuid() && (info.st_mode & 0777) == 0700;
-}
-
-static bool UseFolder(char *folder)
-{
-    if (mkdir(folder, 0700) != 0 && errno != EEXIST)
-        return false;
-    return FolderIsPrivate(folder);
-}
-
-// The user's own cache folder: nobody else can have made a folder in it, so nobody can take our name.
-static bool CacheFolder(char *folder)
-{
-    char cache[FOLDER_SIZE];
-    const char *cacheHome = getenv("XDG_CACHE_HOME");
-    int length;
-    if (cacheHome && cacheHome[0] == '/') {
-        length = snprintf(cache, sizeof cache, "%s", cacheHome);
-    } else {
-        const char *home = getenv("HOME");
-        struct passwd *user = home && home[0] == '/' ? nullptr : getpwuid(geteuid());
-        if (user)
-            home = user->pw_dir;
-        if (!home || home[0] != '/')
-            return false;
-        length = snprintf(cache, sizeof cache, "%s/.cache", home);
-    }
-    if (length <= 0 || length >= FOLDER_SIZE)
-        return false;
-    mkdir(cache, 0700);
-    return snprintf(folder, FOLDER_SIZE, "%s/vekmora", cache) < FOLDER_SIZE && UseFolder(folder);
-}
-
-// Finds or makes the rendezvous folder; false when none can be trusted (no single-instance check then).
-static bool RendezvousFolder(char *folder)
-{
-    const char *runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        struct stat info;
-        bool trusted = lstat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-                       (info.st_mode & 077) == 0;
-        if (trusted && snprintf(folder, FOLDER_SIZE, "%s/vekmora", runtime) < FOLDER_SIZE && UseFolder(folder))
-            return true;
-    }
-    const char *temp = getenv("TMPDIR");
-    if (!temp || temp[0] != '/')
-        temp = "/tmp";
-    unsigned user = (unsigned)geteuid();
-    // Another user may have taken a name first; each start walks the same list, so all agree.
-    for (int i = 0; i < TEMP_FOLDER_CANDIDATES; i++) {
-        int length = i == 0 ? snprintf(folder, FOLDER_SIZE, "%s/vekmora-%u", temp, user)
-                            : snprintf(folder, FOLDER_SIZE, "%s/vekmora-%u-%d", temp, user, i);
-        if (length < FOLDER_SIZE && UseFolder(folder))
-            return true;
-    }
-    if (CacheFolder(folder))
-        return true;
-    if (!instance.toldNoFolder) {
-        instance.toldNoFolder = true;
-        fprintf(stderr, "found no private folder for the single-instance check (XDG_RUNTIME_DIR, TMPDIR, "
-                        "XDG_CACHE_HOME): another start may open a second window\n");
-    }
-    return false;
-}
-
 static bool PairPath(uint64_t key, const char *suffix, char *path, size_t size, char *folder)
 {
-    if (!RendezvousFolder(folder))
+    if (!InstanceFolder(folder))
         return false;
     int length = snprintf(path, size, "%s/%016llx.%s", folder, (unsigned long long)key, suffix);
     return length > 0 && (size_t)length < size;
@@ -217,7 +141,7 @@ static int TakeLock(uint64_t key, const char *className)
         return lock;
     }
     char path[INSTANCE_SOCKET_PATH_SIZE];
-    char folder[FOLDER_SIZE];
+    char folder[INSTANCE_FOLDER_SIZE];
     if (!PairPath(key, "lock", path, sizeof path, folder))
         return -1;
     int lock = OpenLock(folder, path);
@@ -313,7 +237,7 @@ static bool Listening(const char *path)
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize)
 {
     uint64_t key = PairKey(className, title);
-    char folder[FOLDER_SIZE];
+    char folder[INSTANCE_FOLDER_SIZE];
     if (!instance.enabled || !PairPath(key, "sock", socketPath, pathSize, folder))
         return false;
     int lock = TakeLock(key, className);
@@ -336,7 +260,7 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     socketPath[0] = '\0';
     *inode = 0;
     char path[INSTANCE_SOCKET_PATH_SIZE];
-    char folder[FOLDER_SIZE];
+    char folder[INSTANCE_FOLDER_SIZE];
     if (!instance.enabled || !PairPath(key, "sock", path, sizeof path, folder))
         return -1;
     int lock = TakeLock(key, className);

@@ -8,6 +8,8 @@
 enum {
     // A Unix socket path's limit (sun_path).
     INSTANCE_SOCKET_PATH_SIZE = 108,
+    // The rendezvous folder's path leaves room in a socket path for the pair's file name.
+    INSTANCE_FOLDER_SIZE = 80,
 };
 
 // The requests a start sends to the running window, one byte each.
@@ -20,6 +22,10 @@ enum {
 // Called by main before WinMain, and by tests of the single-instance rendezvous: lets FindWindowA and
 // CreateWindowExA meet windows of other processes. Off otherwise, so test programs never find each other.
 void CoreEnableInstanceRendezvous(void);
+
+// Called by instance.cpp for every pair's path (instance_folder.cpp): finds or makes the rendezvous folder
+// (INSTANCE_FOLDER_SIZE bytes); false, said once on standard error, when none can be trusted.
+bool InstanceFolder(char *folder);
 
 // Called by FindWindowA: true when another process of this user shows a window of that class and
 // title; socketPath receives where to ask it. When false, the caller holds the pair's start lock until

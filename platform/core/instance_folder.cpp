@@ -1,0 +1,88 @@
+// Where the rendezvous lives: a folder private to the user, in the runtime folder, the temp folder or the cache.
+#include <errno.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/instance.h"
+
+enum {
+    // Names tried in the temp folder when one is taken by someone else.
+    TEMP_FOLDER_CANDIDATES = 8,
+};
+
+// No trusted folder was found once: said on standard error, not again.
+static bool toldNoFolder;
+
+// A folder we may trust: a real directory (not a link), ours, that nobody else can enter.
+static bool FolderIsPrivate(const char *path)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    return info.st_uid == geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+static bool UseFolder(char *folder)
+{
+    if (mkdir(folder, 0700) != 0 && errno != EEXIST)
+        return false;
+    return FolderIsPrivate(folder);
+}
+
+// The user's own cache folder: nobody else can have made a folder in it, so nobody can take our name.
+static bool CacheFolder(char *folder)
+{
+    char cache[INSTANCE_FOLDER_SIZE];
+    const char *cacheHome = getenv("XDG_CACHE_HOME");
+    int length;
+    if (cacheHome && cacheHome[0] == '/') {
+        length = snprintf(cache, sizeof cache, "%s", cacheHome);
+    } else {
+        const char *home = getenv("HOME");
+        struct passwd *user = home && home[0] == '/' ? nullptr : getpwuid(geteuid());
+        if (user)
+            home = user->pw_dir;
+        if (!home || home[0] != '/')
+            return false;
+        length = snprintf(cache, sizeof cache, "%s/.cache", home);
+    }
+    if (length <= 0 || length >= INSTANCE_FOLDER_SIZE)
+        return false;
+    mkdir(cache, 0700);
+    return snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora", cache) < INSTANCE_FOLDER_SIZE && UseFolder(folder);
+}
+
+bool InstanceFolder(char *folder)
+{
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        struct stat info;
+        bool trusted = lstat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+                       (info.st_mode & 077) == 0;
+        int length = snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora", runtime);
+        if (trusted && length < INSTANCE_FOLDER_SIZE && UseFolder(folder))
+            return true;
+    }
+    const char *temp = getenv("TMPDIR");
+    if (!temp || temp[0] != '/')
+        temp = "/tmp";
+    unsigned user = (unsigned)geteuid();
+    // Another user may have taken a name first; each start walks the same list, so all agree.
+    for (int i = 0; i < TEMP_FOLDER_CANDIDATES; i++) {
+        int length = i == 0 ? snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora-%u", temp, user)
+                            : snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora-%u-%d", temp, user, i);
+        if (length < INSTANCE_FOLDER_SIZE && UseFolder(folder))
+            return true;
+    }
+    if (CacheFolder(folder))
+        return true;
+    if (!toldNoFolder) {
+        toldNoFolder = true;
+        fprintf(stderr, "found no private folder for the single-instance check (XDG_RUNTIME_DIR, TMPDIR, "
+                        "XDG_CACHE_HOME): another start may open a second window\n");
+    }
+    return false;
+}
