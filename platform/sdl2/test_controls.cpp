@@ -1,0 +1,90 @@
+// Test controls of the SDL2 backend: a virtual pad and keys queued in SDL's event queue.
+#include <SDL.h>
+
+#include "platform/sdl2/test_controls.h"
+
+struct TestControlsState {
+    int padDevice;
+    SDL_Joystick *pad;
+};
+
+static TestControlsState controls = {-1, nullptr};
+
+bool SdlTestAttachPad(void)
+{
+    if (controls.pad)
+        return true;
+    SDL_VirtualJoystickDesc description;
+    SDL_zero(description);
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    description.naxes = SDL_CONTROLLER_AXIS_MAX;
+    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    description.name = "Vekmora test pad";
+    controls.padDevice = SDL_JoystickAttachVirtualEx(&description);
+    if (controls.padDevice < 0)
+        return false;
+    controls.pad = SDL_JoystickOpen(controls.padDevice);
+    if (!controls.pad)
+        return false;
+    // A joystick axis at rest is 0, which is a half-pulled trigger: the triggers start released.
+    SdlTestPad(SDLTEST_PAD_RIGHT_TRIGGER, 0);
+    SDL_JoystickSetVirtualAxis(controls.pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    return true;
+}
+
+void SdlTestDetachPad(void)
+{
+    if (!controls.pad)
+        return;
+    SDL_JoystickClose(controls.pad);
+    SDL_JoystickDetachVirtual(controls.padDevice);
+    controls.pad = nullptr;
+    controls.padDevice = -1;
+}
+
+void SdlTestPad(SdlTestPadControl control, int value)
+{
+    if (!controls.pad)
+        return;
+    Uint8 state = value ? SDL_PRESSED : SDL_RELEASED;
+    switch (control) {
+    case SDLTEST_PAD_SOUTH:
+        SDL_JoystickSetVirtualButton(controls.pad, SDL_CONTROLLER_BUTTON_A, state);
+        break;
+    case SDLTEST_PAD_DPAD_LEFT:
+        SDL_JoystickSetVirtualButton(controls.pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, state);
+        break;
+    case SDLTEST_PAD_DPAD_RIGHT:
+        SDL_JoystickSetVirtualButton(controls.pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, state);
+        break;
+    case SDLTEST_PAD_DPAD_UP:
+        SDL_JoystickSetVirtualButton(controls.pad, SDL_CONTROLLER_BUTTON_DPAD_UP, state);
+        break;
+    case SDLTEST_PAD_DPAD_DOWN:
+        SDL_JoystickSetVirtualButton(controls.pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN, state);
+        break;
+    case SDLTEST_PAD_STICK_X:
+        SDL_JoystickSetVirtualAxis(controls.pad, SDL_CONTROLLER_AXIS_LEFTX, (Sint16)value);
+        break;
+    case SDLTEST_PAD_STICK_Y:
+        SDL_JoystickSetVirtualAxis(controls.pad, SDL_CONTROLLER_AXIS_LEFTY, (Sint16)value);
+        break;
+    case SDLTEST_PAD_RIGHT_TRIGGER:
+        // The controller's trigger 0..32767 spans the joystick axis' whole range.
+        SDL_JoystickSetVirtualAxis(controls.pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, (Sint16)(value * 2 - 32768));
+        break;
+    }
+}
+
+void SdlTestKey(const char *keyName, bool down, bool alt)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_GetScancodeFromName(keyName);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+    SDL_PushEvent(&event);
+}

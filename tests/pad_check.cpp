@@ -1,0 +1,254 @@
+// The game with a virtual pad on the real SDL2 window: the pad moves the ship and fires, each control holds
+// its key, pad and keyboard combine, unplugging lets go, and a paused game with a pad sleeps.
+// Needs a display: tests/e2e/gamepad.sh runs it in a session of its own. Exit status 1 if a check fails.
+#include <stdio.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "applib/renderer.h"
+#include "applib/surface.h"
+#include "applib/window.h"
+#include "game/game.h"
+#include "platform/sdl2/test_controls.h"
+#include "platform/win32.h"
+
+enum HeldBit {
+    LEFT = 1 << 0,
+    RIGHT = 1 << 1,
+    UP = 1 << 2,
+    DOWN = 1 << 3,
+    SPACE = 1 << 4,
+};
+
+static int failures;
+
+static void Check(bool ok, const char *what)
+{
+    printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+    failures += ok ? 0 : 1;
+}
+
+// Key messages the game's queue has delivered so far.
+static int keyMessages;
+
+static int KeyMessagesSeen(void)
+{
+    return keyMessages;
+}
+
+static void Pump(void)
+{
+    // Twice: the first pass reads the pad and queues its keys, the second takes what that queued.
+    for (int pass = 0; pass < 2; pass++) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_KEYDOWN || message.message == WM_KEYUP)
+                keyMessages++;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+// Frames as the main loop runs them while active, without the pacing.
+static void RunFrames(int count, int *mostShots)
+{
+    for (int frame = 0; frame < count; frame++) {
+        Pump();
+        FillSurface(backBuffer, WHITE);
+        InvalidateRect(mainWindow, nullptr, FALSE);
+        RunGameFrame();
+        int alive = 0;
+        for (const Actor &shot : shots)
+            alive += shot.alive ? 1 : 0;
+        if (mostShots && alive > *mostShots)
+            *mostShots = alive;
+    }
+}
+
+static unsigned HeldKeys(void)
+{
+    static const struct {
+        int virtualKey;
+        unsigned bit;
+    } KEYS[] = {{VK_LEFT, LEFT}, {VK_RIGHT, RIGHT}, {VK_UP, UP}, {VK_DOWN, DOWN}, {VK_SPACE, SPACE}};
+    unsigned held = 0;
+    for (const auto &key : KEYS)
+        if (GetKeyState(key.virtualKey) & 0x80)
+            held |= key.bit;
+    return held;
+}
+
+// One step on the pad or the keyboard, and every key that must be held after it.
+struct InputStep {
+    const char *what;
+    bool keyboard;
+    SdlTestPadControl control;
+    const char *keyName;
+    int value;
+    unsigned held;
+};
+
+static const InputStep PAD_MAPPING[] = {
+    {"D-pad left holds the left arrow", false, SDLTEST_PAD_DPAD_LEFT, nullptr, 1, LEFT},
+    {"D-pad left let go", false, SDLTEST_PAD_DPAD_LEFT, nullptr, 0, 0},
+    {"D-pad up holds the up arrow", false, SDLTEST_PAD_DPAD_UP, nullptr, 1, UP},
+    {"D-pad down as well holds both", false, SDLTEST_PAD_DPAD_DOWN, nullptr, 1, UP | DOWN},
+    {"D-pad up let go", false, SDLTEST_PAD_DPAD_UP, nullptr, 0, DOWN},
+    {"D-pad down let go", false, SDLTEST_PAD_DPAD_DOWN, nullptr, 0, 0},
+    {"stick left past the dead zone holds the left arrow", false, SDLTEST_PAD_STICK_X, nullptr, -20000, LEFT},
+    {"stick left inside the dead zone holds nothing", false, SDLTEST_PAD_STICK_X, nullptr, -6000, 0},
+    {"stick right holds the right arrow", false, SDLTEST_PAD_STICK_X, nullptr, 32767, RIGHT},
+    {"stick up and right holds both", false, SDLTEST_PAD_STICK_Y, nullptr, -20000, UP | RIGHT},
+    {"stick centred across", false, SDLTEST_PAD_STICK_X, nullptr, 0, UP},
+    {"stick down holds the down arrow", false, SDLTEST_PAD_STICK_Y, nullptr, 32767, DOWN},
+    {"stick centred", false, SDLTEST_PAD_STICK_Y, nullptr, 0, 0},
+    {"right trigger pulled holds space", false, SDLTEST_PAD_RIGHT_TRIGGER, nullptr, 30000, SPACE},
+    {"right trigger barely touched holds nothing", false, SDLTEST_PAD_RIGHT_TRIGGER, nullptr, 2000, 0},
+    {"south button holds space", false, SDLTEST_PAD_SOUTH, nullptr, 1, SPACE},
+    {"south button let go", false, SDLTEST_PAD_SOUTH, nullptr, 0, 0},
+};
+
+// A key goes up only once neither the pad nor the keyboard holds it, whichever lets go first.
+static const InputStep PAD_AND_KEYBOARD[] = {
+    {"pad holds right", false, SDLTEST_PAD_DPAD_RIGHT, nullptr, 1, RIGHT},
+    {"keyboard holds right too", true, SDLTEST_PAD_SOUTH, "Right", 1, RIGHT},
+    {"pad lets go, the keyboard still holds right", false, SDLTEST_PAD_DPAD_RIGHT, nullptr, 0, RIGHT},
+    {"keyboard lets go of right", true, SDLTEST_PAD_SOUTH, "Right", 0, 0},
+    {"keyboard holds space", true, SDLTEST_PAD_SOUTH, "Space", 1, SPACE},
+    {"pad's south button holds it too", false, SDLTEST_PAD_SOUTH, nullptr, 1, SPACE},
+    {"keyboard lets go, the pad still holds space", true, SDLTEST_PAD_SOUTH, "Space", 0, SPACE},
+    {"pad lets go of space", false, SDLTEST_PAD_SOUTH, nullptr, 0, 0},
+};
+
+static void RunSteps(const InputStep *steps, size_t count)
+{
+    for (size_t i = 0; i < count; i++) {
+        const InputStep &step = steps[i];
+        if (step.keyboard)
+            SdlTestKey(step.keyName, step.value != 0, false);
+        else
+            SdlTestPad(step.control, step.value);
+        Pump();
+        char what[160];
+        snprintf(what, sizeof what, "%s (held 0x%02X, want 0x%02X)", step.what, HeldKeys(), step.held);
+        Check(HeldKeys() == step.held, what);
+    }
+}
+
+static double Seconds(const struct timeval &time)
+{
+    return (double)time.tv_sec + (double)time.tv_usec / 1e6;
+}
+
+// The processor time the paused main loop takes over about three seconds, as a share of one core.
+// WaitMessage sleeps until an event comes: a key pressed from another thread ends the wait.
+static double PausedShareOfCore(void)
+{
+    std::thread waker([] {
+        sleep(3);
+        SdlTestKey("Left", true, false);
+        SdlTestKey("Left", false, false);
+    });
+    struct rusage before, after;
+    struct timespec start, now;
+    getrusage(RUSAGE_SELF, &before);
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    double elapsed = 0;
+    while (elapsed < 3.0) {
+        Pump();
+        WaitMessage();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        elapsed = (double)(now.tv_sec - start.tv_sec) + (double)(now.tv_nsec - start.tv_nsec) / 1e9;
+    }
+    getrusage(RUSAGE_SELF, &after);
+    waker.join();
+    Pump();
+    double used = Seconds(after.ru_utime) - Seconds(before.ru_utime) + Seconds(after.ru_stime) -
+                  Seconds(before.ru_stime);
+    return used / elapsed;
+}
+
+int main(void)
+{
+    // Each line as it is decided, also when the run is stopped.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    HWND window = CreateMainWindow(nullptr, SW_SHOWDEFAULT);
+    Check(window != nullptr, "the game's window opens");
+    if (!window)
+        return 1;
+    InitRenderer(window);
+    RunFrames(30, nullptr);
+    Check(HeldKeys() == 0, "no key is held before a pad is plugged in");
+
+    // plugged in while the game runs; held right and south move the ship and fire
+    Check(SdlTestAttachPad(), "a virtual pad is plugged in");
+    Pump();
+    int startX = player.x;
+    int mostShots = 0;
+    SdlTestPad(SDLTEST_PAD_DPAD_RIGHT, 1);
+    SdlTestPad(SDLTEST_PAD_SOUTH, 1);
+    RunFrames(60, &mostShots);
+    char what[160];
+    snprintf(what, sizeof what, "D-pad right moves the ship right (x %d to %d)", startX, player.x);
+    Check(player.x > startX, what);
+    snprintf(what, sizeof what, "the south button fires (up to %d shots alive)", mostShots);
+    Check(mostShots > 0, what);
+    SdlTestPad(SDLTEST_PAD_DPAD_RIGHT, 0);
+    SdlTestPad(SDLTEST_PAD_SOUTH, 0);
+    Pump();
+    Check(HeldKeys() == 0, "letting go of the pad lets go of the keys");
+
+    RunSteps(PAD_MAPPING, sizeof PAD_MAPPING / sizeof PAD_MAPPING[0]);
+    RunSteps(PAD_AND_KEYBOARD, sizeof PAD_AND_KEYBOARD / sizeof PAD_AND_KEYBOARD[0]);
+
+    // unplugging a pad lets go of what it held; plugging one in again works
+    SdlTestPad(SDLTEST_PAD_DPAD_UP, 1);
+    Pump();
+    Check(HeldKeys() == UP, "a pad holds up before it is unplugged");
+    SdlTestDetachPad();
+    Pump();
+    Check(HeldKeys() == 0, "unplugging the pad lets go of up");
+    Check(SdlTestAttachPad(), "a pad is plugged in again");
+    Pump();
+    SdlTestPad(SDLTEST_PAD_DPAD_LEFT, 1);
+    Pump();
+    Check(HeldKeys() == LEFT, "the pad plugged in again holds left");
+    SdlTestPad(SDLTEST_PAD_DPAD_LEFT, 0);
+    Pump();
+
+    // the fullscreen keys are the window's, never the game's; Enter alone is a key of the game
+    static const struct {
+        const char *what;
+        const char *keyName;
+        bool alt;
+        bool reachesGame;
+    } FULLSCREEN_KEYS[] = {
+        {"Alt+Enter does not reach the game", "Return", true, false},
+        {"Alt+Enter again does not reach the game", "Return", true, false},
+        {"F11 does not reach the game", "F11", false, false},
+        {"F11 again does not reach the game", "F11", false, false},
+        {"Enter alone reaches the game", "Return", false, true},
+    };
+    for (const auto &key : FULLSCREEN_KEYS) {
+        int messagesBefore = KeyMessagesSeen();
+        SdlTestKey(key.keyName, true, key.alt);
+        Pump();
+        bool held = (GetKeyState(VK_RETURN) & 0x80) != 0;
+        SdlTestKey(key.keyName, false, key.alt);
+        Pump();
+        Check((held || KeyMessagesSeen() != messagesBefore) == key.reachesGame, key.what);
+    }
+
+    // paused with a pad attached, the loop sleeps in WaitMessage
+    double share = PausedShareOfCore();
+    snprintf(what, sizeof what, "paused with a pad attached: %.3f %% of a core (under 1 %%)", share * 100);
+    Check(share < 0.01, what);
+
+    SdlTestDetachPad();
+    DestroyWindow(window);
+    return failures ? 1 : 0;
+}
