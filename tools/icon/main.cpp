@@ -42,7 +42,7 @@ static bool ParseRequest(const std::string &text, IconRequest &request)
 // The icon as a C++ header for the SDL backend: pixels 0xAARRGGBB, opaque, rows top-down.
 static std::string PixelsHeader(const IconImage &icon)
 {
-    std::string text = "// Made by vekmora-icon at build time: the window icon, the ship sprite scaled into a square.\n";
+    std::string text = "// Made by vekmora-icon at build time: the window icon, the ship scaled into a square.\n";
     text += "static const int WINDOW_ICON_SIZE = " + std::to_string(icon.width) + ";\n";
     text += "static const uint32_t WINDOW_ICON_PIXELS[] = {";
     char word[24];
@@ -74,7 +74,8 @@ static bool MakeIcon(const IconImage &sprite, int32_t size, IconImage &icon)
 {
     if (MakeSquareIcon(sprite, size, icon))
         return true;
-    fprintf(stderr, "vekmora-icon: the ship does not fit in %d px\n", (int)size);
+    fprintf(stderr, "vekmora-icon: the ship drew nothing (no Japanese font?) or does not fit in %d px\n",
+            (int)size);
     return false;
 }
 
