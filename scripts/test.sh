@@ -32,4 +32,5 @@ ctest --test-dir "$root/build/release" --output-on-failure -L e2e --no-tests=err
 check "packages: launcher, icons, metainfo, manual pages, .deb" scripts/check-package.sh
 check "Windows build under Wine" scripts/check-windows.sh
 check "fuzz targets, a minute in all" scripts/fuzz.sh 60
+check "soak, short form" scripts/soak.sh --short
 check "browser build in headless Chromium" tests/web/run.sh

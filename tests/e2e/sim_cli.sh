@@ -69,6 +69,16 @@ fi
 echo "== --help: the usage on standard output, status 0"
 help=$("$sim" --help) && [[ $help == usage:\ vekmora-sim\ --frames* ]] || fail "--help: status $?, \"$help\""
 
+echo "== a clock started near its end wraps to 0, the keys follow the run's frames, the checks hold"
+printf '0 D\n5 -\n' >down.keys
+"$sim" --frames 20 --start-frame 2147483640 --keys down.keys --check --dump wrap.jsonl || fail "wrap run: status $?"
+frames=$(sed 's/^{"frame":\([0-9]*\),.*/\1/' wrap.jsonl | tr '\n' ' ')
+[ "$frames" = "$(echo 214748364{0..7} {0..11}) " ] || fail "wrap run frames: $frames"
+# five frames of down from the first: 4 pixels each
+grep -q '"player":{"x":40,"y":260}' <(sed -n 5p wrap.jsonl) &&
+  grep -q '"player":{"x":40,"y":260}' <(tail -n1 wrap.jsonl) ||
+  fail "the keys did not follow the run's frames: $(sed -n 5p wrap.jsonl | cut -c1-120)"
+
 echo "== bad input: status 2, a message, no dump"
 cat >bad-letter.keys <<'KEYS'
 0 S
