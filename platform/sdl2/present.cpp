@@ -101,6 +101,24 @@ uint32_t *BackendClientPixels(int *stride)
     return present.staging;
 }
 
+// One row of pixels, each repeated factor times.
+static void WidenRow(uint32_t *out, const uint32_t *in, int width, int factor)
+{
+    // Twice, the commonest factor: one 64-bit store a pixel.
+    if (factor == 2) {
+        for (int x = 0; x < width; x++) {
+            uint64_t pair = in[x] * 0x0000000100000001ull;
+            memcpy(out + 2 * x, &pair, sizeof pair);
+        }
+        return;
+    }
+    for (int x = 0; x < width; x++) {
+        uint32_t *block = out + (ptrdiff_t)x * factor;
+        for (int copy = 0; copy < factor; copy++)
+            block[copy] = in[x];
+    }
+}
+
 // Nearest-neighbour enlargement of the staging pixels: each row is widened once, then repeated.
 static void EnlargeStaging(SDL_Surface *surface)
 {
@@ -111,9 +129,7 @@ static void EnlargeStaging(SDL_Surface *surface)
     for (int y = 0; y < present.clientHeight; y++) {
         const uint32_t *in = present.staging + (ptrdiff_t)y * width;
         uint32_t *out = frame + (ptrdiff_t)y * factor * pitch;
-        for (int x = 0; x < width; x++)
-            for (int copy = 0; copy < factor; copy++)
-                out[x * factor + copy] = in[x];
+        WidenRow(out, in, width, factor);
         for (int copy = 1; copy < factor; copy++)
             memcpy(out + copy * pitch, out, (size_t)width * factor * sizeof(uint32_t));
     }
