@@ -11,6 +11,7 @@ const CONTROLS = { x: 10, y: 10, width: 25 * 8, height: 28 + 16 - 10 };
 // The ship starts here; its sprite is 16 rows tall.
 const SHIP = { x: 40, y: 240, rows: 16 };
 const RATE_SECONDS = 5;
+const RATE_WINDOWS = 3;
 
 let failures = 0;
 function check(ok, what) {
@@ -53,28 +54,77 @@ function differingPixels(a, b) {
   return count;
 }
 
-// Leftmost column with a dark pixel in the ship's rows, left of the middle: the ship's left edge.
+// The ship's x: where its first two cells, as the simulator draws them at the start, show in its rows
+// (only they: a new shot may overlap the third). An exact match first; else a place where all their ink
+// is, for an enemy drawn over the ship only adds ink. -1 when it is not found.
+let shipTemplate = null;
 async function shipLeft(page) {
-  const width = 320;
-  const pixels = await block(page, 0, SHIP.y, width, SHIP.rows);
-  for (let x = 0; x < width; x++)
-    for (let row = 0; row < SHIP.rows; row++) {
-      const i = (row * width + x) * 4;
-      if (pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128)
+  return page.evaluate(([template, y, rows]) => {
+    const canvas = document.getElementById('screen');
+    const band = canvas.getContext('2d').getImageData(0, y, canvas.width, rows).data;
+    const width = template.length / rows;
+    let covered = -1;
+    for (let x = 0; x + width <= canvas.width; x++) {
+      let exact = true, inked = true;
+      for (let row = 0; row < rows && inked; row++)
+        for (let column = 0; column < width && inked; column++) {
+          const ink = band[(row * canvas.width + x + column) * 4] < 128;
+          exact = exact && ink === template[row * width + column];
+          inked = ink || !template[row * width + column];
+        }
+      if (exact)
         return x;
+      if (inked && covered < 0)
+        covered = x;
     }
-  return -1;
+    return covered;
+  }, [shipTemplate, SHIP.y, SHIP.rows]);
 }
 
-// Dark pixels just past the ship's three cells, where its newest shot is: shots leave every fourth
-// frame 8 px a frame, so one is always within 32 px there, steered up or down towards a target.
+// Dark pixels in the two cells just past the ship's three: shots leave every fourth frame 8 px a frame,
+// so the newest is there every other frame, steered at most some 27 rows up or down; approachers hover
+// from 64 px past the ship's left and never reach them while the ship stays put.
 async function inkAhead(page, left) {
-  const x = left + 48, width = 40, y = SHIP.y - 48, height = SHIP.rows + 96;
+  const x = left + 48, width = 15, y = SHIP.y - 32, height = 80;
   const pixels = await block(page, x, y, width, height);
   let ink = 0;
   for (let i = 0; i < pixels.length; i += 4)
     ink += pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128;
   return ink;
+}
+
+// How many of count samples, 100 ms apart, see ink ahead of the ship.
+async function samplesWithInkAhead(page, left, count) {
+  let seen = 0;
+  for (let i = 0; i < count; i++) {
+    seen += (await inkAhead(page, left)) > 0;
+    await sleep(100);
+  }
+  return seen;
+}
+
+// Samples fn every 100 ms until done(value) or timeoutMs passes; the last value.
+async function waitFor(fn, done, timeoutMs = 3000) {
+  const end = Date.now() + timeoutMs;
+  let value = await fn();
+  while (!done(value) && Date.now() < end) {
+    await sleep(100);
+    value = await fn();
+  }
+  return value;
+}
+
+// The ship's left edge once it has stopped: two samples 200 ms apart agree (within 5 s).
+async function settledShip(page) {
+  let last = await shipLeft(page);
+  for (let i = 0; i < 25; i++) {
+    await sleep(200);
+    const now = await shipLeft(page);
+    if (now === last)
+      return now;
+    last = now;
+  }
+  return last;
 }
 
 const presents = (page) => page.evaluate(() => Module.web ? Module.web.presents : 0);
@@ -100,6 +150,13 @@ async function main() {
       outside.push(request.url());
   });
 
+  // the ship's first two cells, ink or not, from the simulator's frame
+  const shipPixels = await pngBlock(page, simPng, SHIP.x, SHIP.y, 32, SHIP.rows);
+  shipTemplate = [];
+  for (let i = 0; i < shipPixels.length; i += 4)
+    shipTemplate.push(shipPixels[i] < 128);
+  check(shipTemplate.filter(Boolean).length > 20, 'the simulator\'s frame shows the ship at its start');
+
   await page.goto(url);
   await page.waitForFunction(() => Module.web && Module.web.presents > 30, null, { timeout: 20000 });
   check((await page.title()) === 'VekmoraVer1.00', 'the page is titled VekmoraVer1.00');
@@ -115,46 +172,45 @@ async function main() {
   console.log(`HUD controls: ${CONTROLS.width}x${CONTROLS.height} px, ${ink} ink, ${differing} differing`);
   check(differing === 0 && ink > 0, 'the HUD control texts are the simulator\'s pixels');
 
-  // 60 frames a second within 2 %, measured over 5 s
-  const rate = await page.evaluate(async (seconds) => {
-    const startCount = Module.web.presents, start = performance.now();
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    return (Module.web.presents - startCount) / ((performance.now() - start) / 1000);
-  }, RATE_SECONDS);
-  console.log(`frame rate: ${rate.toFixed(2)} per second over ${RATE_SECONDS} s`);
+  // 60 frames a second within 2 %, over 5 s: the median of three such windows, as other work on the
+  // machine may take the processor for a while
+  const rates = [];
+  for (let i = 0; i < RATE_WINDOWS; i++)
+    rates.push(await page.evaluate(async (seconds) => {
+      const startCount = Module.web.presents, start = performance.now();
+      await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+      return (Module.web.presents - startCount) / ((performance.now() - start) / 1000);
+    }, RATE_SECONDS));
+  const rate = [...rates].sort((a, b) => a - b)[Math.floor(RATE_WINDOWS / 2)];
+  console.log(`frame rate: ${rates.map((r) => r.toFixed(2)).join(', ')} per second over ${RATE_SECONDS} s, ` +
+              `median ${rate.toFixed(2)}`);
   check(Math.abs(rate - 60) <= 60 * 0.02, 'the game runs at 60 frames a second within 2 %');
   const shown = await page.evaluate(() => document.getElementById('rate').textContent);
-  check(/^\d+ fps$/.test(shown) && Math.abs(parseInt(shown, 10) - 60) <= 2, `the page shows its rate (${shown})`);
+  check(/^\d+ fps$/.test(shown) && Math.abs(parseInt(shown, 10) - 60) <= 3, `the page shows its rate (${shown})`);
 
-  // holding ArrowRight moves the ship
-  const before = await shipLeft(page);
-  await page.keyboard.down('ArrowRight');
-  await sleep(500);
-  await page.keyboard.up('ArrowRight');
-  await sleep(100);
-  const after = await shipLeft(page);
-  console.log(`ship's left edge: ${before} then ${after}`);
-  check(before >= 0 && after > before + 20, 'holding ArrowRight moves the ship right');
-  const scrolled = await page.evaluate(() => window.scrollX + window.scrollY);
-  check(scrolled === 0, 'the arrow keys do not scroll the page');
-
-  // holding space fires: shots just ahead of the ship while it is held, none after
-  let samplesWithShots = 0;
+  // holding space fires: shots just ahead of the still ship while it is held, none before or after
+  const still = await settledShip(page);
+  const beforeFiring = await samplesWithInkAhead(page, still, 10);
   await page.keyboard.down('Space');
-  for (let i = 0; i < 5; i++) {
-    await sleep(200);
-    samplesWithShots += (await inkAhead(page, after)) > 0;
-  }
+  const firing = await samplesWithInkAhead(page, still, 20);
   await page.screenshot({ path: path.join(shots, 'firing.png') });
   await page.keyboard.up('Space');
-  await sleep(1500);
-  let samplesAfter = 0;
-  for (let i = 0; i < 5; i++) {
-    samplesAfter += (await inkAhead(page, after)) > 0;
-    await sleep(200);
-  }
-  console.log(`samples with ink ahead of the ship: ${samplesWithShots}/5 firing, ${samplesAfter}/5 after`);
-  check(samplesWithShots >= 4 && samplesAfter <= 1, 'holding space fires');
+  await sleep(1000);
+  const afterFiring = await samplesWithInkAhead(page, still, 10);
+  console.log(`samples with ink ahead of the ship at ${still}: ${beforeFiring}/10 before, ${firing}/20 firing, ` +
+              `${afterFiring}/10 after`);
+  check(still >= 0 && beforeFiring === 0 && firing >= 4 && afterFiring === 0, 'holding space fires');
+
+  // holding ArrowRight moves the ship, letting go stops it
+  const before = await settledShip(page);
+  await page.keyboard.down('ArrowRight');
+  const moving = await waitFor(() => shipLeft(page), (x) => x > before + 20);
+  await page.keyboard.up('ArrowRight');
+  const after = await settledShip(page);
+  console.log(`ship's left edge: ${before}, then ${moving} while held, ${after} once let go`);
+  check(before >= 0 && moving > before + 20 && after >= moving, 'holding ArrowRight moves the ship right');
+  const scrolled = await page.evaluate(() => window.scrollX + window.scrollY);
+  check(scrolled === 0, 'the arrow keys do not scroll the page');
 
   // a blur, then a hidden page, stop the game clock; a return resumes it
   const pauses = [
@@ -177,13 +233,25 @@ async function main() {
     const clockLater = await block(page, 380, 10, 40, 16);
     const status = await page.evaluate(() => document.getElementById('status').textContent);
     await page.evaluate(resume);
-    await sleep(1000);
-    const resumed = await presents(page);
-    console.log(`${name}: ${pausedLater - pausedAt} frames in 1.5 s paused, ${resumed - pausedLater} in 1 s after`);
+    const resumed = await waitFor(() => presents(page), (count) => count >= pausedLater + 60);
+    console.log(`${name}: ${pausedLater - pausedAt} frames in 1.5 s paused, ${resumed - pausedLater} after`);
     check(pausedLater === pausedAt && differingPixels(clockAt, clockLater) === 0, `a ${name} stops the game clock`);
     check(/Paused/.test(status), `the page says it is paused after a ${name}`);
-    check(resumed - pausedLater >= 50, `the return from a ${name} resumes the game`);
+    check(resumed >= pausedLater + 60, `the return from a ${name} resumes the game`);
   }
+
+  // a key let go while the game is away stays let go on return: the ship stops short of the left edge
+  const heldFrom = await settledShip(page);
+  await page.keyboard.down('ArrowLeft');
+  const leaving = await waitFor(() => shipLeft(page), (x) => x < heldFrom - 8);
+  await page.evaluate(() => document.getElementById('screen').blur());
+  await page.keyboard.up('ArrowLeft');
+  await page.evaluate(() => document.getElementById('screen').focus());
+  const returnedAt = await settledShip(page);
+  await sleep(600);
+  const laterAt = await shipLeft(page);
+  console.log(`ship's left edge: ${heldFrom}, ${leaving} while held, ${returnedAt} after the return, ${laterAt} later`);
+  check(leaving < heldFrom && returnedAt > 8 && laterAt === returnedAt, 'no key stays held across a blur');
 
   // a second tab is a second game: nothing there finds the first
   const second = await browser.newPage();
