@@ -103,9 +103,12 @@ hud_matches_root() {
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
 # bad scale values end it with 2. Each case: name, status, start of the line, environment changes, arguments.
 # SDL_VIDEODRIVER empty is no choice, as when unset; ":65000" is a display no server answers.
+# Private folders for the single-instance check, so no other game running for this user is found instead.
+mkdir -m 0700 "$work/runtime" "$work/home" "$work/tmp"
 while IFS='|' read -r name expected_status expected_line environment arguments; do
   # shellcheck disable=SC2086 # both lists are split on purpose
-  timeout 10 env -u WAYLAND_DISPLAY -u VEKMORA_SCALE $environment "$program" $arguments \
+  timeout 10 env XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" HOME="$work/home" XDG_CACHE_HOME= \
+    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE $environment "$program" $arguments \
     >"$work/refused.out" 2>"$work/refused.err"
   refused_status=$?
   check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
