@@ -65,13 +65,34 @@ void CloseEnd(int *end)
     *end = -1;
 }
 
-// What a start writes on standard error goes to a file it hands back in its record.
+// The test's own folder, where each start keeps what it writes on standard error (errors-PID).
+char errorsFolder[64];
+
+std::string ErrorsFile(pid_t start)
+{
+    return std::string(errorsFolder) + "/errors-" + std::to_string(start);
+}
+
+// What a start writes on standard error (a sanitizer's report too) goes to its file, and into its record.
 FILE *CaptureErrors(void)
 {
-    FILE *errors = tmpfile();
+    FILE *errors = fopen(ErrorsFile(getpid()).c_str(), "w+");
     if (errors)
         dup2(fileno(errors), 2);
     return errors;
+}
+
+// For the message of a start that handed back no record: what it wrote before it ended.
+std::string ErrorsOf(const ChildRun &start)
+{
+    std::string text = "standard error of process " + std::to_string(start.pid) + ":\n";
+    FILE *errors = fopen(ErrorsFile(start.pid).c_str(), "r");
+    if (!errors)
+        return text + "(none kept)";
+    char buffer[4096];
+    size_t length = fread(buffer, 1, sizeof buffer, errors);
+    fclose(errors);
+    return text + std::string(buffer, length);
 }
 
 void ReadErrors(FILE *errors, char *text, size_t size)
@@ -97,6 +118,7 @@ protected:
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("TMPDIR", base, 1);
+        snprintf(errorsFolder, sizeof errorsFolder, "%s", base);
         setenv("XDG_CACHE_HOME", (std::string(base) + "/cache").c_str(), 1);
         OpenSession(false);
     }
@@ -216,7 +238,10 @@ bool RunStarts(int count, bool together, StartRecord *records)
         allDone = AwaitDone();
     CloseEnd(&session.stop[1]);
     for (int i = 0; i < count && i < 16; i++)
-        allDone = FinishChild(runs[i], records[i]) && allDone;
+        if (!FinishChild(runs[i], records[i])) {
+            ADD_FAILURE() << "start " << i << " handed back no record; " << ErrorsOf(runs[i]);
+            allDone = false;
+        }
     return allDone;
 }
 
@@ -262,7 +287,7 @@ TEST_F(Instance, SecondStartFindsRestoresAndRaisesTheFirst)
     ASSERT_TRUE(RunInChild(ViewTheFirst, view));
     CloseEnd(&session.stop[1]);
     StartRecord record{};
-    ASSERT_TRUE(FinishChild(first, record));
+    ASSERT_TRUE(FinishChild(first, record)) << ErrorsOf(first);
 
     EXPECT_TRUE(view.found);
     EXPECT_TRUE(view.iconicBefore);
@@ -420,7 +445,7 @@ TEST_F(Instance, AnotherUserCannotReachTheSocket)
     ASSERT_TRUE(RunInChild(ReachAsNobody, stranger));
     CloseEnd(&session.stop[1]);
     StartRecord record{};
-    ASSERT_TRUE(FinishChild(first, record));
+    ASSERT_TRUE(FinishChild(first, record)) << ErrorsOf(first);
     EXPECT_TRUE(stranger.becameNobody);
     EXPECT_TRUE(stranger.pathFits);
     EXPECT_FALSE(stranger.connected) << "another user connected";
@@ -460,8 +485,8 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     ASSERT_TRUE(AwaitDone()) << "the waiter's part is over";
     CloseEnd(&session.stop[1]);
     StartRecord held{}, waited{};
-    ASSERT_TRUE(FinishChild(holder, held));
-    ASSERT_TRUE(FinishChild(waiter, waited));
+    ASSERT_TRUE(FinishChild(holder, held)) << ErrorsOf(holder);
+    ASSERT_TRUE(FinishChild(waiter, waited)) << ErrorsOf(waiter);
     EXPECT_FALSE(held.foundOther);
     EXPECT_TRUE(held.madeWindow);
     EXPECT_TRUE(waited.foundOther);
@@ -525,10 +550,10 @@ TEST_F(Instance, RunningInstanceThatDoesNotAnswerIsAPlatformFailure)
         if (first.pid > 0)
             kill(first.pid, SIGCONT);
         CloseEnd(&session.stop[1]);
-        ASSERT_TRUE(FinishChild(run, second)) << c.name;
+        ASSERT_TRUE(FinishChild(run, second)) << c.name << ErrorsOf(run);
         StartRecord record{};
         bool firstEnded = first.pid < 0 || FinishChild(first, record);
-        ASSERT_TRUE(firstEnded) << c.name;
+        ASSERT_TRUE(firstEnded) << c.name << ": " << ErrorsOf(first);
         if (silent >= 0)
             close(silent);
         EXPECT_TRUE(second.foundOther) << c.name;
@@ -731,8 +756,8 @@ TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
         close(connections[i]);
     CloseEnd(&session.stop[1]);
     StartRecord second{}, record{};
-    ASSERT_TRUE(FinishChild(secondRun, second));
-    ASSERT_TRUE(FinishChild(first, record));
+    ASSERT_TRUE(FinishChild(secondRun, second)) << ErrorsOf(secondRun);
+    ASSERT_TRUE(FinishChild(first, record)) << ErrorsOf(first);
     EXPECT_TRUE(second.foundOther);
     EXPECT_TRUE(record.madeWindow);
     EXPECT_FALSE(record.minimisedAtEnd);
@@ -781,10 +806,10 @@ TEST_F(Instance, IsIconicIsAnsweredWhileTheMainThreadIsBusyAndRestoreWakesIt)
     ASSERT_TRUE(AwaitDone()) << "IsIconic was answered without the main thread";
     CloseEnd(&session.go[1]);
     RemoteView view{};
-    ASSERT_TRUE(FinishChild(second, view));
+    ASSERT_TRUE(FinishChild(second, view)) << ErrorsOf(second);
     CloseEnd(&session.stop[1]);
     StartRecord record{};
-    ASSERT_TRUE(FinishChild(first, record));
+    ASSERT_TRUE(FinishChild(first, record)) << ErrorsOf(first);
     EXPECT_TRUE(view.found);
     EXPECT_TRUE(view.iconicBefore);
     EXPECT_TRUE(view.restoreAnswered);
