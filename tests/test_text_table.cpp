@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "platform/core/text_glyphs.h"
 #include "platform/win32.h"
+#include "tools/sim/hold_keys.h"
 
 static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
@@ -56,13 +57,19 @@ static void HoldKeysAt(int frame)
     for (int i = 0; i < (int)(sizeof KEY_SCHEDULE / sizeof KEY_SCHEDULE[0]); i++)
         if (KEY_SCHEDULE[i].frame <= frame)
             row = i;
-    BYTE state[256] = {};
-    state[VK_LEFT] = KEY_SCHEDULE[row].left ? 0x80 : 0;
-    state[VK_RIGHT] = KEY_SCHEDULE[row].right ? 0x80 : 0;
-    state[VK_UP] = KEY_SCHEDULE[row].up ? 0x80 : 0;
-    state[VK_DOWN] = KEY_SCHEDULE[row].down ? 0x80 : 0;
-    state[VK_SPACE] = KEY_SCHEDULE[row].space ? 0x80 : 0;
-    SetKeyboardState(state);
+    int held[5];
+    size_t count = 0;
+    if (KEY_SCHEDULE[row].left)
+        held[count++] = VK_LEFT;
+    if (KEY_SCHEDULE[row].right)
+        held[count++] = VK_RIGHT;
+    if (KEY_SCHEDULE[row].up)
+        held[count++] = VK_UP;
+    if (KEY_SCHEDULE[row].down)
+        held[count++] = VK_DOWN;
+    if (KEY_SCHEDULE[row].space)
+        held[count++] = VK_SPACE;
+    HoldKeys(held, count);
 }
 
 TEST(TextTable, FramesAreTheFreeTypeSimulatorsFrames)

@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
+#include "tools/sim/hold_keys.h"
 
 // The game's window style: a caption, the system menu and a minimise box.
 const DWORD GAME_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -121,8 +122,7 @@ protected:
         DestroyWindow(window);
         EmptyQueue();
         HeadlessSetPumpHook(nullptr);
-        BYTE noKeys[256] = {};
-        SetKeyboardState(noKeys);
+        HoldKeys({});
         recording = Recording{};
     }
 };
