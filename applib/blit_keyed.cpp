@@ -33,7 +33,9 @@ void BlitKeyed(Surface &destination, const Surface &source, int32_t x, int32_t y
     uint32_t keyColour = key & 0xFFFFFFu;
     void (*copyKeyed)(uint32_t *, const uint32_t *, int64_t, uint32_t) = FastestPixelRowPath().copyKeyed;
 
-    for (int64_t j = firstRow; j < endRow; j++) {
+    // Last stored row first: the strip was just filled in stored order, so its last rows are the likeliest
+    // still to be in the level-1 cache.
+    for (int64_t j = endRow - 1; j >= firstRow; j--) {
         const uint32_t *from = source.bits + j * sourceWidth + firstColumn;
         // The first column's index in 64 bits: for a negative x, row start + x would lie before the array.
         uint32_t *to = destination.bits + ((rowShift + j) * destinationWidth + x + firstColumn);

@@ -9,7 +9,6 @@
 typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 typedef uint64_t Words2 __attribute__((vector_size(16)));
 typedef uint32_t Pixels8 __attribute__((vector_size(32)));
-typedef uint64_t Words4 __attribute__((vector_size(32)));
 
 static inline void FillRowPlain(uint32_t *to, int64_t count, uint32_t colour)
 {
@@ -52,10 +51,22 @@ static inline __attribute__((always_inline)) void CopyKeyedStep(uint32_t *to, co
     memcpy(to, &target, sizeof target);
 }
 
-// Eight steps at a time are first asked whether any of their pixels differs from key: most of a strip is key,
-// and a block that is all key leaves the destination unread and unwritten. Words views the same bits as
-// 64-bit lanes for that question.
+// Whether any bit of a step is set, asked through 64-bit lanes: portable, if a few instructions long.
 template <typename Pixels, typename Words>
+struct AnyBitByWords {
+    static inline __attribute__((always_inline)) bool Of(const Pixels &pixels)
+    {
+        Words folded = (Words)pixels;
+        uint64_t any = 0;
+        for (size_t word = 0; word < sizeof(Words) / sizeof(uint64_t); word++)
+            any |= folded[word];
+        return any != 0;
+    }
+};
+
+// Eight steps at a time are first asked whether any of their pixels differs from key: most of a strip is key,
+// and a block that is all key leaves the destination unread and unwritten. AnyBit answers for one step.
+template <typename Pixels, typename AnyBit>
 static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *to, const uint32_t *from,
                                                                       int64_t count, uint32_t key)
 {
@@ -69,14 +80,21 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
             memcpy(&source, from + i + step, sizeof source);
             differs |= source ^ key;
         }
-        Words folded = (Words)(differs & 0xFFFFFFu);
-        uint64_t any = 0;
-        for (size_t word = 0; word < sizeof(Words) / sizeof(uint64_t); word++)
-            any |= folded[word];
-        if (any == 0)
+        if (!AnyBit::Of(differs & 0xFFFFFFu))
             continue;
-        for (int64_t step = 0; step < block; step += lanes)
-            CopyKeyedStep<Pixels>(to + i + step, from + i + step, key);
+        // Within a block that has some, steps without any are passed over as well.
+        for (int64_t step = 0; step < block; step += lanes) {
+            Pixels source;
+            memcpy(&source, from + i + step, sizeof source);
+            Pixels differ = (source ^ key) & 0xFFFFFFu;
+            if (!AnyBit::Of(differ))
+                continue;
+            Pixels target;
+            memcpy(&target, to + i + step, sizeof target);
+            Pixels keyed = (Pixels)(differ == 0);
+            target = (source & ~keyed) | (target & keyed);
+            memcpy(to + i + step, &target, sizeof target);
+        }
     }
     for (; i + lanes <= count; i += lanes)
         CopyKeyedStep<Pixels>(to + i, from + i, key);

@@ -9,7 +9,7 @@ static void FillRowVector4(uint32_t *to, int64_t count, uint32_t colour)
 
 static void CopyKeyedRowVector4(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
 {
-    CopyKeyedRowVector<Pixels4, Words2>(to, from, count, key);
+    CopyKeyedRowVector<Pixels4, AnyBitByWords<Pixels4, Words2>>(to, from, count, key);
 }
 
 static void FillRowScalar(uint32_t *to, int64_t count, uint32_t colour)

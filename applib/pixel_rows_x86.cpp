@@ -2,6 +2,17 @@
 #include "applib/pixel_rows.h"
 #include "applib/pixel_rows_kernels.h"
 
+typedef long long Quads4 __attribute__((vector_size(32)));
+
+// Whether any bit of eight pixels is set, in one vptest instead of the portable fold. By reference: a
+// 256-bit value passed between functions compiled for different instruction sets would change the ABI.
+struct AnyBitAvx2 {
+    __attribute__((target("avx2"))) static inline bool Of(const Pixels8 &pixels)
+    {
+        return !__builtin_ia32_ptestz256((Quads4)pixels, (Quads4)pixels);
+    }
+};
+
 __attribute__((target("avx2"))) static void FillRowAvx2(uint32_t *to, int64_t count, uint32_t colour)
 {
     FillRowVector<Pixels8>(to, count, colour);
@@ -10,7 +21,7 @@ __attribute__((target("avx2"))) static void FillRowAvx2(uint32_t *to, int64_t co
 __attribute__((target("avx2"))) static void CopyKeyedRowAvx2(uint32_t *to, const uint32_t *from, int64_t count,
                                                               uint32_t key)
 {
-    CopyKeyedRowVector<Pixels8, Words4>(to, from, count, key);
+    CopyKeyedRowVector<Pixels8, AnyBitAvx2>(to, from, count, key);
 }
 
 // SSE2 is the baseline of both builds (-msse2 on i686), so the four-pixel step needs no check.
@@ -21,7 +32,7 @@ static void FillRowSse2(uint32_t *to, int64_t count, uint32_t colour)
 
 static void CopyKeyedRowSse2(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
 {
-    CopyKeyedRowVector<Pixels4, Words2>(to, from, count, key);
+    CopyKeyedRowVector<Pixels4, AnyBitByWords<Pixels4, Words2>>(to, from, count, key);
 }
 
 static void FillRowScalar(uint32_t *to, int64_t count, uint32_t colour)
