@@ -36,15 +36,19 @@ static void FillRow(const GdiPixels &pixels, int64_t y, int64_t left, int64_t ri
 static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int64_t penX, int64_t baseline,
                       uint32_t value)
 {
+    // Copies the stores below cannot alias: a pixel store may otherwise change any int the loop reads.
+    const int64_t first = penX + glyph.left;
+    const int64_t width = pixels.width;
     for (int row = 0; row < glyph.rows; row++) {
         int64_t y = baseline - glyph.top + row;
         if (y < 0 || y >= pixels.height)
             continue;
         uint32_t *line = pixels.topRow + (ptrdiff_t)y * pixels.stride;
-        uint64_t bits = glyph.bits[row];
-        for (int column = 0; bits; column++, bits <<= 1) {
-            int64_t x = penX + glyph.left + column;
-            if ((bits >> 63) && x >= 0 && x < pixels.width)
+        // One step per set bit (bit 63 is column 0), clearing the lowest each time: walking every bit
+        // mispredicts at each edge of the ink.
+        for (uint64_t bits = glyph.bits[row]; bits; bits &= bits - 1) {
+            int64_t x = first + 63 - __builtin_ctzll(bits);
+            if (x >= 0 && x < width)
                 line[x] = value;
         }
     }
