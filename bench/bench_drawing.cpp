@@ -29,6 +29,18 @@ void BM_FillBackBuffer(benchmark::State &state)
 }
 BENCHMARK(BM_FillBackBuffer);
 
+// The strip's fill alone, as every sprite does it before its text.
+void BM_FillStrip(benchmark::State &state)
+{
+    EnsureRenderer();
+    for (auto _ : state) {
+        FillSurface(textStrip, KEY_GREEN);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * 640 * 16 * 4);
+}
+BENCHMARK(BM_FillStrip);
+
 // Arguments: x, y, and the strip columns and rows that fall on the back buffer there.
 void BM_BlitStrip(benchmark::State &state)
 {

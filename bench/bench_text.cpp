@@ -6,6 +6,9 @@
 static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 // The jitterer's sprite: 8 bytes, single- and double-byte characters.
 static const char SPRITE[] = "\x28\x81\x4B\x84\x44\x81\x4B\x29";
+// The longest text the game draws: 25 bytes, twelve double-byte characters and a space.
+static const char LONGEST_TEXT[] =
+    "\x83\x58\x83\x79\x81\x5B\x83\x58\x83\x4C\x81\x5B\x20\x83\x56\x83\x87\x83\x62\x83\x67\x94\xAD\x8E\xCB";
 
 static HDC StripDc(void)
 {
@@ -45,14 +48,16 @@ static void BM_SpriteFontAndText(benchmark::State &state)
 BENCHMARK(BM_SpriteFontAndText);
 
 // The text alone with the font kept, to show what the font's creation adds.
-static void BM_TextOnly(benchmark::State &state)
+static void BM_TextOnly(benchmark::State &state, const char *text)
 {
     HDC dc = StripDc();
     HFONT font = SpriteFont();
     SelectObject(dc, font);
+    int length = lstrlenA(text);
     for (auto _ : state)
-        TextOutA(dc, 0, 0, SPRITE, 8);
+        TextOutA(dc, 0, 0, text, length);
 }
-BENCHMARK(BM_TextOnly);
+BENCHMARK_CAPTURE(BM_TextOnly, jitterer, SPRITE);
+BENCHMARK_CAPTURE(BM_TextOnly, longest_text, LONGEST_TEXT);
 
 BENCHMARK_MAIN();
