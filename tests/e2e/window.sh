@@ -305,6 +305,30 @@ stop_game
 status=$?
 check "the scaled program exits with 0 when closed (got $status)" test "$status" -eq 0
 
+# The desktop's scale when none is asked for: GDK_SCALE, else Xft.dpi, else the screen's dpi, over 96 and
+# rounded down, never more than fits the screen with the frame. Each case: name, screen, screen dpi,
+# Xft.dpi (- for none), environment, arguments, client size.
+while IFS='|' read -r name screen dpi xft_dpi environment arguments expected; do
+  xsession_start "$screen" "$dpi" || exit 1
+  [ "$xft_dpi" = - ] || xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$xft_dpi"
+  # shellcheck disable=SC2086 # both lists are split on purpose
+  env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  size=$([ -n "$window" ] && geometry | cut -d+ -f1)
+  check "$name: the client area is $expected (got $size)" test "$size" = "$expected"
+  stop_game
+done <<'CASES'
+Xft.dpi 192|2560x1600|96|192|||1280x960
+Xft.dpi 192 on a screen too small for 2x|1280x1024|96|192|||640x480
+Xft.dpi 287, rounded down|2560x1600|96|287|||1280x960
+GDK_SCALE=3 over Xft.dpi|2560x1600|96|96|GDK_SCALE=3||1920x1440
+a 192 dpi screen|2560x1600|192|-|||1280x960
+Xft.dpi 96 over a 192 dpi screen|2560x1600|192|96|||640x480
+--scale 1 over GDK_SCALE=2|2560x1600|96|-|GDK_SCALE=2|--scale 1|640x480
+CASES
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; program output:"
   cat "$work/game.log"
