@@ -30,6 +30,9 @@ static inline __attribute__((always_inline)) void FillRowVector(uint32_t *to, in
     const int64_t lanes = sizeof(Pixels) / sizeof(uint32_t);
     Pixels block = (Pixels){} + colour;
     int64_t i = 0;
+    // Single pixels up to a vector boundary: a store that straddles two cache lines costs two.
+    for (; i < count && (uintptr_t)(to + i) % sizeof(Pixels) != 0; i++)
+        to[i] = colour;
     // memcpy: rows start at any pixel, so the stores are unaligned.
     for (; i + lanes <= count; i += lanes)
         memcpy(to + i, &block, sizeof block);
@@ -73,6 +76,10 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
     const int64_t lanes = sizeof(Pixels) / sizeof(uint32_t);
     const int64_t block = 8 * lanes;
     int64_t i = 0;
+    // Single pixels up to a vector boundary of the source, whose loads are the most.
+    for (; i < count && (uintptr_t)(from + i) % sizeof(Pixels) != 0; i++)
+        if ((from[i] & 0xFFFFFFu) != key)
+            to[i] = from[i];
     for (; i + block <= count; i += block) {
         Pixels differs = {};
         for (int64_t step = 0; step < block; step += lanes) {
