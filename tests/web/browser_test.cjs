@@ -1,15 +1,18 @@
 // Drives the browser build in Debian's headless Chromium and checks what a player sees.
-// Usage: node browser_test.cjs URL SIMULATOR_FRAME.png SCREENSHOT_FOLDER (playwright-core on NODE_PATH)
+// Usage: node browser_test.cjs URL START.png FIRING.png SCREENSHOT_FOLDER (playwright-core on NODE_PATH)
+// START.png and FIRING.png: the Linux simulator's frame 0, without keys and with space held.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
-const [url, simPng, shots] = process.argv.slice(2);
+const [url, simPng, firingPng, shots] = process.argv.slice(2);
 // The HUD's two control texts: 13 and 25 half-width cells of 8 px from (10, 10) and (10, 28).
 const CONTROLS = { x: 10, y: 10, width: 25 * 8, height: 28 + 16 - 10 };
 // The ship starts here; its sprite is 16 rows tall.
 const SHIP = { x: 40, y: 240, rows: 16 };
+// The first shot in the firing frame is at (82, 240); its dot with a white margin is this block.
+const SHOT_DOT = { x: 86, y: 243, side: 8 };
 const RATE_SECONDS = 5;
 const RATE_WINDOWS = 3;
 
@@ -81,27 +84,37 @@ async function shipLeft(page) {
   }, [shipTemplate, SHIP.y, SHIP.rows]);
 }
 
-// Dark pixels in the two cells just past the ship's three: shots leave every fourth frame 8 px a frame,
-// so the newest is there every other frame, steered at most some 27 rows up or down; approachers hover
-// from 64 px past the ship's left and never reach them while the ship stays put.
-async function inkAhead(page, left) {
-  const x = left + 48, width = 15, y = SHIP.y - 32, height = 80;
-  const pixels = await block(page, x, y, width, height);
-  let ink = 0;
-  for (let i = 0; i < pixels.length; i += 4)
-    ink += pixels[i] < 128 && pixels[i + 1] < 128 && pixels[i + 2] < 128;
-  return ink;
+// How many shots the canvas shows: places where the shot's dot and its white margin are exactly as the
+// simulator draws them. A few enemies have such dots too, so counts are compared, not taken as zero.
+let shotTemplate = null;
+async function shotsShown(page) {
+  return page.evaluate(([template, side]) => {
+    const canvas = document.getElementById('screen');
+    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let y = 0; y + side <= canvas.height; y++)
+      for (let x = 0; x + side <= canvas.width; x++) {
+        let same = true;
+        for (let row = 0; row < side && same; row++)
+          for (let column = 0; column < side && same; column++)
+            same = (pixels[((y + row) * canvas.width + x + column) * 4] < 128) === template[row * side + column];
+        count += same;
+      }
+    return count;
+  }, [shotTemplate, SHOT_DOT.side]);
 }
 
-// How many of count samples, 100 ms apart, see ink ahead of the ship.
-async function samplesWithInkAhead(page, left, count) {
-  let seen = 0;
+// The shots shown in count samples, 100 ms apart, sorted.
+async function shotSamples(page, count) {
+  const samples = [];
   for (let i = 0; i < count; i++) {
-    seen += (await inkAhead(page, left)) > 0;
+    samples.push(await shotsShown(page));
     await sleep(100);
   }
-  return seen;
+  return samples.sort((a, b) => a - b);
 }
+
+const median = (sorted) => sorted[Math.floor(sorted.length / 2)];
 
 // Samples fn every 100 ms until done(value) or timeoutMs passes; the last value.
 async function waitFor(fn, done, timeoutMs = 3000) {
@@ -156,6 +169,16 @@ async function main() {
   for (let i = 0; i < shipPixels.length; i += 4)
     shipTemplate.push(shipPixels[i] < 128);
   check(shipTemplate.filter(Boolean).length > 20, 'the simulator\'s frame shows the ship at its start');
+  const dotPixels = await pngBlock(page, firingPng, SHOT_DOT.x, SHOT_DOT.y, SHOT_DOT.side, SHOT_DOT.side);
+  shotTemplate = [];
+  for (let i = 0; i < dotPixels.length; i += 4)
+    shotTemplate.push(dotPixels[i] < 128);
+  const dotInk = shotTemplate.filter(Boolean).length;
+  const margin = [0, 1, 2, SHOT_DOT.side - 3, SHOT_DOT.side - 2, SHOT_DOT.side - 1];
+  check(dotInk > 0 && margin.every((i) => margin.every((j) => !shotTemplate[i * SHOT_DOT.side + j])) &&
+        [0, SHOT_DOT.side - 1].every((i) => [...Array(SHOT_DOT.side).keys()].every((j) =>
+          !shotTemplate[i * SHOT_DOT.side + j] && !shotTemplate[j * SHOT_DOT.side + i])),
+        `the simulator's firing frame shows the shot's dot inside a white margin (${dotInk} px)`);
 
   await page.goto(url);
   await page.waitForFunction(() => Module.web && Module.web.presents > 30, null, { timeout: 20000 });
@@ -188,18 +211,19 @@ async function main() {
   const shown = await page.evaluate(() => document.getElementById('rate').textContent);
   check(/^\d+ fps$/.test(shown) && Math.abs(parseInt(shown, 10) - 60) <= 3, `the page shows its rate (${shown})`);
 
-  // holding space fires: shots just ahead of the still ship while it is held, none before or after
-  const still = await settledShip(page);
-  const beforeFiring = await samplesWithInkAhead(page, still, 10);
+  // holding space fires: many more shots while it is held than before or after
+  const beforeFiring = await shotSamples(page, 10);
   await page.keyboard.down('Space');
-  const firing = await samplesWithInkAhead(page, still, 20);
+  await sleep(1000);
+  const firing = await shotSamples(page, 10);
   await page.screenshot({ path: path.join(shots, 'firing.png') });
   await page.keyboard.up('Space');
-  await sleep(1000);
-  const afterFiring = await samplesWithInkAhead(page, still, 10);
-  console.log(`samples with ink ahead of the ship at ${still}: ${beforeFiring}/10 before, ${firing}/20 firing, ` +
-              `${afterFiring}/10 after`);
-  check(still >= 0 && beforeFiring === 0 && firing >= 4 && afterFiring === 0, 'holding space fires');
+  await sleep(1500);
+  const afterFiring = await shotSamples(page, 10);
+  console.log(`shots shown: median ${median(beforeFiring)} before, ${median(firing)} firing ` +
+              `(least ${firing[0]}), ${median(afterFiring)} after`);
+  check(median(firing) >= median(beforeFiring) + 5 && median(firing) >= median(afterFiring) + 5,
+        'holding space fires');
 
   // holding ArrowRight moves the ship, letting go stops it
   const before = await settledShip(page);

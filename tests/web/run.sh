@@ -32,7 +32,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$sim" --frames 1 --png "0:$work/sim.png" >/dev/null
+"$sim" --frames 1 --png "0:$work/start.png" >/dev/null
+printf '0 S\n' >"$work/fire.keys"
+"$sim" --frames 1 --keys "$work/fire.keys" --png "0:$work/firing.png" >/dev/null
 
 # A local static server on a free port, told by its first line.
 python3 -u -m http.server 0 --bind 127.0.0.1 -d "$root/build/web" >"$work/server.log" 2>&1 &
@@ -45,5 +47,5 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "FAIL: the static server did not start"; cat "$work/server.log"; exit 1; }
 
-NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/sim.png" \
-  "${VEKMORA_WEB_SHOTS:-$work}"
+NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/start.png" \
+  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}"
