@@ -22,8 +22,9 @@ cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_TESTS=OFF -DVEK
 cmake --build "$host" --target vekmora_baked_glyphs -j"$jobs" >/dev/null
 
 echo "== building with Emscripten"
+# emcmake names the command it runs on standard error; errors still show.
 emcmake cmake -S "$root" -B "$cross" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_WERROR=ON \
-        -DVEKMORA_BAKED_GLYPHS="$host/tools/glyphs/baked_glyphs.cpp" >/dev/null
+        -DVEKMORA_BAKED_GLYPHS="$host/tools/glyphs/baked_glyphs.cpp" >/dev/null 2> >(grep -v '^configure: ' >&2)
 cmake --build "$cross" -j"$jobs" >/dev/null
 
 mkdir -p "$out"
