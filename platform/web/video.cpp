@@ -10,7 +10,7 @@
 #include "platform/win32.h"
 
 enum {
-    // Event kinds the page queues (web.events in video.cpp's script).
+    // Event kinds the page's listeners queue (web.push below).
     WEB_EVENT_NONE = 0,
     WEB_EVENT_KEY_DOWN = 1,
     WEB_EVENT_KEY_UP = 2,
@@ -41,7 +41,7 @@ static const struct {
     {"ArrowLeft", VK_LEFT},     {"ArrowRight", VK_RIGHT},   {"ArrowUp", VK_UP},         {"ArrowDown", VK_DOWN},
     {"Space", VK_SPACE},        {"Enter", VK_RETURN},       {"Escape", VK_ESCAPE},      {"Backspace", VK_BACK},
     {"Tab", VK_TAB},            {"ShiftLeft", VK_SHIFT},    {"ShiftRight", VK_SHIFT},   {"ControlLeft", VK_CONTROL},
-    {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU},     {"AltRight", VK_MENU},
+    {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU},     {"AltRight", VK_MENU},      {"NumpadEnter", VK_RETURN},
 };
 
 static int VirtualKey(const char *code)
@@ -101,17 +101,25 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     };
     // Keys that would scroll the page or move the focus away from the game.
     var kept = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space"]);
+    // With NumLock off the keypad's 4, 6, 8 and 2 are the arrows, as on Windows.
+    var keyCode = function(event) {
+        if (/^Numpad[2468]$/.test(event.code) && /^Arrow/.test(event.key))
+            return event.key;
+        return event.code;
+    };
     canvas.addEventListener("keydown", function(event) {
-        if (kept.has(event.code))
+        var code = keyCode(event);
+        if (kept.has(code))
             event.preventDefault();
-        web.held.add(event.code);
-        web.push(1, event.code);
+        web.held.add(code);
+        web.push(1, code);
     });
     canvas.addEventListener("keyup", function(event) {
-        if (kept.has(event.code))
+        var code = keyCode(event);
+        if (kept.has(code))
             event.preventDefault();
-        web.held.delete(event.code);
-        web.push(2, event.code);
+        web.held.delete(code);
+        web.push(2, code);
     });
     canvas.addEventListener("focus", web.update);
     canvas.addEventListener("blur", web.update);

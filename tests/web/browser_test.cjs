@@ -277,6 +277,20 @@ async function main() {
   console.log(`ship's left edge: ${heldFrom}, ${leaving} while held, ${returnedAt} after the return, ${laterAt} later`);
   check(leaving < heldFrom && returnedAt > 8 && laterAt === returnedAt, 'no key stays held across a blur');
 
+  // the keypad's 6 is the right arrow with NumLock off (its key says so), a digit with it on
+  const keypad = [['Numpad6 as ArrowRight', 'ArrowRight', true], ['Numpad6 as 6', '6', false]];
+  for (const [name, key, moves] of keypad) {
+    const from = await settledShip(page);
+    const press = (type) => page.evaluate(([type, key]) => document.getElementById('screen').dispatchEvent(
+      new KeyboardEvent(type, { code: 'Numpad6', key: key, bubbles: true, cancelable: true })), [type, key]);
+    await press('keydown');
+    await sleep(400);
+    await press('keyup');
+    const to = await settledShip(page);
+    console.log(`${name}: ship's left edge ${from} then ${to}`);
+    check(moves ? to > from + 8 : to === from, `${name} ${moves ? 'moves' : 'does not move'} the ship`);
+  }
+
   // a second tab is a second game: nothing there finds the first
   const second = await browser.newPage();
   second.on('console', (message) => {
