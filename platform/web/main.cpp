@@ -17,6 +17,13 @@ EM_JS(void, WebShowFailure, (const char *reasonUtf8), {
         line.textContent = "Vekmora stopped: " + reason;
 });
 
+// The game has ended by itself: the page says so instead of looking as if it still loads.
+EM_JS(void, WebShowEnded, (int exitCode), {
+    var line = document.getElementById("status");
+    if (line)
+        line.textContent = "Vekmora has ended (status " + exitCode + "): reload the page to play again";
+});
+
 int main(void)
 {
     static char emptyCommandLine[] = "";
@@ -25,5 +32,6 @@ int main(void)
         WebShowFailure(failure);
         return 1;
     }
+    WebShowEnded(exitCode);
     return exitCode;
 }

@@ -79,6 +79,8 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     web.image = web.context.createImageData(width, height);
     document.title = UTF8ToString(titleUtf8);
     web.push = function(kind, code) {
+        if (web.closed)
+            return;
         web.events.push([kind, code || ""]);
         if (web.wake) {
             var wake = web.wake;
@@ -87,6 +89,8 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         }
     };
     web.update = function() {
+        if (web.closed)
+            return;
         var active = document.visibilityState === "visible" && document.activeElement === canvas;
         if (active === web.active)
             return;
@@ -138,6 +142,12 @@ EM_JS(void, WebShowCanvas, (bool shown), {
         web.canvas.focus();
         web.update();
     }
+});
+
+// The window is gone: the canvas keeps its last frame and its listeners fall silent.
+EM_JS(void, WebCloseCanvas, (), {
+    Module.web.closed = true;
+    Module.web.events = [];
 });
 
 EM_JS(void, WebFocusCanvas, (), {
@@ -222,7 +232,7 @@ void BackendCloseWindow(void)
 {
     if (!video.open)
         return;
-    WebShowCanvas(false);
+    WebCloseCanvas();
     free(video.client);
     free(video.rgba);
     video = VideoState{false, 0, 0, nullptr, nullptr};
