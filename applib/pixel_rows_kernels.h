@@ -33,7 +33,7 @@ static inline __attribute__((always_inline)) void FillRowVector(uint32_t *to, in
     // Single pixels up to a vector boundary: a store that straddles two cache lines costs two.
     for (; i < count && (uintptr_t)(to + i) % sizeof(Pixels) != 0; i++)
         to[i] = colour;
-    // memcpy: rows start at any pixel, so the stores are unaligned.
+    // memcpy: a store through a vector pointer into the pixel array would break the aliasing rules.
     for (; i + lanes <= count; i += lanes)
         memcpy(to + i, &block, sizeof block);
     FillRowPlain(to + i, count - i, colour);
