@@ -10,11 +10,11 @@ packages_install_missing chromium python3
 command -v npm >/dev/null || packages_install_missing nodejs npm
 
 "$root/scripts/build-web.sh"
+# The Linux simulator's pictures are what the page must show.
 sim=$root/build/release/tools/sim/vekmora-sim
-if [ ! -x "$sim" ]; then
+[ -f "$root/build/release/CMakeCache.txt" ] ||
   cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build/release" --target vekmora-sim -j8 >/dev/null
-fi
+cmake --build "$root/build/release" --target vekmora-sim -j8 >/dev/null
 
 # The driver lives in the build tree; it must never fetch a browser of its own.
 tools=$root/build/web-test
