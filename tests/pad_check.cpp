@@ -1,5 +1,6 @@
 // The game with a virtual pad on the real SDL2 window: the pad moves the ship and fires, each control holds
 // its key, pad and keyboard combine, unplugging lets go, and a paused game with a pad sleeps.
+// Keys pressed and released across NumLock and Alt changes let go of what they held.
 // Needs a display: tests/e2e/gamepad.sh runs it in a session of its own. Exit status 1 if a check fails.
 #include <stdio.h>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@ enum HeldBit {
     UP = 1 << 2,
     DOWN = 1 << 3,
     SPACE = 1 << 4,
+    ENTER = 1 << 5,
 };
 
 static int failures;
@@ -74,7 +76,8 @@ static unsigned HeldKeys(void)
     static const struct {
         int virtualKey;
         unsigned bit;
-    } KEYS[] = {{VK_LEFT, LEFT}, {VK_RIGHT, RIGHT}, {VK_UP, UP}, {VK_DOWN, DOWN}, {VK_SPACE, SPACE}};
+    } KEYS[] = {{VK_LEFT, LEFT}, {VK_RIGHT, RIGHT}, {VK_UP, UP}, {VK_DOWN, DOWN}, {VK_SPACE, SPACE},
+                  {VK_RETURN, ENTER}};
     unsigned held = 0;
     for (const auto &key : KEYS)
         if (GetKeyState(key.virtualKey) & 0x80)
@@ -124,12 +127,44 @@ static const InputStep PAD_AND_KEYBOARD[] = {
     {"pad lets go of space", false, SDLTEST_PAD_SOUTH, nullptr, 0, 0},
 };
 
+// A release lets go of what its press held, whatever NumLock or Alt did while the key was down.
+static const struct KeyStep {
+    const char *what;
+    const char *keyName;
+    bool down;
+    unsigned flags;
+    unsigned held;
+} RELEASE_WHAT_WAS_PRESSED[] = {
+    {"keypad 6 with NumLock off holds the right arrow", "Keypad 6", true, 0, RIGHT},
+    {"its repeat once NumLock is on still holds it", "Keypad 6", true, SDLTEST_KEY_NUMLOCK | SDLTEST_KEY_REPEAT,
+     RIGHT},
+    {"its release with NumLock on lets go of the right arrow", "Keypad 6", false, SDLTEST_KEY_NUMLOCK, 0},
+    {"keypad 8 with NumLock on holds nothing", "Keypad 8", true, SDLTEST_KEY_NUMLOCK, 0},
+    {"its repeat once NumLock is off holds nothing", "Keypad 8", true, SDLTEST_KEY_REPEAT, 0},
+    {"its release with NumLock off holds nothing", "Keypad 8", false, 0, 0},
+    {"Enter holds Enter", "Return", true, 0, ENTER},
+    {"its repeat once Alt is down still holds Enter", "Return", true, SDLTEST_KEY_ALT | SDLTEST_KEY_REPEAT, ENTER},
+    {"its release with Alt down lets go of Enter", "Return", false, SDLTEST_KEY_ALT, 0},
+};
+
+static void RunKeySteps(void)
+{
+    for (const KeyStep &step : RELEASE_WHAT_WAS_PRESSED) {
+        SdlTestKey(step.keyName, step.down, step.flags);
+        Pump();
+        char what[160];
+        snprintf(what, sizeof what, "%s (held 0x%02X, want 0x%02X)", step.what, HeldKeys(), step.held);
+        Check(HeldKeys() == step.held, what);
+    }
+    Check(!SdlTestIsFullscreen(), "a repeat of Enter with Alt down does not toggle fullscreen");
+}
+
 static void RunSteps(const InputStep *steps, size_t count)
 {
     for (size_t i = 0; i < count; i++) {
         const InputStep &step = steps[i];
         if (step.keyboard)
-            SdlTestKey(step.keyName, step.value != 0, false);
+            SdlTestKey(step.keyName, step.value != 0, 0);
         else
             SdlTestPad(step.control, step.value);
         Pump();
@@ -150,8 +185,8 @@ static double PausedShareOfCore(void)
 {
     std::thread waker([] {
         sleep(3);
-        SdlTestKey("Left", true, false);
-        SdlTestKey("Left", false, false);
+        SdlTestKey("Left", true, 0);
+        SdlTestKey("Left", false, 0);
     });
     struct rusage before, after;
     struct timespec start, now;
@@ -204,6 +239,7 @@ int main(void)
 
     RunSteps(PAD_MAPPING, sizeof PAD_MAPPING / sizeof PAD_MAPPING[0]);
     RunSteps(PAD_AND_KEYBOARD, sizeof PAD_AND_KEYBOARD / sizeof PAD_AND_KEYBOARD[0]);
+    RunKeySteps();
 
     // unplugging a pad lets go of what it held; plugging one in again works
     SdlTestPad(SDLTEST_PAD_DPAD_UP, 1);
@@ -224,21 +260,21 @@ int main(void)
     static const struct {
         const char *what;
         const char *keyName;
-        bool alt;
+        unsigned flags;
         bool reachesGame;
     } FULLSCREEN_KEYS[] = {
-        {"Alt+Enter does not reach the game", "Return", true, false},
-        {"Alt+Enter again does not reach the game", "Return", true, false},
-        {"F11 does not reach the game", "F11", false, false},
-        {"F11 again does not reach the game", "F11", false, false},
-        {"Enter alone reaches the game", "Return", false, true},
+        {"Alt+Enter does not reach the game", "Return", SDLTEST_KEY_ALT, false},
+        {"Alt+Enter again does not reach the game", "Return", SDLTEST_KEY_ALT, false},
+        {"F11 does not reach the game", "F11", 0, false},
+        {"F11 again does not reach the game", "F11", 0, false},
+        {"Enter alone reaches the game", "Return", 0, true},
     };
     for (const auto &key : FULLSCREEN_KEYS) {
         int messagesBefore = KeyMessagesSeen();
-        SdlTestKey(key.keyName, true, key.alt);
+        SdlTestKey(key.keyName, true, key.flags);
         Pump();
         bool held = (GetKeyState(VK_RETURN) & 0x80) != 0;
-        SdlTestKey(key.keyName, false, key.alt);
+        SdlTestKey(key.keyName, false, key.flags);
         Pump();
         Check((held || KeyMessagesSeen() != messagesBefore) == key.reachesGame, key.what);
     }

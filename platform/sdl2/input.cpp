@@ -13,9 +13,13 @@ struct InputState {
     unsigned padHeld;
     // The key that toggled fullscreen is down: its release is the program's no more than its press was.
     SDL_Scancode toggleKeyDown;
+    // The keys down, and the VK_ code (or none) each one's press chose: its repeats and its release keep
+    // it, whatever NumLock did meanwhile, so a release always lets go of what the press held.
+    bool keyDown[SDL_NUM_SCANCODES];
+    unsigned char pressedKey[SDL_NUM_SCANCODES];
 };
 
-static InputState input = {0, 0, SDL_SCANCODE_UNKNOWN};
+static InputState input = {0, 0, SDL_SCANCODE_UNKNOWN, {}, {}};
 
 // SDL scancodes 0 to SDL_SCANCODE_SPACE in order: letters, digits, and the keys around them.
 static const unsigned char SCANCODE_TO_VK[] = {
@@ -84,14 +88,35 @@ static bool FullscreenKey(const SDL_KeyboardEvent &event)
         return true;
     }
     bool isEnter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
-    if (scancode != SDL_SCANCODE_F11 && !(isEnter && (event.keysym.mod & KMOD_ALT)) &&
-        scancode != input.toggleKeyDown)
+    // Held down, the key repeats: it toggles once. A repeat is the fullscreen key's only if its press
+    // was: Enter held before Alt stays the program's Enter.
+    if (event.repeat)
+        return scancode == input.toggleKeyDown;
+    if (scancode != SDL_SCANCODE_F11 && !(isEnter && (event.keysym.mod & KMOD_ALT)))
         return false;
-    // Held down, the key repeats: it toggles once.
-    if (!event.repeat)
-        VideoToggleFullscreen();
+    VideoToggleFullscreen();
     input.toggleKeyDown = scancode;
     return true;
+}
+
+// The VK_ code of a key event: a press decides it, its repeats and its release reuse it.
+static int EventVirtualKey(const SDL_KeyboardEvent &event)
+{
+    SDL_Scancode scancode = event.keysym.scancode;
+    if ((unsigned)scancode >= SDL_NUM_SCANCODES)
+        return VirtualKey(event.keysym);
+    if (event.type == SDL_KEYUP) {
+        // A key already down when the window got the keyboard: its release is mapped as it comes.
+        if (!input.keyDown[scancode])
+            return VirtualKey(event.keysym);
+        input.keyDown[scancode] = false;
+        return input.pressedKey[scancode];
+    }
+    if (!input.keyDown[scancode] || !event.repeat) {
+        input.keyDown[scancode] = true;
+        input.pressedKey[scancode] = (unsigned char)VirtualKey(event.keysym);
+    }
+    return input.pressedKey[scancode];
 }
 
 // A key a pad can also hold goes up only once neither holds it; presses always pass, as repeats do.
@@ -99,7 +124,7 @@ static void KeyboardEvent(const SDL_KeyboardEvent &event)
 {
     if (FullscreenKey(event))
         return;
-    int virtualKey = VirtualKey(event.keysym);
+    int virtualKey = EventVirtualKey(event);
     if (!virtualKey)
         return;
     bool down = event.type == SDL_KEYDOWN;

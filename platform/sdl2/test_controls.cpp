@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include "platform/sdl2/test_controls.h"
+#include "platform/sdl2/video.h"
 
 struct TestControlsState {
     int padDevice;
@@ -77,7 +78,7 @@ void SdlTestPad(SdlTestPadControl control, int value)
     }
 }
 
-void SdlTestKey(const char *keyName, bool down, bool alt)
+void SdlTestKey(const char *keyName, bool down, unsigned flags)
 {
     SDL_Event event;
     SDL_zero(event);
@@ -85,6 +86,14 @@ void SdlTestKey(const char *keyName, bool down, bool alt)
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = SDL_GetScancodeFromName(keyName);
     event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
-    event.key.keysym.mod = alt ? KMOD_LALT : KMOD_NONE;
+    event.key.repeat = (flags & SDLTEST_KEY_REPEAT) ? 1 : 0;
+    event.key.keysym.mod = (Uint16)(((flags & SDLTEST_KEY_ALT) ? KMOD_LALT : 0) |
+                                    ((flags & SDLTEST_KEY_NUMLOCK) ? KMOD_NUM : 0));
     SDL_PushEvent(&event);
+}
+
+bool SdlTestIsFullscreen(void)
+{
+    SDL_Window *window = VideoWindow();
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
 }

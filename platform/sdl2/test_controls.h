@@ -26,8 +26,19 @@ void SdlTestDetachPad(void);
 // The next pump reads it.
 void SdlTestPad(SdlTestPadControl control, int value);
 
-// Queues a key press or release as the keyboard would, by SDL's name of the key ("Right", "Space"),
-// with Alt held or not.
-void SdlTestKey(const char *keyName, bool down, bool alt);
+// What a queued key event says besides the key, as bits.
+enum SdlTestKeyFlag {
+    SDLTEST_KEY_ALT = 1 << 0,
+    SDLTEST_KEY_NUMLOCK = 1 << 1,
+    // The keyboard's repeat of a key held down.
+    SDLTEST_KEY_REPEAT = 1 << 2,
+};
+
+// Queues a key press or release as the keyboard would, by SDL's name of the key ("Right", "Keypad 6"),
+// with SdlTestKeyFlag bits: Alt held, NumLock on, a repeat.
+void SdlTestKey(const char *keyName, bool down, unsigned flags);
+
+// Whether the window is in fullscreen.
+bool SdlTestIsFullscreen(void);
 
 #endif

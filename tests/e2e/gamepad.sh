@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Gamepads on the real window: a virtual pad moves the ship and fires, every control holds its key, pad
-# and keyboard combine, unplugging lets go, a paused game with a pad sleeps. Usage: gamepad.sh BUILD_DIR SOURCE_DIR
+# and keyboard combine, unplugging lets go, a paused game with a pad sleeps, keys let go of what they
+# held across NumLock and Alt. Usage: gamepad.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1
 source=$2
