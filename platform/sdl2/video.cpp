@@ -129,13 +129,48 @@ static int ClientPosition(int outer, int frame, int clientSize, int factor)
     return (int)position;
 }
 
+// The usable desktop (without panels) of the display that holds the point, else of the first display.
+static bool UsableBoundsAt(int x, int y, SDL_Rect *usable)
+{
+    SDL_Point point = {x, y};
+    int displays = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < displays; i++) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&point, &bounds))
+            return SDL_GetDisplayUsableBounds(i, usable) == 0;
+    }
+    return SDL_GetDisplayUsableBounds(0, usable) == 0;
+}
+
+// A client position on one axis moved so the whole window lies on the usable span from start, size long;
+// a window longer than the span keeps its top left (the caption and its buttons) on it.
+static int KeepOnDesktop(int client, int frameBefore, int outerSize, int start, int size)
+{
+    int64_t last = (int64_t)start + size - outerSize + frameBefore;
+    int64_t first = (int64_t)start + frameBefore;
+    int64_t position = client;
+    if (position > last)
+        position = last;
+    if (position < first)
+        position = first;
+    return (int)position;
+}
+
 static SDL_Window *CreateWindowAtScale(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight,
                                        int factor)
 {
     // Not resizable: SDL gives the window manager equal minimum and maximum sizes, so it offers no maximise.
     int x = ClientPosition(left, BACKEND_DIALOG_FRAME, clientWidth, factor);
     int y = ClientPosition(top, BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT, clientHeight, factor);
-    return SDL_CreateWindow(titleUtf8, x, y, clientWidth * factor, clientHeight * factor, SDL_WINDOW_HIDDEN);
+    int width = clientWidth * factor, height = clientHeight * factor;
+    // Centred, a window larger than the desktop (a factor asked for) would start off it, out of reach.
+    SDL_Rect usable;
+    if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
+        int frameTop = BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT;
+        x = KeepOnDesktop(x, BACKEND_DIALOG_FRAME, width + 2 * BACKEND_DIALOG_FRAME, usable.x, usable.w);
+        y = KeepOnDesktop(y, frameTop, height + frameTop + BACKEND_DIALOG_FRAME, usable.y, usable.h);
+    }
+    return SDL_CreateWindow(titleUtf8, x, y, width, height, SDL_WINDOW_HIDDEN);
 }
 
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)

@@ -329,6 +329,23 @@ Xft.dpi 96 over a 192 dpi screen|2560x1600|192|96|||640x480
 --scale 1 over GDK_SCALE=2|2560x1600|96|-|GDK_SCALE=2|--scale 1|640x480
 CASES
 
+# A factor asked for is kept even where the window cannot fit: --scale 2 on 1024x768. Centred, it would
+# start above and left of the screen; its frame's top left, caption and close button, stays on it.
+xsession_start 1024x768 || exit 1
+# frame_on_screen: the window manager's frame around the client area starts on the screen.
+frame_on_screen() {
+  local extents client_left client_top
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] || return 1
+  client_left=$(geometry | cut -d+ -f2)
+  client_top=$(geometry | cut -d+ -f3)
+  [ $((client_left - $(cut -d, -f1 <<<"$extents"))) -ge 0 ] && [ $((client_top - $(cut -d, -f3 <<<"$extents"))) -ge 0 ]
+}
+check "--scale 2 on 1024x768: the program starts" start_game --scale 2
+check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
+check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
+stop_game
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; program output:"
   cat "$work/game.log"
