@@ -1,4 +1,5 @@
 // The single-instance rendezvous across processes: find, restore and raise, stale sockets, races, trust.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -67,6 +68,12 @@ void CloseEnd(int *end)
 
 // The test's own folder, where each start keeps what it writes on standard error (errors-PID).
 char errorsFolder[64];
+
+// A message as the subset tells it: after the program's name, which the starts (forked) share with the test.
+std::string Told(const std::string &message)
+{
+    return std::string(program_invocation_short_name) + ": " + message;
+}
 
 std::string ErrorsFile(pid_t start)
 {
@@ -491,7 +498,7 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     EXPECT_TRUE(held.madeWindow);
     EXPECT_TRUE(waited.foundOther);
     EXPECT_FALSE(waited.madeWindow) << "a second window";
-    std::string told = "waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")";
+    std::string told = Told("waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")");
     EXPECT_NE(strstr(waited.errors, told.c_str()), nullptr) << waited.errors;
 }
 
@@ -609,8 +616,8 @@ TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
             EXPECT_FALSE(records[1].madeWindow) << c.name;
             EXPECT_FALSE(OnlyFile(base + std::string(c.folder), ".lock").empty()) << c.name;
         } else {
-            EXPECT_NE(strstr(records[0].errors, "found no private folder for the single-instance check"),
-                      nullptr)
+            std::string told = Told("found no private folder for the single-instance check");
+            EXPECT_NE(strstr(records[0].errors, told.c_str()), nullptr)
                 << c.name << ": " << records[0].errors;
         }
     }
@@ -681,7 +688,8 @@ TEST_F(Instance, WhatStandsAtTheSocketOrLockIsClearedOrNamed)
         EXPECT_TRUE(records[0].madeWindow) << c.name;
         EXPECT_EQ(records[1].foundOther, c.cleared) << c.name;
         EXPECT_EQ(records[1].madeWindow, !c.cleared) << c.name;
-        bool named = strstr(records[0].errors, "stands in the way of the single-instance check") != nullptr;
+        bool named = strstr(records[0].errors, "stands in the way of the single-instance check") != nullptr &&
+                     strstr(records[0].errors, Told(runtime).c_str()) != nullptr;
         EXPECT_EQ(named, !c.cleared) << c.name << ": " << records[0].errors;
         char kept[8] = {};
         file = fopen(ours.c_str(), "r");

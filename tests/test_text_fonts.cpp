@@ -231,7 +231,8 @@ TEST(TextFonts, WithoutAnyJapaneseFontSaysSoOnceAndNamesThePackage)
     ProbeResult result = Probe(setup.config, std::string(SPRITE_FACE) + "|Other Face|");
     ASSERT_TRUE(result.exited) << result.err;
     EXPECT_EQ(Count(result.out, " none ink 0\n"), 3) << result.out;
-    EXPECT_EQ(Count(result.err, "No Japanese Gothic font was found"), 1) << result.err;
+    // Told under the program's name, as every message: the probe runs as "probe".
+    EXPECT_EQ(Count(result.err, "probe: no Japanese Gothic font was found"), 1) << result.err;
     EXPECT_EQ(Count(result.err, "fonts-ipafont-gothic"), 1) << result.err;
 }
 
@@ -262,7 +263,7 @@ TEST(TextFonts, FaceWithoutVerticalMetricsGivesWayToTheNextMatch)
         std::string sprite = std::string(SPRITE_FACE) + " " + c.expectSprite;
         EXPECT_NE(result.out.find(broken), std::string::npos) << c.name << ": " << result.out;
         EXPECT_NE(result.out.find(sprite), std::string::npos) << c.name << ": " << result.out;
-        EXPECT_EQ(Count(result.err, "No Japanese Gothic font was found"), c.messages) << c.name << ": " << result.err;
+        EXPECT_EQ(Count(result.err, "no Japanese Gothic font was found"), c.messages) << c.name << ": " << result.err;
         if (c.withGothic) {
             // The broken family's text is the Gothic's: the same ink count on both lines.
             size_t a = result.out.find(" ink "), b = result.out.rfind(" ink ");

@@ -1,6 +1,5 @@
 // Font lookup through fontconfig and FreeType faces and sizes, loaded once and kept for the process.
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <fontconfig/fontconfig.h>
@@ -11,6 +10,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
+#include "platform/core/notice.h"
 
 enum {
     MAX_FACES = 8,
@@ -183,7 +183,7 @@ static int FindFallbackFace(void)
     }
     // Without it every sprite is blank: say so once, and what provides one.
     if (face == NO_FACE)
-        fputs("No Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic.\n", stderr);
+        CoreNotice("no Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic");
     fonts.fallback = face;
     return face;
 }

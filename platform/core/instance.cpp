@@ -14,6 +14,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
+#include "platform/core/notice.h"
 
 enum {
     CLASS_NAME_SIZE = 64,
@@ -86,7 +87,7 @@ static bool ClearInTheWay(const char *path, bool keepFile)
         return true;
     if ((S_ISDIR(info.st_mode) ? rmdir(path) : unlink(path)) == 0 || errno == ENOENT)
         return true;
-    fprintf(stderr, "%s stands in the way of the single-instance check: %s\n", path, strerror(errno));
+    CoreNotice("%s stands in the way of the single-instance check: %s", path, strerror(errno));
     return false;
 }
 
@@ -156,8 +157,7 @@ static int TakeLock(uint64_t key, const char *className)
             return -1;
         }
         if (NowMs() >= quietUntil) {
-            fprintf(stderr, "waiting for another start of %s (process %d) to open its window\n", className,
-                    HolderOf(lock));
+            CoreNotice("waiting for another start of %s (process %d) to open its window", className, HolderOf(lock));
             int result;
             while ((result = flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
             }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/instance.h"
+#include "platform/core/notice.h"
 
 enum {
     // Names tried in the temp folder when one is taken by someone else.
@@ -81,8 +82,8 @@ bool InstanceFolder(char *folder)
         return true;
     if (!toldNoFolder) {
         toldNoFolder = true;
-        fprintf(stderr, "found no private folder for the single-instance check (XDG_RUNTIME_DIR, TMPDIR, "
-                        "XDG_CACHE_HOME): another start may open a second window\n");
+        CoreNotice("found no private folder for the single-instance check (XDG_RUNTIME_DIR, TMPDIR, "
+                   "XDG_CACHE_HOME): another start may open a second window");
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
+#include "platform/core/notice.h"
 #include "platform/core/options.h"
 #include "platform/win32.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
         puts(OPTIONS_USAGE);
         return 0;
     case OPTIONS_BAD:
-        fprintf(stderr, "vekmora: %s\n", message);
+        CoreNotice("%s", message);
         return 2;
     case OPTIONS_RUN:
         break;
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
     int exitCode = WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
     const char *failure = CorePlatformFailure();
     if (failure) {
-        fprintf(stderr, "vekmora: %s\n", failure);
+        CoreNotice("%s", failure);
         return 1;
     }
     return exitCode;

@@ -207,7 +207,7 @@ rm -f out.jsonl
 FONTCONFIG_FILE=$work/nofonts.conf "$sim" --frames 10 --dump out.jsonl 2>err.txt
 status=$?
 [ $status -eq 1 ] || fail "without fonts the simulator exited with $status, not 1"
-[ "$(grep -c 'No Japanese Gothic font was found.*fonts-ipafont-gothic' err.txt)" -eq 1 ] ||
+[ "$(grep -c '^vekmora-sim: no Japanese Gothic font was found.*fonts-ipafont-gothic' err.txt)" -eq 1 ] ||
   fail "without fonts the message is not there once: $(head -c 300 err.txt)"
 [ -z "$(ls out.jsonl* 2>/dev/null)" ] || fail "a run without fonts left a dump behind"
 

@@ -346,6 +346,14 @@ check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" tes
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
 stop_game
 
+# Without any font the game still runs and says so once, under its name as every message.
+printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fontconfig>\n' "$work" >"$work/nofonts.conf"
+FONTCONFIG_FILE="$work/nofonts.conf" start_game
+check "without a font: the program starts" test -n "$window"
+stop_game
+check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
+  test "$(grep -c '^vekmora: no Japanese Gothic font was found.*fonts-ipafont-gothic' "$work/game.log")" -eq 1
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; program output:"
   cat "$work/game.log"
