@@ -139,6 +139,9 @@ expect_refused "is a link" "$sim" --frames 2000000000 --dump link.jsonl
 expect_refused "is a link" "$sim" --frames 2000000000 --dump dangling.jsonl
 expect_refused "cannot write no-such-folder/x.png" "$sim" --frames 2000000000 --dump out.jsonl \
   --png 1999999999:no-such-folder/x.png
+# a name with an escape sequence reaches the terminal escaped
+expect_refused 'cannot write no-such-folder/\x1B[31mred' "$sim" --frames 10 --dump $'no-such-folder/\e[31mred'
+grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err.txt && fail "a control byte of a file name reached the terminal"
 [ "$(cat victim)" = precious ] && [ -L link.jsonl ] && [ -L dangling.jsonl ] && [ -d folder.jsonl ] ||
   fail "a refused destination was changed"
 

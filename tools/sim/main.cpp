@@ -20,6 +20,7 @@
 #include "tools/sim/options.h"
 #include "tools/sim/output_file.h"
 #include "tools/sim/png.h"
+#include "tools/sim/quote.h"
 
 // Exit statuses: bad arguments, input or destination; an output that could not be written, or a broken check.
 static const int EXIT_BAD_INPUT = 2;
@@ -92,14 +93,14 @@ static bool WritePicture(OutputFile &output, std::string &error)
 {
     std::vector<uint8_t> png;
     if (!EncodePng(backBuffer.bits, backBuffer.width, backBuffer.height, true, png)) {
-        error = "out of memory for the picture " + output.path;
+        error = "out of memory for the picture " + Printable(output.path);
         return false;
     }
     // flushed now, so a stream destination gets the picture at its frame
     if (!WriteOutput(output, png.data(), png.size(), error))
         return false;
     if (fflush(output.file) != 0) {
-        error = "cannot write " + output.path + ": " + strerror(errno);
+        error = "cannot write " + Printable(output.path) + ": " + strerror(errno);
         return false;
     }
     return true;

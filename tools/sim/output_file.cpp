@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "tools/sim/output_os.h"
+#include "tools/sim/quote.h"
 
 // The temporaries not yet renamed nor removed, for the interrupt handler: nodes are only ever added
 // at the head, and a node is filled before it is linked.
@@ -50,22 +51,23 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
 {
     output = OutputFile();
     output.path = path;
+    std::string shown = Printable(path);
     DestinationKind kind = path == "-" ? DESTINATION_STDOUT : OsDestinationKind(path);
     switch (kind) {
     case DESTINATION_STDOUT:
         output.file = stdout;
         return true;
     case DESTINATION_FOLDER:
-        error = "cannot write " + path + ": it is a folder";
+        error = "cannot write " + shown + ": it is a folder";
         return false;
     case DESTINATION_LINK:
-        error = "cannot write " + path + ": it is a link; name the file it leads to, or remove it";
+        error = "cannot write " + shown + ": it is a link; name the file it leads to, or remove it";
         return false;
     case DESTINATION_STREAM:
         output.file = OsOpenStream(path);
         if (output.file == nullptr) {
-            error = "cannot write " + path + ": " + Reason();
-                return false;
+            error = "cannot write " + shown + ": " + Reason();
+            return false;
         }
         return true;
     case DESTINATION_NEW:
@@ -86,7 +88,7 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
     OsHoldInterrupts(false);
     if (output.file == nullptr) {
         errno = saved;
-        error = "cannot write " + path + ": " + Reason();
+        error = "cannot write " + shown + ": " + Reason();
         return false;
     }
     return true;
@@ -96,7 +98,7 @@ bool WriteOutput(OutputFile &output, const void *bytes, size_t size, std::string
 {
     if (size == 0 || fwrite(bytes, 1, size, output.file) == size)
         return true;
-    error = "cannot write " + output.path + ": " + Reason();
+    error = "cannot write " + Printable(output.path) + ": " + Reason();
     return false;
 }
 
@@ -119,14 +121,15 @@ static bool CloseOutput(OutputFile &output)
 bool CommitOutput(OutputFile &output, std::string &error)
 {
     if (!CloseOutput(output)) {
-        error = "cannot write " + output.path + ": " + Reason();
+        error = "cannot write " + Printable(output.path) + ": " + Reason();
         AbandonOutput(output);
         return false;
     }
     if (output.temporaryPath.empty())
         return true;
     if (!OsReplace(output.temporaryPath, output.path)) {
-        error = "cannot rename " + output.temporaryPath + " to " + output.path + ": " + Reason();
+        error = "cannot rename " + Printable(output.temporaryPath) + " to " + Printable(output.path) + ": " +
+                Reason();
         AbandonOutput(output);
         return false;
     }

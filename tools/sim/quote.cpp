@@ -3,6 +3,13 @@
 
 #include <stdio.h>
 
+static void AppendEscaped(std::string &out, unsigned char c)
+{
+    char escaped[8];
+    snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    out += escaped;
+}
+
 std::string Quote(const std::string &text)
 {
     std::string out = "\"";
@@ -12,13 +19,24 @@ std::string Quote(const std::string &text)
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += (char)c;
         } else {
-            char escaped[8];
-            snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
+            AppendEscaped(out, c);
         }
     }
     out += '"';
     if (shown < text.size())
         out += "...";
+    return out;
+}
+
+std::string Printable(const std::string &text)
+{
+    std::string out;
+    for (char byte : text) {
+        unsigned char c = (unsigned char)byte;
+        if (c < 0x20 || c == 0x7F)
+            AppendEscaped(out, c);
+        else
+            out += byte;
+    }
     return out;
 }

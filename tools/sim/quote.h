@@ -14,4 +14,7 @@ static const size_t QUOTE_MAX = 60;
 // written as \xHH.
 std::string Quote(const std::string &text);
 
+// Called for file names in messages: the name whole and unquoted, but for control bytes, written as \xHH.
+std::string Printable(const std::string &text);
+
 #endif
