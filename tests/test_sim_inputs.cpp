@@ -1,5 +1,8 @@
 // The simulator's inputs: the keys file and its playback, the command line.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -153,6 +156,39 @@ TEST(KeysScript, MessagesQuoteBadLinesHarmlessly)
         for (char byte : error)
             EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "raw byte " << (int)(unsigned char)byte << " in " << error;
     }
+}
+
+// A keys file on disk: each message names the file once, with the system's reason when it cannot be read
+// and control bytes of its name escaped.
+TEST(KeysFile, MessagesNameTheFileOnceWithTheReason)
+{
+    std::string pattern = ::testing::TempDir() + "vekmora_keys_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::string folder = pattern + "/";
+    FILE *bad = fopen((folder + "bad.keys").c_str(), "wb");
+    ASSERT_NE(bad, nullptr);
+    fputs("0 S\n5\n", bad);
+    fclose(bad);
+    struct Case {
+        std::string name, shown, expected;
+    };
+    const Case cases[] = {
+        {"missing.keys", "missing.keys", "cannot read keys file %: No such file or directory"},
+        {"", "", "cannot read keys file %: Is a directory"},
+        {"bad.keys", "bad.keys", "%: keys file line 2: expected \"FRAME KEYS\""},
+        {"\x1b[31m.keys", "\\x1B[31m.keys", "cannot read keys file %: No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        std::string expected = c.expected;
+        expected.replace(expected.find('%'), 1, folder + c.shown);
+        std::vector<KeyChange> changes;
+        std::string error;
+        EXPECT_FALSE(ReadKeysFile(folder + c.name, 100, changes, error));
+        EXPECT_EQ(error.substr(0, expected.size()), expected);
+        EXPECT_EQ(error.find(folder, error.find(folder) + 1), std::string::npos) << "named twice: " << error;
+    }
+    remove((folder + "bad.keys").c_str());
+    rmdir(folder.c_str());
 }
 
 // Lines are counted in 64 bits: past 2^31 lines the number in a message is still right.

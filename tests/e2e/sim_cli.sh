@@ -107,7 +107,8 @@ expect_refused() { expect_status 2 "$@"; }
 expect_refused "line 4: unknown key 'Q'" "$sim" --frames 100 --keys bad-letter.keys --dump out.jsonl
 expect_refused "line 3: frame 10 does not come after frame 20" "$sim" --frames 100 --keys bad-order.keys --dump out.jsonl
 expect_refused "line 2: expected \"FRAME KEYS\"" "$sim" --frames 100 --keys bad-short.keys --dump out.jsonl
-expect_refused "cannot read keys file" "$sim" --frames 100 --keys missing.keys --dump out.jsonl
+expect_refused "cannot read keys file missing.keys: No such file or directory" "$sim" --frames 100 \
+  --keys missing.keys --dump out.jsonl
 expect_refused "--frames N is required" "$sim" --dump out.jsonl
 expect_refused "--frames \"ten\"" "$sim" --frames ten --dump out.jsonl
 expect_refused "--seed \"-3\"" "$sim" --frames 10 --seed -3 --dump out.jsonl

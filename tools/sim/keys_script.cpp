@@ -1,6 +1,7 @@
 // Parsing of the simulator's keys file, and the keys it holds at each frame.
 #include "tools/sim/keys_script.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -147,7 +148,7 @@ bool ReadKeysFile(const std::string &path, int64_t keepBefore, std::vector<KeyCh
 {
     FILE *file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = "cannot read keys file " + path;
+        error = "cannot read keys file " + Printable(path) + ": " + strerror(errno);
         return false;
     }
     KeysReader reader;
@@ -157,16 +158,17 @@ bool ReadKeysFile(const std::string &path, int64_t keepBefore, std::vector<KeyCh
     bool parsed = true;
     while (parsed && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
         parsed = ReadKeys(reader, buffer, got, error);
+    int reason = errno;
     bool failed = ferror(file) != 0;
     fclose(file);
-    if (!parsed)
-        return false;
-    if (failed) {
-        error = "cannot read keys file " + path;
+    if (parsed && failed) {
+        error = "cannot read keys file " + Printable(path) + ": " + strerror(reason);
         return false;
     }
-    if (!FinishKeys(reader, error))
+    if (!parsed || !FinishKeys(reader, error)) {
+        error = Printable(path) + ": " + error;
         return false;
+    }
     changes = std::move(reader.changes);
     return true;
 }

@@ -41,7 +41,7 @@ bool ReadKeys(KeysReader &reader, const char *bytes, size_t size, std::string &e
 bool FinishKeys(KeysReader &reader, std::string &error);
 
 // Called by the simulator: reads the file (or FIFO) at path into changes, keeping those
-// before frame keepBefore. False with error on a fault or when it cannot be read.
+// before frame keepBefore. False with error, which names the file, on a fault or when it cannot be read.
 bool ReadKeysFile(const std::string &path, int64_t keepBefore, std::vector<KeyChange> &changes, std::string &error);
 
 // Called by the tests and the fuzzer on a whole file's text.

@@ -143,7 +143,7 @@ int main(int argc, char **argv)
 
     std::vector<KeyChange> changes;
     if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error)) {
-        fprintf(stderr, "vekmora-sim: %s: %s\n", options.keysPath.c_str(), error.c_str());
+        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
         return EXIT_BAD_INPUT;
     }
 
