@@ -1,10 +1,13 @@
 // The simulator's outputs: PNG pictures decoded back with libpng, the dump line format, output files, frame statistics.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -336,6 +339,58 @@ TEST_F(OutputFileTest, StreamsAreWrittenInPlace)
     EXPECT_NE(error.find("cannot write /dev/full"), std::string::npos) << error;
     ASSERT_EQ(stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// Sets or clears an inode flag (chattr); false where the system or the user may not.
+static bool SetInodeFlag(const std::string &path, int flag, bool on)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool set = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    set = set && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return set;
+}
+
+// A file the rename could not replace is refused when opened, before any frame, naming the destination.
+TEST_F(OutputFileTest, RefusesAFileTheSystemWillNotReplace)
+{
+    struct Case {
+        const char *what;
+        int flag;
+        bool onFolder;
+    };
+    static const Case cases[] = {
+        {"immutable file", FS_IMMUTABLE_FL, false},
+        {"append-only file", FS_APPEND_FL, false},
+        {"append-only folder", FS_APPEND_FL, true},
+    };
+    for (const Case &c : cases) {
+        std::string sub = folder + "sub" + std::to_string(c.flag) + (c.onFolder ? "f" : "") + "/";
+        ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+        std::string path = sub + "out.json";
+        WriteFile(path, "old");
+        std::string flagged = c.onFolder ? sub : path;
+        if (!SetInodeFlag(flagged, c.flag, true))
+            GTEST_SKIP() << "this user or file system cannot set inode flags";
+        OutputFile output;
+        std::string error;
+        bool opened = OpenOutput(output, path, error);
+        AbandonOutput(output);
+        ASSERT_TRUE(SetInodeFlag(flagged, c.flag, false));
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_EQ(error, "cannot replace " + path + ": Operation not permitted") << c.what;
+        EXPECT_EQ(Contents(path), "old") << c.what;
+        DIR *dir = opendir(sub.c_str());
+        int entries = 0;
+        while (readdir(dir) != nullptr)
+            entries++;
+        closedir(dir);
+        EXPECT_EQ(entries, 3) << c.what << ": a temporary was left";
+    }
 }
 
 // --stats: the input in any order; the median of an even count is the mean of the middle two, the 99th

@@ -143,6 +143,22 @@ expect_refused "cannot write no-such-folder/x.png" "$sim" --frames 2000000000 --
 # a name with an escape sequence reaches the terminal escaped
 expect_refused 'cannot write no-such-folder/\x1B[31mred' "$sim" --frames 10 --dump $'no-such-folder/\e[31mred'
 grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err.txt && fail "a control byte of a file name reached the terminal"
+# another user's file in a sticky folder cannot be replaced: refused before the run, naming it
+nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+chmod 711 .
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && "${nobody[@]}" "$sim" --help >/dev/null 2>&1; then
+  mkdir -m 1777 sticky
+  echo theirs >sticky/out.jsonl
+  chown 65533 sticky/out.jsonl
+  expect_refused "cannot replace sticky/out.jsonl: Operation not permitted" \
+    "${nobody[@]}" "$sim" --frames 2000000000 --dump sticky/out.jsonl
+  [ "$(cat sticky/out.jsonl)" = theirs ] && [ -z "$(ls -A sticky | grep -v '^out.jsonl$')" ] ||
+    fail "the sticky folder's file was changed or a temporary left: $(ls -A sticky)"
+  rm -rf sticky
+else
+  echo "(another user's file in a sticky folder: skipped, needs root, setpriv and a build others may run)"
+fi
+chmod 700 .
 [ "$(cat victim)" = precious ] && [ -L link.jsonl ] && [ -L dangling.jsonl ] && [ -d folder.jsonl ] ||
   fail "a refused destination was changed"
 

@@ -70,8 +70,14 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
             return false;
         }
         return true;
-    case DESTINATION_NEW:
     case DESTINATION_FILE:
+        // found now rather than at the rename, after the whole run
+        if (!OsMayReplace(path)) {
+            error = "cannot replace " + shown + ": " + Reason();
+            return false;
+        }
+        break;
+    case DESTINATION_NEW:
         break;
     }
     static bool handlerSet = false;
@@ -128,8 +134,7 @@ bool CommitOutput(OutputFile &output, std::string &error)
     if (output.temporaryPath.empty())
         return true;
     if (!OsReplace(output.temporaryPath, output.path)) {
-        error = "cannot rename " + Printable(output.temporaryPath) + " to " + Printable(output.path) + ": " +
-                Reason();
+        error = "cannot replace " + Printable(output.path) + ": " + Reason();
         AbandonOutput(output);
         return false;
     }

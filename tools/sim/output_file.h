@@ -15,7 +15,7 @@ struct OutputFile {
 };
 
 // Called before the first frame for every output; "-" is standard output. False with error when path
-// is a folder, a link to a file or to nothing, or cannot be created.
+// is a folder, a link to a file or to nothing, a file that cannot be replaced, or cannot be created.
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error);
 
 // Called to add bytes; false with error when the system refuses them.

@@ -18,6 +18,10 @@ enum DestinationKind {
 // Called by OpenOutput: what stands at path now.
 DestinationKind OsDestinationKind(const std::string &path);
 
+// Called by OpenOutput on an existing file: false with errno set when the system would refuse to replace
+// it (an immutable or append-only file or folder, another user's file in a sticky folder).
+bool OsMayReplace(const std::string &path);
+
 // Called by OpenOutput: creates a new file with an unpredictable name in path's folder, readable and
 // writable by this user only, never through a link nor over an existing name. Null with errno set on failure.
 FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath);

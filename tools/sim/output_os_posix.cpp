@@ -1,4 +1,4 @@
-// Output files on POSIX systems: mkostemp, lstat and stat, rename, signals.
+// Output files on POSIX systems: mkostemp, lstat, stat and statx, rename, signals.
 #include "tools/sim/output_os.h"
 
 #include <errno.h>
@@ -33,11 +33,47 @@ DestinationKind OsDestinationKind(const std::string &path)
     return DESTINATION_LINK;
 }
 
-FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
+// The folder part of path with its slash ("" for a bare name), and the name after it.
+static std::string FolderOf(const std::string &path)
 {
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+static std::string NameOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+static bool Frozen(const struct statx &info)
+{
+    return (info.stx_attributes & info.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+}
+
+// The kernel's own rules for removing a name, as rename applies them to the name it replaces. Root is
+// taken to hold the capability that lifts the sticky rule.
+bool OsMayReplace(const std::string &path)
+{
+    std::string folderPath = FolderOf(path).empty() ? "." : FolderOf(path);
+    struct statx file, folder;
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MODE | STATX_UID, &file) != 0)
+        return errno == ENOENT;
+    if (statx(AT_FDCWD, folderPath.c_str(), 0, STATX_MODE | STATX_UID, &folder) != 0)
+        return false;
+    uid_t user = geteuid();
+    bool sticky = (folder.stx_mode & S_ISVTX) && user != 0 && file.stx_uid != user && folder.stx_uid != user;
+    if (Frozen(file) || Frozen(folder) || sticky) {
+        errno = EPERM;
+        return false;
+    }
+    return true;
+}
+
+FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
+{
+    std::string folder = FolderOf(path);
+    std::string name = NameOf(path);
     std::string pattern = folder + "." + name.substr(0, NAME_KEPT) + ".XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

@@ -58,6 +58,26 @@ static FILE *OpenHandle(HANDLE handle)
     return file;
 }
 
+// A read-only file, or one that another program holds open without sharing its deletion, is not replaced.
+bool OsMayReplace(const std::string &path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        errno = EACCES;
+        return false;
+    }
+    HANDLE handle = CreateFileA(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrno(GetLastError());
+        return false;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
 FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
 {
     size_t slash = path.find_last_of("/\\:");
