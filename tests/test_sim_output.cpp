@@ -393,6 +393,37 @@ TEST_F(OutputFileTest, RefusesAFileTheSystemWillNotReplace)
     }
 }
 
+// The dump and a picture may not lead to one destination however they are spelled; two names of one
+// file (hard links) are two destinations, since each is replaced by its own rename.
+TEST_F(OutputFileTest, SameDestinationHoweverSpelled)
+{
+    ASSERT_EQ(mkdir((folder + "sub").c_str(), 0700), 0);
+    WriteFile(folder + "file", "x");
+    ASSERT_EQ(link((folder + "file").c_str(), (folder + "hard").c_str()), 0);
+    ASSERT_EQ(mkfifo((folder + "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("fifo", (folder + "fifo.link").c_str()), 0);
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"new", "./new", true},
+        {"new", "sub/../new", true},
+        {"file", "sub/../file", true},
+        {"sub/new", "new", false},
+        {"new", "new2", false},
+        {"file", "hard", false},
+        {"fifo", "fifo.link", true},
+        {"fifo", "sub/../fifo", true},
+        {"fifo", "file", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SameDestination(folder + c.a, folder + c.b), c.same) << c.a << " and " << c.b;
+        EXPECT_EQ(SameDestination(folder + c.b, folder + c.a), c.same) << c.b << " and " << c.a;
+    }
+    EXPECT_FALSE(SameDestination("-", folder + "-"));
+}
+
 // --stats: the input in any order; the median of an even count is the mean of the middle two, the 99th
 // percentile the nearest rank (the smallest value that at least 99% of the frames do not exceed).
 TEST(FrameStats, MeanMedianAndNearestRankPercentile)

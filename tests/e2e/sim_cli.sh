@@ -117,6 +117,8 @@ expect_refused "--png frame 10 is not run" "$sim" --frames 10 --png 10:x.png --d
 expect_refused "unknown argument \"--fps\"" "$sim" --frames 10 --fps 60 --dump out.jsonl
 expect_refused "cannot write" "$sim" --frames 10 --dump no-such-folder/out.jsonl
 expect_refused "--dump and --png both name out.jsonl" "$sim" --frames 10 --dump out.jsonl --png 1:out.jsonl
+expect_refused "--dump out.jsonl and --png ./out.jsonl name the same file" "$sim" --frames 10 --dump out.jsonl \
+  --png 1:./out.jsonl
 
 echo "== bad keys files: bounded, quoted, FIFOs allowed"
 printf '0 S\n%5000s\n' x >long-line.keys

@@ -69,13 +69,21 @@ static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, st
     std::stable_sort(outputs.pictures.begin(), outputs.pictures.end(),
                      [](const PictureRequest &a, const PictureRequest &b) { return a.frame < b.frame; });
     outputs.pictureFiles.resize(outputs.pictures.size());
+    status = EXIT_BAD_INPUT;
+    // the later rename would silently replace the other output
+    for (const PictureRequest &picture : outputs.pictures) {
+        if (!options.dumpPath.empty() && SameDestination(options.dumpPath, picture.path)) {
+            error = "--dump " + Printable(options.dumpPath) + " and --png " + Printable(picture.path) +
+                    " name the same file";
+            return false;
+        }
+    }
     bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
     for (size_t i = 0; opened && i < outputs.pictures.size(); i++)
         opened = OpenOutput(outputs.pictureFiles[i], outputs.pictures[i].path, error);
     if (opened)
         return true;
     AbandonAll(outputs);
-    status = EXIT_BAD_INPUT;
     return false;
 }
 

@@ -100,6 +100,24 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
     return true;
 }
 
+static bool WrittenInPlace(const std::string &path)
+{
+    if (path == "-")
+        return true;
+    DestinationKind kind = OsDestinationKind(path);
+    return kind == DESTINATION_STREAM || kind == DESTINATION_STDOUT;
+}
+
+bool SameDestination(const std::string &a, const std::string &b)
+{
+    if (a == b)
+        return true;
+    if (a != "-" && b != "-" && OsSameEntry(a, b))
+        return true;
+    // two names of one regular file are two destinations: each gets its own rename
+    return (WrittenInPlace(a) || WrittenInPlace(b)) && OsSameFile(a, b);
+}
+
 bool WriteOutput(OutputFile &output, const void *bytes, size_t size, std::string &error)
 {
     if (size == 0 || fwrite(bytes, 1, size, output.file) == size)

@@ -18,6 +18,10 @@ struct OutputFile {
 // is a folder, a link to a file or to nothing, a file that cannot be replaced, or cannot be created.
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error);
 
+// Called before the outputs are opened: a and b name one destination, so one would overwrite the other
+// (one folder entry however spelled, or one stream or standard output).
+bool SameDestination(const std::string &a, const std::string &b);
+
 // Called to add bytes; false with error when the system refuses them.
 bool WriteOutput(OutputFile &output, const void *bytes, size_t size, std::string &error);
 

@@ -22,6 +22,12 @@ DestinationKind OsDestinationKind(const std::string &path);
 // it (an immutable or append-only file or folder, another user's file in a sticky folder).
 bool OsMayReplace(const std::string &path);
 
+// Called by SameDestination: a and b lead to one entry of one folder, whether or not it exists yet.
+bool OsSameEntry(const std::string &a, const std::string &b);
+
+// Called by SameDestination: a and b lead to one existing file or device; "-" is standard output.
+bool OsSameFile(const std::string &a, const std::string &b);
+
 // Called by OpenOutput: creates a new file with an unpredictable name in path's folder, readable and
 // writable by this user only, never through a link nor over an existing name. Null with errno set on failure.
 FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath);

@@ -70,6 +70,26 @@ bool OsMayReplace(const std::string &path)
     return true;
 }
 
+bool OsSameEntry(const std::string &a, const std::string &b)
+{
+    struct stat folderA, folderB;
+    std::string pathA = FolderOf(a).empty() ? "." : FolderOf(a);
+    std::string pathB = FolderOf(b).empty() ? "." : FolderOf(b);
+    return NameOf(a) == NameOf(b) && stat(pathA.c_str(), &folderA) == 0 && stat(pathB.c_str(), &folderB) == 0 &&
+           folderA.st_dev == folderB.st_dev && folderA.st_ino == folderB.st_ino;
+}
+
+static bool Identify(const std::string &path, struct stat &info)
+{
+    return path == "-" ? fstat(STDOUT_FILENO, &info) == 0 : stat(path.c_str(), &info) == 0;
+}
+
+bool OsSameFile(const std::string &a, const std::string &b)
+{
+    struct stat infoA, infoB;
+    return Identify(a, infoA) && Identify(b, infoB) && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
 FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
 {
     std::string folder = FolderOf(path);

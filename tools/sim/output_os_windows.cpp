@@ -78,6 +78,36 @@ bool OsMayReplace(const std::string &path)
     return true;
 }
 
+// Names compare as the system resolves them: whole, and without regard to case.
+bool OsSameEntry(const std::string &a, const std::string &b)
+{
+    char fullA[MAX_PATH], fullB[MAX_PATH];
+    DWORD lengthA = GetFullPathNameA(a.c_str(), MAX_PATH, fullA, nullptr);
+    DWORD lengthB = GetFullPathNameA(b.c_str(), MAX_PATH, fullB, nullptr);
+    return lengthA > 0 && lengthA < MAX_PATH && lengthB > 0 && lengthB < MAX_PATH &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, fullA, -1, fullB, -1) == CSTR_EQUAL;
+}
+
+static bool Identify(const std::string &path, BY_HANDLE_FILE_INFORMATION &info)
+{
+    if (path == "-")
+        return GetFileInformationByHandle(GetStdHandle(STD_OUTPUT_HANDLE), &info) != 0;
+    HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return known;
+}
+
+bool OsSameFile(const std::string &a, const std::string &b)
+{
+    BY_HANDLE_FILE_INFORMATION infoA, infoB;
+    return Identify(a, infoA) && Identify(b, infoB) && infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+           infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
+}
+
 FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
 {
     size_t slash = path.find_last_of("/\\:");
