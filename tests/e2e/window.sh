@@ -354,6 +354,21 @@ stop_game
 check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
   test "$(grep -c '^vekmora: no Japanese Gothic font was found.*fonts-ipafont-gothic' "$work/game.log")" -eq 1
 
+# Started with standard input, output and error closed, as some launchers do, the game holds them with
+# /dev/null: its messages never go into the X connection, which would otherwise take those numbers.
+standard_descriptors_null() {
+  local fd
+  for fd in 0 1 2; do
+    [ "$(readlink "/proc/$game_pid/fd/$fd")" = /dev/null ] || return 1
+  done
+}
+"$program" 0<&- 1>&- 2>&- &
+game_pid=$!
+wait_for 10 one_window && window=$(windows_titled | head -n1)
+check "started with closed descriptors: the window opens" test -n "$window"
+check "started with closed descriptors: 0, 1 and 2 are /dev/null" standard_descriptors_null
+stop_game
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; program output:"
   cat "$work/game.log"
