@@ -623,6 +623,35 @@ TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
     }
 }
 
+TEST_F(Instance, RuntimeFolderPassedOverIsSaidAndTheStartsStillMeet)
+{
+    static const struct {
+        const char *name;
+        const char *folder;
+        mode_t mode;
+        const char *why;
+    } cases[] = {
+        {"a runtime folder open to others", "/open", 0755, "it is not a folder private to this user"},
+        {"a runtime folder whose path is too long", "/runtime-with-a-path-too-long-to-hold-the-socket-name-xxxxxxxxxx",
+         0700, "its path is too long for the socket"},
+    };
+    for (const auto &c : cases) {
+        std::string folder = std::string(base) + c.folder;
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << c.name;
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << c.name;
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        system(("rm -rf '" + std::string(base) + "/vekmora-" + std::to_string(geteuid()) + "'").c_str());
+        CloseSession();
+        OpenSession(false);
+        StartRecord records[2] = {};
+        ASSERT_TRUE(RunStarts(2, false, records)) << c.name;
+        EXPECT_TRUE(records[0].madeWindow) << c.name;
+        EXPECT_TRUE(records[1].foundOther) << c.name << ": the two starts meet in the temp folder";
+        std::string told = Told("the single-instance check passes over XDG_RUNTIME_DIR (" + folder + "): " + c.why);
+        EXPECT_NE(strstr(records[0].errors, told.c_str()), nullptr) << c.name << ": " << records[0].errors;
+    }
+}
+
 // What may stand at the socket's or the lock's name in our own folder, left by some mistake.
 enum InTheWay { FOLDER_AT_SOCKET, FULL_FOLDER_AT_SOCKET, FILE_AT_SOCKET, LINK_AT_LOCK, DANGLING_LINK_AT_LOCK,
                 FOLDER_AT_LOCK, FIFO_AT_LOCK };

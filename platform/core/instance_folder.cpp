@@ -14,8 +14,10 @@ enum {
     TEMP_FOLDER_CANDIDATES = 8,
 };
 
-// No trusted folder was found once: said on standard error, not again.
+// No trusted folder was found once, or the runtime folder was passed over once: said on standard error,
+// not again.
 static bool toldNoFolder;
+static bool toldRuntimePassedOver;
 
 // A folder we may trust: a real directory (not a link), ours, that nobody else can enter.
 static bool FolderIsPrivate(const char *path)
@@ -64,8 +66,21 @@ bool InstanceFolder(char *folder)
         bool trusted = lstat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
                        (info.st_mode & 077) == 0;
         int length = snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora", runtime);
-        if (trusted && length < INSTANCE_FOLDER_SIZE && UseFolder(folder))
+        const char *why;
+        if (!trusted)
+            why = "it is not a folder private to this user";
+        else if (length >= INSTANCE_FOLDER_SIZE)
+            why = "its path is too long for the socket";
+        else if (UseFolder(folder))
             return true;
+        else
+            why = "its vekmora folder cannot be made there or is not private";
+        // The folders below are the user's, not the session's: a start on another display may meet this one.
+        if (!toldRuntimePassedOver) {
+            toldRuntimePassedOver = true;
+            CoreNotice("the single-instance check passes over XDG_RUNTIME_DIR (%s): %s; it now spans every "
+                       "session of this user", runtime, why);
+        }
     }
     const char *temp = getenv("TMPDIR");
     if (!temp || temp[0] != '/')
