@@ -453,3 +453,34 @@ TEST(FrameStats, MeanMedianAndNearestRankPercentile)
     }
     EXPECT_EQ(SummariseFrames({}).frames, 0);
 }
+
+// Up to FRAME_SAMPLE_MAX frames every time counts; past it memory stays bounded, the count and mean stay
+// exact, and the median and percentile come from a sample of the whole run, not of its start.
+TEST(FrameStats, LongRunsKeepABoundedUniformSample)
+{
+    FrameSamples few;
+    std::vector<int64_t> all;
+    for (int64_t i = 0; i < 1001; i++) {
+        all.push_back((i * 7919) % 1001 * 1000);
+        AddFrame(few, all.back());
+    }
+    FrameStats exact = SummariseFrames(all), sampled = SummariseSamples(few);
+    EXPECT_EQ(sampled.frames, exact.frames);
+    EXPECT_EQ(sampled.meanMicroseconds, exact.meanMicroseconds);
+    EXPECT_EQ(sampled.medianMicroseconds, exact.medianMicroseconds);
+    EXPECT_EQ(sampled.p99Microseconds, exact.p99Microseconds);
+
+    // frames slowing steadily from 0 to 999 us over the run, 3000 of each: median 499.5 us, 99th
+    // percentile 989 us
+    FrameSamples many;
+    const int64_t frames = 3000000;
+    ASSERT_GT(frames, (int64_t)FRAME_SAMPLE_MAX);
+    for (int64_t i = 0; i < frames; i++)
+        AddFrame(many, i * 1000 / frames * 1000);
+    EXPECT_EQ(many.kept.size(), FRAME_SAMPLE_MAX);
+    FrameStats stats = SummariseSamples(many);
+    EXPECT_EQ(stats.frames, frames);
+    EXPECT_DOUBLE_EQ(stats.meanMicroseconds, 499.5);
+    EXPECT_NEAR(stats.medianMicroseconds, 499.5, 5);
+    EXPECT_NEAR(stats.p99Microseconds, 989, 3);
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,8 @@ static void PrintStats(const FrameStats &stats)
     printf("p99 %.3f us\n", stats.p99Microseconds);
 }
 
-int main(int argc, char **argv)
+// The whole run; outputs is the caller's, so that a failure thrown from any depth can abandon them.
+static int Simulate(int argc, char **argv, Outputs &outputs)
 {
     SimOptions options;
     std::string error;
@@ -155,7 +157,6 @@ int main(int argc, char **argv)
         return EXIT_BAD_INPUT;
     }
 
-    Outputs outputs;
     int status = 0;
     if (!OpenAll(options, outputs, status, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
@@ -175,10 +176,10 @@ int main(int argc, char **argv)
     SeedRandom(options.seed);
     frameCount = options.startFrame;
 
-    // kept only for --stats, 8 bytes a frame
-    std::vector<int64_t> frameNanoseconds;
+    // kept only for --stats
+    FrameSamples samples;
     if (options.stats)
-        frameNanoseconds.reserve((size_t)std::min<int64_t>(options.frames, 1 << 20));
+        samples.kept.reserve((size_t)std::min<int64_t>(options.frames, FRAME_SAMPLE_MAX));
     std::string pending;
     KeysPlayback playback;
     Progress progress;
@@ -192,7 +193,7 @@ int main(int argc, char **argv)
         RunGameFrame();
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
-            frameNanoseconds.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
+            AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
 
 // hold the frame to the invariants
         if (options.check) {
@@ -234,11 +235,24 @@ int main(int argc, char **argv)
         return EXIT_FAILED;
     }
     if (options.stats) {
-        PrintStats(SummariseFrames(frameNanoseconds));
+        PrintStats(SummariseSamples(samples));
         if (fflush(stdout) != 0) {
             fprintf(stderr, "vekmora-sim: cannot write the statistics: %s\n", strerror(errno));
             return EXIT_FAILED;
         }
     }
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    Outputs outputs;
+    try {
+        return Simulate(argc, argv, outputs);
+    } catch (const std::bad_alloc &) {
+        // an abort would leave the temporaries behind
+        AbandonAll(outputs);
+        fprintf(stderr, "vekmora-sim: out of memory\n");
+        return EXIT_FAILED;
+    }
 }
