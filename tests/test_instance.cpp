@@ -382,7 +382,7 @@ TEST_F(Instance, UntrustedFolderIsPassedOver)
     for (const auto &c : cases) {
         std::string bad = std::string(base) + "/vekmora-" + std::to_string(geteuid());
         std::string target = std::string(base) + "/target";
-        system(("rm -rf '" + bad + "' '" + bad + "-1' '" + target + "'").c_str());
+        ASSERT_EQ(system(("rm -rf '" + bad + "' '" + bad + "-1' '" + target + "'").c_str()), 0);
         if (c.kind == WRONG_MODE) {
             ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
             ASSERT_EQ(chmod(bad.c_str(), 0777), 0);
@@ -593,7 +593,7 @@ TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
         ASSERT_EQ(geteuid() == 0 ? chown(name.c_str(), 65534, 65534) : chmod(name.c_str(), 0777), 0);
     }
     for (const auto &c : cases) {
-        system(("rm -rf '" + std::string(base) + "/cache' '" + std::string(base) + "/home'").c_str());
+        ASSERT_EQ(system(("rm -rf '" + std::string(base) + "/cache' '" + std::string(base) + "/home'").c_str()), 0);
         if (c.kind == HOME_CACHE) {
             unsetenv("XDG_CACHE_HOME");
             setenv("HOME", (std::string(base) + "/home").c_str(), 1);
@@ -640,7 +640,7 @@ TEST_F(Instance, RuntimeFolderPassedOverIsSaidAndTheStartsStillMeet)
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << c.name;
         ASSERT_EQ(chmod(folder.c_str(), c.mode), 0) << c.name;
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        system(("rm -rf '" + std::string(base) + "/vekmora-" + std::to_string(geteuid()) + "'").c_str());
+        ASSERT_EQ(system(("rm -rf '" + std::string(base) + "/vekmora-" + std::to_string(geteuid()) + "'").c_str()), 0);
         CloseSession();
         OpenSession(false);
         StartRecord records[2] = {};
@@ -679,7 +679,7 @@ TEST_F(Instance, WhatStandsAtTheSocketOrLockIsClearedOrNamed)
     ASSERT_FALSE(lockPath.empty());
     const std::string ours = std::string(base) + "/ours";
     for (const auto &c : cases) {
-        system(("rm -rf '" + socketPath + "' '" + lockPath + "'").c_str());
+        ASSERT_EQ(system(("rm -rf '" + socketPath + "' '" + lockPath + "'").c_str()), 0);
         FILE *file = fopen(ours.c_str(), "w");
         ASSERT_NE(file, nullptr);
         fputs("keep", file);
