@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release tree's installable files and the Debian package and holds them to what desktops and
 # Debian expect: validators, lintian, `cmake --install` into a prefix and the .deb installed on this
-# machine, each started under a private X session and found where the desktop looks.
+# machine, each started under a private X session and found where the desktop looks. The machine is left
+# as it was: a vekmora package already installed, or files the .deb would replace, skip the .deb install.
 # Usage: scripts/check-package.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,15 +14,43 @@ source "$root/scripts/xsession.sh"
 
 work=$(mktemp -d)
 game_pid=""
-installed=0
+# 1 from this run's install of the .deb until its removal: the lock on dpkg's folder is held all that time.
+deb_ours=0
 failures=()
 fail() { failures+=("$1"); echo "FAIL: $1"; }
 ok() { echo "ok: $1"; }
+skipped=()
+skip() { skipped+=("$*"); echo "SKIP: $*"; }
+
+# deb_files_taken DEB: the package's files (not folders) that are on this machine already, space-separated.
+deb_files_taken() {
+  local file taken=()
+  while read -r file; do
+    [ -e "$file" ] || [ -L "$file" ] && taken+=("$file")
+  done < <(dpkg-deb --fsys-tarfile "$1" | tar -t | sed -n 's|^\./|/|; /[^/]$/p')
+  echo "${taken[*]}"
+}
+
+# deb_status: dpkg's state of the vekmora package (such as "ii", "rc"); fails when it is not on the machine.
+deb_status() {
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Abbrev}' vekmora 2>/dev/null) && [ "${status:1:1}" != n ] || return 1
+  echo "${status:0:2}"
+}
+
+# deb_remove: removes this run's install of the package; fails when dpkg still knows it or a file is left.
+deb_remove() {
+  local status
+  deb_status >/dev/null && { packages_apt_get remove -y -qq vekmora || return 1; }
+  status=$(deb_status) && { echo "dpkg still lists vekmora as \"$status\""; return 1; }
+  [ ! -e /usr/games/vekmora ] && [ ! -e /usr/games/vekmora-sim ] && [ ! -e /usr/share/applications/vekmora.desktop ] ||
+    { echo "files of the package are left"; return 1; }
+}
 
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null && wait "$game_pid" 2>/dev/null
   xsession_stop
-  [ $installed -eq 1 ] && packages_apt_get remove -y -qq vekmora >/dev/null 2>&1
+  [ $deb_ours -eq 1 ] && deb_remove >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -168,7 +197,7 @@ if [ -f "$deb" ]; then
   section=$(dpkg-deb -f "$deb" Section)
   depends=$(dpkg-deb -f "$deb" Depends)
   [ "$section" = games ] || fail ".deb: section \"$section\", not games"
-  for needed in libsdl2-2.0-0 libfontconfig1 libfreetype6 fonts-ipafont-gothic; do
+  for needed in libsdl2-2.0-0 libx11-6 libfontconfig1 libfreetype6 fonts-ipafont-gothic; do
     grep -q "\b$needed\b" <<<"$depends" || fail ".deb: Depends lacks $needed ($depends)"
   done
   lintian "$deb" >"$work/lintian.log" 2>&1
@@ -178,22 +207,35 @@ if [ -f "$deb" ]; then
     fail "lintian: $errors error(s): $(grep '^E:' "$work/lintian.log" | tr '\n' ' ')"; fi
   grep '^W:' "$work/lintian.log"
 
-  # One run at a time installs the package on this machine; the folder dpkg keeps its state in is the lock.
+  # One run at a time installs the package on this machine; the folder dpkg keeps its state in is the lock,
+  # taken before looking at what is installed and released only once the package is gone again.
   exec 9</var/lib/dpkg
-  flock 9
-  if packages_apt_get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then
-    installed=1
-    check_installed ".deb" "/usr/local/share:/usr/share"
-    packages_apt_get remove -y -qq vekmora >"$work/apt.log" 2>&1 && installed=0
-    if [ $installed -eq 0 ] && [ ! -e /usr/games/vekmora ] && [ ! -e /usr/share/applications/vekmora.desktop ]; then
+  locked=1
+  flock -n 9 || { echo "waiting for another run to remove its install of the package"; flock -w 900 9; } || locked=0
+  if [ $locked -eq 0 ]; then
+    fail ".deb: another run held the install lock for 15 minutes"
+  elif status=$(deb_status); then
+    skip ".deb: a vekmora package is on this machine already (dpkg status \"$status\"): not installed over" \
+         "it, the install check is left out (it runs once the package is removed)"
+  elif taken=$(deb_files_taken "$deb") && [ -n "$taken" ]; then
+    skip ".deb: files the package would replace are on this machine already ($taken): not installed over" \
+         "them, the install check is left out"
+  else
+    deb_ours=1
+    if packages_apt_get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then
+      check_installed ".deb" "/usr/local/share:/usr/share"
+    else
+      fail ".deb: install failed: $(tail -n3 "$work/apt.log")"
+    fi
+    if deb_remove >"$work/apt.log" 2>&1; then
+      deb_ours=0
       ok ".deb: removed, nothing left of it"
     else
-      fail ".deb: removal left files behind"
+      fail ".deb: removal failed or left files behind: $(tail -n3 "$work/apt.log")"
     fi
-  else
-    fail ".deb: install failed: $(tail -n3 "$work/apt.log")"
   fi
-  flock -u 9
+  # A package this run could not remove keeps the lock: the EXIT trap tries again under it.
+  [ $deb_ours -eq 1 ] || exec 9<&-
 fi
 
 echo "== package: scripts/play.sh"
@@ -201,9 +243,13 @@ check_window "play.sh" vekmora bash scripts/play.sh
 [ -x build/release/tools/sim/vekmora-sim ] || fail "play.sh: no simulator built"
 
 echo "== package: summary"
+if [ ${#skipped[@]} -gt 0 ]; then
+  echo "  ${#skipped[@]} check(s) left out:"
+  printf '  - %s\n' "${skipped[@]}"
+fi
 if [ ${#failures[@]} -gt 0 ]; then
   echo "  ${#failures[@]} failure(s):"
   printf '  - %s\n' "${failures[@]}"
   exit 1
 fi
-echo "  all package checks passed"
+[ ${#skipped[@]} -eq 0 ] && echo "  all package checks passed" || echo "  every other package check passed"
