@@ -200,12 +200,16 @@ if [ -f "$deb" ]; then
   for needed in libsdl2-2.0-0 libx11-6 libfontconfig1 libfreetype6 fonts-ipafont-gothic; do
     grep -q "\b$needed\b" <<<"$depends" || fail ".deb: Depends lacks $needed ($depends)"
   done
-  lintian "$deb" >"$work/lintian.log" 2>&1
+  lintian --info "$deb" >"$work/lintian.log" 2>&1
   errors=$(grep -c '^E:' "$work/lintian.log")
   warnings=$(grep -c '^W:' "$work/lintian.log")
   if [ "$errors" -eq 0 ]; then ok "lintian: no errors, $warnings warning(s)"; else
     fail "lintian: $errors error(s): $(grep '^E:' "$work/lintian.log" | tr '\n' ' ')"; fi
   grep '^W:' "$work/lintian.log"
+  # The programs are built as Debian builds its own; lintian names each protection a program lacks.
+  hardening=$(grep -o 'hardening-[^ ]* \[[^]]*\]' "$work/lintian.log" | tr '\n' ' ')
+  [ -z "$hardening" ] && ok "lintian: the programs have every hardening it looks for" ||
+    fail "lintian: $hardening"
 
   # One run at a time installs the package on this machine; the folder dpkg keeps its state in is the lock,
   # taken before looking at what is installed and released only once the package is gone again.
