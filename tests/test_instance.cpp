@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -516,6 +517,25 @@ std::string OnlyFile(const std::string &folder, const char *suffix)
     return got ? path : "";
 }
 
+// Stops a child and waits until all its threads are stopped: kill alone only queues the signal.
+bool StopChild(pid_t child)
+{
+    int status = 0;
+    return kill(child, SIGSTOP) == 0 && waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+}
+
+// A stopped child is continued on every way out of a case, so a failed check leaves none stopped.
+struct StoppedChild {
+    pid_t pid;
+    void Continue(void)
+    {
+        if (pid > 0)
+            kill(pid, SIGCONT);
+        pid = -1;
+    }
+    ~StoppedChild() { Continue(); }
+};
+
 // A running instance that cannot answer: stopped, or a listener that takes requests and says nothing.
 enum Unanswering { STOPPED, STOPPED_MINIMISED, SILENT_LISTENER };
 
@@ -533,6 +553,7 @@ TEST_F(Instance, RunningInstanceThatDoesNotAnswerIsAPlatformFailure)
         CloseSession();
         OpenSession(c.kind == STOPPED_MINIMISED);
         ChildRun first{-1, -1};
+        StoppedChild continued{-1};
         int silent = -1;
         if (c.kind == SILENT_LISTENER) {
             StartRecord crashed{};
@@ -548,14 +569,15 @@ TEST_F(Instance, RunningInstanceThatDoesNotAnswerIsAPlatformFailure)
             ASSERT_EQ(listen(silent, 8), 0);
         } else {
             first = StartInChild(Start);
-            ASSERT_TRUE(AwaitDone());
-            ASSERT_EQ(kill(first.pid, SIGSTOP), 0);
+            ASSERT_GT(first.pid, 0) << c.name;
+            ASSERT_TRUE(AwaitDone()) << c.name;
+            continued.pid = first.pid;
+            ASSERT_TRUE(StopChild(first.pid)) << c.name;
         }
         StartRecord second{};
         ChildRun run = StartInChild(Start);
         ASSERT_TRUE(AwaitDone()) << c.name;
-        if (first.pid > 0)
-            kill(first.pid, SIGCONT);
+        continued.Continue();
         CloseEnd(&session.stop[1]);
         ASSERT_TRUE(FinishChild(run, second)) << c.name << ErrorsOf(run);
         StartRecord record{};

@@ -24,7 +24,9 @@ struct ChildRun {
 };
 
 // Window, queue, game and library state are static: each scenario gets a fresh process. The child
-// writes its Result record whole; a child that crashes, hangs (30 s) or writes less fails FinishChild.
+// writes its Result record whole; a child that crashes, hangs or writes less fails FinishChild. The alarm
+// only ends a hung child: it runs on while the child is stopped or serves later starts, so it stays
+// well above what the parent waits for any one start (20 s).
 template <typename Result>
 ChildRun StartInChild(void (*scenario)(Result &))
 {
@@ -40,7 +42,7 @@ ChildRun StartInChild(void (*scenario)(Result &))
     }
     if (child == 0) {
         close(fds[0]);
-        alarm(30);
+        alarm(60);
         static Result observed;
         scenario(observed);
         const char *from = (const char *)&observed;
