@@ -103,6 +103,24 @@ std::string ErrorsOf(const ChildRun &start)
     return text + std::string(buffer, length);
 }
 
+// Waits (at most 20 s) until a start has written text on standard error.
+bool AwaitSaid(const ChildRun &start, const std::string &text)
+{
+    for (int waited = 0; waited < 2000; waited++) {
+        FILE *errors = fopen(ErrorsFile(start.pid).c_str(), "r");
+        char buffer[4096] = {};
+        if (errors) {
+            size_t length = fread(buffer, 1, sizeof buffer - 1, errors);
+            fclose(errors);
+            if (std::string(buffer, length).find(text) != std::string::npos)
+                return true;
+        }
+        struct timespec pause = {0, 10 * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
 void ReadErrors(FILE *errors, char *text, size_t size)
 {
     if (!errors)
@@ -485,7 +503,9 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     ChildRun holder = StartInChild(HoldTheStartLock);
     ASSERT_TRUE(AwaitDone());
     ChildRun waiter = StartInChild(Start);
-    // Longer than five seconds: the holder outlasts any give-up time a start might have.
+    std::string told = Told("waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")");
+    ASSERT_TRUE(AwaitSaid(waiter, told)) << ErrorsOf(waiter);
+    // Longer than five seconds once the waiter waits: the holder outlasts any give-up time a start might have.
     struct timespec holdUp = {5, 500 * 1000000};
     nanosleep(&holdUp, nullptr);
     CloseEnd(&session.go[1]);
@@ -499,7 +519,6 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     EXPECT_TRUE(held.madeWindow);
     EXPECT_TRUE(waited.foundOther);
     EXPECT_FALSE(waited.madeWindow) << "a second window";
-    std::string told = Told("waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")");
     EXPECT_NE(strstr(waited.errors, told.c_str()), nullptr) << waited.errors;
 }
 
