@@ -98,6 +98,7 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         if (!active) {
             web.held.forEach(function(code) { web.push(2, code); });
             web.held.clear();
+            web.pressedAs.clear();
         }
         web.push(active ? 3 : 4);
         if (Module.onActivation)
@@ -111,17 +112,22 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
             return event.key;
         return event.code;
     };
+    // What each physical key's press was taken for: its release lets go of that, even when NumLock
+    // changed in between and the same key now reads as something else.
+    web.pressedAs = new Map();
     canvas.addEventListener("keydown", function(event) {
-        var code = keyCode(event);
+        var code = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : keyCode(event);
         if (kept.has(code))
             event.preventDefault();
+        web.pressedAs.set(event.code, code);
         web.held.add(code);
         web.push(1, code);
     });
     canvas.addEventListener("keyup", function(event) {
-        var code = keyCode(event);
+        var code = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : keyCode(event);
         if (kept.has(code))
             event.preventDefault();
+        web.pressedAs.delete(event.code);
         web.held.delete(code);
         web.push(2, code);
     });

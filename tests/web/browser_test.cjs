@@ -277,18 +277,25 @@ async function main() {
   console.log(`ship's left edge: ${heldFrom}, ${leaving} while held, ${returnedAt} after the return, ${laterAt} later`);
   check(leaving < heldFrom && returnedAt > 8 && laterAt === returnedAt, 'no key stays held across a blur');
 
-  // the keypad's 6 is the right arrow with NumLock off (its key says so), a digit with it on
-  const keypad = [['Numpad6 as ArrowRight', 'ArrowRight', true], ['Numpad6 as 6', '6', false]];
-  for (const [name, key, moves] of keypad) {
+  // the keypad's 6 is the right arrow with NumLock off (its key says so), a digit with it on; its
+  // release lets go of what its press held, even when NumLock went on in between
+  const keypad = [
+    ['Numpad6 as ArrowRight', 'ArrowRight', 'ArrowRight', true],
+    ['Numpad6 as 6', '6', '6', false],
+    ['Numpad6 let go after NumLock went on', 'ArrowRight', '6', true],
+  ];
+  for (const [name, downKey, upKey, moves] of keypad) {
     const from = await settledShip(page);
-    const press = (type) => page.evaluate(([type, key]) => document.getElementById('screen').dispatchEvent(
+    const press = (type, key) => page.evaluate(([type, key]) => document.getElementById('screen').dispatchEvent(
       new KeyboardEvent(type, { code: 'Numpad6', key: key, bubbles: true, cancelable: true })), [type, key]);
-    await press('keydown');
+    await press('keydown', downKey);
     await sleep(400);
-    await press('keyup');
+    await press('keyup', upKey);
     const to = await settledShip(page);
-    console.log(`${name}: ship's left edge ${from} then ${to}`);
-    check(moves ? to > from + 8 : to === from, `${name} ${moves ? 'moves' : 'does not move'} the ship`);
+    const held = await page.evaluate(() => Module.web.held.size);
+    console.log(`${name}: ship's left edge ${from} then ${to}, ${held} key(s) held`);
+    check((moves ? to > from + 8 : to === from) && held === 0,
+          `${name} ${moves ? 'moves' : 'does not move'} the ship and holds nothing after`);
   }
 
   // a second tab is a second game: nothing there finds the first
