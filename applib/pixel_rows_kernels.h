@@ -2,8 +2,11 @@
 #ifndef VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
 #define VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
 
+#include <stddef.h>
 #include <stdint.h>
-#include <string.h>
+
+// Loads and stores below go through __builtin_memcpy rather than memcpy: the checked memcpy of a hardened
+// build (_FORTIFY_SOURCE) gives the loops another shape that fills the strip at half the speed.
 
 // Four and eight pixels as one value; the compiler maps them onto whatever vector registers the target has.
 typedef uint32_t Pixels4 __attribute__((vector_size(16)));
@@ -35,7 +38,7 @@ static inline __attribute__((always_inline)) void FillRowVector(uint32_t *to, in
         to[i] = colour;
     // memcpy: a store through a vector pointer into the pixel array would break the aliasing rules.
     for (; i + lanes <= count; i += lanes)
-        memcpy(to + i, &block, sizeof block);
+        __builtin_memcpy(to + i, &block, sizeof block);
     FillRowPlain(to + i, count - i, colour);
 }
 
@@ -46,12 +49,12 @@ static inline __attribute__((always_inline)) void CopyKeyedStep(uint32_t *to, co
     Pixels source;
     Pixels target;
     // memcpy: rows start at any pixel, so the loads and stores are unaligned.
-    memcpy(&source, from, sizeof source);
-    memcpy(&target, to, sizeof target);
+    __builtin_memcpy(&source, from, sizeof source);
+    __builtin_memcpy(&target, to, sizeof target);
     // All ones in the lanes to skip, zero in the lanes to copy.
     Pixels keyed = (Pixels)((source & 0xFFFFFFu) == key);
     target = (source & ~keyed) | (target & keyed);
-    memcpy(to, &target, sizeof target);
+    __builtin_memcpy(to, &target, sizeof target);
 }
 
 // Whether any bit of a step is set, asked through 64-bit lanes: portable, if a few instructions long.
@@ -84,7 +87,7 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
         Pixels differs = {};
         for (int64_t step = 0; step < block; step += lanes) {
             Pixels source;
-            memcpy(&source, from + i + step, sizeof source);
+            __builtin_memcpy(&source, from + i + step, sizeof source);
             differs |= source ^ key;
         }
         if (!AnyBit::Of(differs & 0xFFFFFFu))
@@ -92,15 +95,15 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
         // Within a block that has some, steps without any are passed over as well.
         for (int64_t step = 0; step < block; step += lanes) {
             Pixels source;
-            memcpy(&source, from + i + step, sizeof source);
+            __builtin_memcpy(&source, from + i + step, sizeof source);
             Pixels differ = (source ^ key) & 0xFFFFFFu;
             if (!AnyBit::Of(differ))
                 continue;
             Pixels target;
-            memcpy(&target, to + i + step, sizeof target);
+            __builtin_memcpy(&target, to + i + step, sizeof target);
             Pixels keyed = (Pixels)(differ == 0);
             target = (source & ~keyed) | (target & keyed);
-            memcpy(to + i + step, &target, sizeof target);
+            __builtin_memcpy(to + i + step, &target, sizeof target);
         }
     }
     for (; i + lanes <= count; i += lanes)
