@@ -895,7 +895,7 @@ TEST_F(Instance, IsIconicIsAnsweredWhileTheMainThreadIsBusyAndRestoreWakesIt)
     EXPECT_TRUE(view.foregroundAnswered);
     EXPECT_FALSE(record.minimisedAtEnd);
     EXPECT_EQ(record.raisedByOthers, 1);
-    EXPECT_EQ(record.wakes, 2) << "woken once for the restore and once for the raise";
+    EXPECT_EQ(record.wakes, 4) << "woken to look at its events for each IsIconic, then to restore and to raise";
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ enum {
     MAX_PEERS = 16,
     // How long a connected peer may take to send its request.
     REQUEST_READ_MS = 200,
+    // How long "is it minimised" waits for the main thread to look at its events before the last state serves.
+    FRESH_STATE_MS = 50,
     // Requests waiting for the main thread (restore, raise); each start asks one at a time.
     PENDING_SIZE = 32,
     READ_SIZE = 16,
@@ -39,15 +41,20 @@ struct ListenerState {
     int listenSocket;
     // Written by InstanceStopListener to end the thread.
     int stopPipe[2];
-    // Published by the main thread; the thread answers INSTANCE_ISICONIC from it.
+    // Published by the main thread after each pump of events; the thread answers INSTANCE_ISICONIC from it.
+    // publishes counts them, guarded by publishLock, so the thread can wait for a fresh one.
     std::atomic<bool> minimised;
+    pthread_mutex_t publishLock;
+    pthread_cond_t published;
+    uint64_t publishes;
     // Requests handed to the main thread, oldest first; guarded by pendingLock.
     pthread_mutex_t pendingLock;
     PendingRequest pending[PENDING_SIZE];
     int pendingCount;
 };
 
-static ListenerState listener = {false, {}, -1, {-1, -1}, {false}, PTHREAD_MUTEX_INITIALIZER, {}, 0};
+static ListenerState listener = {false, {}, -1, {-1, -1}, {false}, PTHREAD_MUTEX_INITIALIZER,
+                                 PTHREAD_COND_INITIALIZER, 0, PTHREAD_MUTEX_INITIALIZER, {}, 0};
 
 int InstanceReadRequest(const unsigned char *bytes, size_t count)
 {
@@ -88,6 +95,25 @@ static bool HandToMainThread(int connection, int request)
     return queued;
 }
 
+// The minimised state once the main thread has pumped the events waiting now: a window minimised a moment
+// ago has its event still unread. A main thread busy for longer leaves the last state it published.
+static bool FreshMinimised(void)
+{
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_nsec += FRESH_STATE_MS * 1000000L;
+    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
+    deadline.tv_nsec %= 1000000000L;
+    pthread_mutex_lock(&listener.publishLock);
+    uint64_t seen = listener.publishes;
+    BackendWake();
+    while (listener.publishes == seen)
+        if (pthread_cond_timedwait(&listener.published, &listener.publishLock, &deadline) != 0)
+            break;
+    pthread_mutex_unlock(&listener.publishLock);
+    return listener.minimised.load();
+}
+
 // Only this user's processes may ask; the folder's mode already keeps others out.
 static bool PeerIsOurUser(int connection)
 {
@@ -105,7 +131,7 @@ static bool ServePeer(int connection)
         return true;
     int request = count > 0 ? InstanceReadRequest(bytes, (size_t)count) : 0;
     if (request == INSTANCE_ISICONIC)
-        InstanceAnswer(connection, listener.minimised.load());
+        InstanceAnswer(connection, FreshMinimised());
     else if (request == 0 || !HandToMainThread(connection, request))
         close(connection);
     return false;
@@ -175,6 +201,17 @@ bool InstanceStartListener(int listenSocket)
 {
     if (listener.running || pipe2(listener.stopPipe, O_CLOEXEC) != 0)
         return false;
+    // The wait for a fresh state is timed on the monotonic clock, like every other wait here.
+    static bool clockSet = false;
+    if (!clockSet) {
+        pthread_condattr_t attributes;
+        pthread_condattr_init(&attributes);
+        pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+        pthread_cond_destroy(&listener.published);
+        pthread_cond_init(&listener.published, &attributes);
+        pthread_condattr_destroy(&attributes);
+        clockSet = true;
+    }
     listener.listenSocket = listenSocket;
     listener.minimised.store(false);
     listener.pendingCount = 0;
@@ -209,6 +246,10 @@ void InstanceStopListener(void)
 void InstanceNoteMinimised(bool minimised)
 {
     listener.minimised.store(minimised);
+    pthread_mutex_lock(&listener.publishLock);
+    listener.publishes++;
+    pthread_cond_broadcast(&listener.published);
+    pthread_mutex_unlock(&listener.publishLock);
 }
 
 int InstanceTakeRequest(int *connection)
