@@ -2,11 +2,8 @@
 #ifndef VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
 #define VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
 
-#include <stddef.h>
 #include <stdint.h>
-
-// Loads and stores below go through __builtin_memcpy rather than memcpy: the checked memcpy of a hardened
-// build (_FORTIFY_SOURCE) gives the loops another shape that fills the strip at half the speed.
+#include <string.h>
 
 // Four and eight pixels as one value; the compiler maps them onto whatever vector registers the target has.
 typedef uint32_t Pixels4 __attribute__((vector_size(16)));
@@ -36,9 +33,17 @@ static inline __attribute__((always_inline)) void FillRowVector(uint32_t *to, in
     // Single pixels up to a vector boundary: a store that straddles two cache lines costs two.
     for (; i < count && (uintptr_t)(to + i) % sizeof(Pixels) != 0; i++)
         to[i] = colour;
-    // memcpy: a store through a vector pointer into the pixel array would break the aliasing rules.
+    // memcpy: a store through a vector pointer into the pixel array would break the aliasing rules. Four
+    // stores a step: a loop of one store runs at half speed wherever it happens to straddle a 64-byte line
+    // of code, which a change anywhere else in the program can bring about.
+    for (; i + 4 * lanes <= count; i += 4 * lanes) {
+        memcpy(to + i, &block, sizeof block);
+        memcpy(to + i + lanes, &block, sizeof block);
+        memcpy(to + i + 2 * lanes, &block, sizeof block);
+        memcpy(to + i + 3 * lanes, &block, sizeof block);
+    }
     for (; i + lanes <= count; i += lanes)
-        __builtin_memcpy(to + i, &block, sizeof block);
+        memcpy(to + i, &block, sizeof block);
     FillRowPlain(to + i, count - i, colour);
 }
 
@@ -49,12 +54,12 @@ static inline __attribute__((always_inline)) void CopyKeyedStep(uint32_t *to, co
     Pixels source;
     Pixels target;
     // memcpy: rows start at any pixel, so the loads and stores are unaligned.
-    __builtin_memcpy(&source, from, sizeof source);
-    __builtin_memcpy(&target, to, sizeof target);
+    memcpy(&source, from, sizeof source);
+    memcpy(&target, to, sizeof target);
     // All ones in the lanes to skip, zero in the lanes to copy.
     Pixels keyed = (Pixels)((source & 0xFFFFFFu) == key);
     target = (source & ~keyed) | (target & keyed);
-    __builtin_memcpy(to, &target, sizeof target);
+    memcpy(to, &target, sizeof target);
 }
 
 // Whether any bit of a step is set, asked through 64-bit lanes: portable, if a few instructions long.
@@ -87,7 +92,7 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
         Pixels differs = {};
         for (int64_t step = 0; step < block; step += lanes) {
             Pixels source;
-            __builtin_memcpy(&source, from + i + step, sizeof source);
+            memcpy(&source, from + i + step, sizeof source);
             differs |= source ^ key;
         }
         if (!AnyBit::Of(differs & 0xFFFFFFu))
@@ -95,15 +100,15 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
         // Within a block that has some, steps without any are passed over as well.
         for (int64_t step = 0; step < block; step += lanes) {
             Pixels source;
-            __builtin_memcpy(&source, from + i + step, sizeof source);
+            memcpy(&source, from + i + step, sizeof source);
             Pixels differ = (source ^ key) & 0xFFFFFFu;
             if (!AnyBit::Of(differ))
                 continue;
             Pixels target;
-            __builtin_memcpy(&target, to + i + step, sizeof target);
+            memcpy(&target, to + i + step, sizeof target);
             Pixels keyed = (Pixels)(differ == 0);
             target = (source & ~keyed) | (target & keyed);
-            __builtin_memcpy(to + i + step, &target, sizeof target);
+            memcpy(to + i + step, &target, sizeof target);
         }
     }
     for (; i + lanes <= count; i += lanes)
