@@ -12,19 +12,9 @@ static void CopyKeyedRowVector4(uint32_t *to, const uint32_t *from, int64_t coun
     CopyKeyedRowVector<Pixels4, AnyBitByWords<Pixels4, Words2>>(to, from, count, key);
 }
 
-static void FillRowScalar(uint32_t *to, int64_t count, uint32_t colour)
-{
-    FillRowPlain(to, count, colour);
-}
-
-static void CopyKeyedRowScalar(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
-{
-    CopyKeyedRowPlain(to, from, count, key);
-}
-
 static const PixelRowPath PATHS[] = {
     {"vector4", FillRowVector4, CopyKeyedRowVector4},
-    {"scalar", FillRowScalar, CopyKeyedRowScalar},
+    {"scalar", FillRowPlain, CopyKeyedRowPlain},
 };
 
 const PixelRowPath *RunnablePixelRowPaths(int32_t *count)

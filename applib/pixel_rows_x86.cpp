@@ -35,20 +35,10 @@ static void CopyKeyedRowSse2(uint32_t *to, const uint32_t *from, int64_t count, 
     CopyKeyedRowVector<Pixels4, AnyBitByWords<Pixels4, Words2>>(to, from, count, key);
 }
 
-static void FillRowScalar(uint32_t *to, int64_t count, uint32_t colour)
-{
-    FillRowPlain(to, count, colour);
-}
-
-static void CopyKeyedRowScalar(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
-{
-    CopyKeyedRowPlain(to, from, count, key);
-}
-
 static const PixelRowPath PATHS[] = {
     {"avx2", FillRowAvx2, CopyKeyedRowAvx2},
     {"sse2", FillRowSse2, CopyKeyedRowSse2},
-    {"scalar", FillRowScalar, CopyKeyedRowScalar},
+    {"scalar", FillRowPlain, CopyKeyedRowPlain},
 };
 
 const PixelRowPath *RunnablePixelRowPaths(int32_t *count)

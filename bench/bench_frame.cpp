@@ -67,9 +67,9 @@ static void RestoreGame(const GameSnapshot &snapshot)
 }
 
 // Runs the frame that snapshot starts, from the same state every time, with keys (VK_ codes) held.
-static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, const std::vector<int> &keys)
+static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, uint8_t scriptKeys)
 {
-    HoldKeys(keys.data(), keys.size());
+    HoldScriptKeys(scriptKeys);
     GameSnapshot saved;
     SaveGame(saved);
     for (auto _ : state) {
@@ -82,23 +82,6 @@ static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, 
     // Every actor alive at the start draws itself once, whatever the frame then does to it.
     state.counters["sprites/frame"] =
         benchmark::Counter(1 + AliveCount(snapshot.shots) + AliveCount(snapshot.enemies) + 6);
-}
-
-// The keys file's letters as the simulator holds them.
-static std::vector<int> ScriptKeys(uint8_t bits)
-{
-    static const struct {
-        uint8_t bit;
-        int virtualKey;
-    } KEY_MAP[] = {
-        {SIM_KEY_LEFT, VK_LEFT}, {SIM_KEY_RIGHT, VK_RIGHT}, {SIM_KEY_UP, VK_UP},
-        {SIM_KEY_DOWN, VK_DOWN}, {SIM_KEY_SPACE, VK_SPACE},
-    };
-    std::vector<int> keys;
-    for (const auto &key : KEY_MAP)
-        if (bits & key.bit)
-            keys.push_back(key.virtualKey);
-    return keys;
 }
 
 // Brings the game to level 4 with the space bar held once, so every measured frame is a busy one.
@@ -180,7 +163,7 @@ static void BM_WorstCaseFrame(benchmark::State &state)
     // an odd frame never spawns, and the pools are full anyway
     worst.frameCount = 10001;
     worst.level = 4;
-    RunFrameFrom(state, worst, {VK_SPACE});
+    RunFrameFrom(state, worst, SIM_KEY_SPACE);
 }
 BENCHMARK(BM_WorstCaseFrame);
 
@@ -189,7 +172,7 @@ BENCHMARK(BM_WorstCaseFrame);
 static void BM_Level4Frame(benchmark::State &state)
 {
     static GameSnapshot level4;
-    static std::vector<int> keysThen;
+    static uint8_t keysThen;
     static bool ready = false;
     if (!ready) {
         std::string text, error;
@@ -215,12 +198,12 @@ static void BM_Level4Frame(benchmark::State &state)
         RestoreGame(start);
         KeysPlayback playback;
         while (frameCount < 12000) {
-            std::vector<int> keys = ScriptKeys(KeysAtFrame(changes, frameCount, playback));
+            uint8_t keys = KeysAtFrame(changes, frameCount, playback);
             FillSurface(backBuffer, WHITE);
-            HoldKeys(keys.data(), keys.size());
+            HoldScriptKeys(keys);
             RunGameFrame();
         }
-        keysThen = ScriptKeys(KeysAtFrame(changes, frameCount, playback));
+        keysThen = KeysAtFrame(changes, frameCount, playback);
         SaveGame(level4);
         RestoreGame(saved);
         ready = true;

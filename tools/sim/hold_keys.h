@@ -3,6 +3,7 @@
 #define VEKMORA_TOOLS_SIM_HOLD_KEYS_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <initializer_list>
 
@@ -14,5 +15,9 @@ inline void HoldKeys(std::initializer_list<int> virtualKeys)
 {
     HoldKeys(virtualKeys.begin(), virtualKeys.size());
 }
+
+// Called by the simulator and the benchmarks: the keys of a keys file's SIM_KEY_ bits held, every other
+// one released.
+void HoldScriptKeys(uint8_t scriptKeys);
 
 #endif

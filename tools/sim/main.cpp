@@ -32,24 +32,6 @@ static const int EXIT_NO_FONT = 1;
 // The dump is written in pieces of about this size.
 static const size_t DUMP_FLUSH_BYTES = 1 << 16;
 
-static void HoldSimKeys(uint8_t keys)
-{
-    static const struct {
-        uint8_t bit;
-        int virtualKey;
-    } KEY_MAP[] = {
-        {SIM_KEY_LEFT, VK_LEFT}, {SIM_KEY_RIGHT, VK_RIGHT}, {SIM_KEY_UP, VK_UP},
-        {SIM_KEY_DOWN, VK_DOWN}, {SIM_KEY_SPACE, VK_SPACE},
-    };
-    int held[5];
-    size_t count = 0;
-    for (const auto &key : KEY_MAP) {
-        if (keys & key.bit)
-            held[count++] = key.virtualKey;
-    }
-    HoldKeys(held, count);
-}
-
 // Every output of the run, created before its first frame so that a bad destination ends it at once.
 struct Outputs {
     OutputFile dump;
@@ -188,7 +170,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 
 // clear, set the keys, run one frame
         FillSurface(backBuffer, WHITE);
-        HoldSimKeys(KeysAtFrame(changes, i, playback));
+        HoldScriptKeys(KeysAtFrame(changes, i, playback));
         auto start = std::chrono::steady_clock::now();
         RunGameFrame();
         auto stop = std::chrono::steady_clock::now();
