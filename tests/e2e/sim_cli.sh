@@ -189,6 +189,9 @@ else null=/dev/null full=/dev/full; fi
 expect_status 1 "cannot write $full" "$sim" --frames 300 --dump "$full"
 expect_status 1 "cannot write $full" "$sim" --frames 10 --png 3:"$full"
 [ -c "$full" ] || fail "$full was replaced"
+# past a file size limit (ulimit -f, in KiB) a file fails as on a full disk: no signal ends the run
+expect_status 1 "cannot write out.jsonl: File too large" bash -c 'ulimit -f 64; exec "$@"' - "$sim" --frames 2000 \
+  --dump out.jsonl
 # a reader that stops early ends the run as it ends cat, with nothing left behind
 "$sim" --frames 100000 --dump - --png 99999:pipe.png | head -c 100 >/dev/null
 status=${PIPESTATUS[0]}

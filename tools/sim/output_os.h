@@ -44,7 +44,8 @@ bool OsReplace(const std::string &temporaryPath, const std::string &path);
 // Removes a file; safe inside an interrupt handler.
 void OsRemove(const char *path);
 
-// Called once by OpenOutput: on an interrupt or termination request, cleanup runs before the process ends.
+// Called once by OpenOutput: on an interrupt or termination request, cleanup runs before the process ends;
+// past a file size limit a write fails instead.
 void OsOnInterrupt(void (*cleanup)(void));
 
 // Called around a temporary's creation: while held, an interrupt waits.

@@ -155,6 +155,9 @@ static void OnSignal(int number)
 void OsOnInterrupt(void (*cleanup)(void))
 {
     interruptCleanup = cleanup;
+    // past a file size limit the write fails (EFBIG) as on a full disk, instead of a signal ending the run
+    // with its temporaries left behind
+    signal(SIGXFSZ, SIG_IGN);
     for (int number : SIGNALS) {
         struct sigaction action = {};
         sigaction(number, nullptr, &action);
