@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "applib/window.h"
 #include "platform/core/failure.h"
@@ -842,6 +843,51 @@ TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
     EXPECT_EQ(record.raisedByOthers, 1) << "raised once, by the start, never by garbage";
     // The main thread never reads a peer: a pass of the queue stays far below one peer's 200 ms of grace.
     EXPECT_LT(record.longestPumpMs, 100);
+}
+
+// Many starts at once, or peers it has yet to drop, can fill the listening socket's backlog: a start that
+// finds it full waits its turn rather than taking the running window for one that does not answer.
+TEST_F(Instance, StartThatFindsTheBacklogFullWaitsItsTurn)
+{
+    ChildRun first = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone());
+    std::string socketPath = OnlyFile(runtime + "/vekmora", ".sock");
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    // Stopped, the first takes no connection: silent peers fill its backlog until the kernel refuses one.
+    StoppedChild continued{first.pid};
+    ASSERT_TRUE(StopChild(first.pid));
+    std::vector<int> silent;
+    bool full = false;
+    while (!full && silent.size() < 1000) {
+        int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(connection, 0);
+        if (connect(connection, (struct sockaddr *)&address, sizeof address) == 0) {
+            silent.push_back(connection);
+            continue;
+        }
+        ASSERT_EQ(errno, EAGAIN) << strerror(errno);
+        close(connection);
+        full = true;
+    }
+    ASSERT_TRUE(full) << silent.size() << " connections and the backlog still has room";
+    ChildRun secondRun = StartInChild(Start);
+    struct pollfd done = {session.done[0], POLLIN, 0};
+    EXPECT_EQ(poll(&done, 1, 200), 0) << "the second start gave up while the first could not yet take it";
+    // Continued, the first drops the silent peers in their turn and answers the start.
+    continued.Continue();
+    ASSERT_TRUE(AwaitDone());
+    CloseEnd(&session.stop[1]);
+    StartRecord second{}, record{};
+    ASSERT_TRUE(FinishChild(secondRun, second)) << ErrorsOf(secondRun);
+    ASSERT_TRUE(FinishChild(first, record)) << ErrorsOf(first);
+    for (int connection : silent)
+        close(connection);
+    EXPECT_TRUE(second.foundOther);
+    EXPECT_FALSE(second.madeWindow);
+    EXPECT_STREQ(second.failure, "");
+    EXPECT_EQ(record.raisedByOthers, 1);
 }
 
 // The first start's window, minimised, with its main thread away from the queue until go is closed.

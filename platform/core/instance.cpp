@@ -315,9 +315,15 @@ bool InstanceAsk(const char *socketPath, int request)
 {
     if (instance.unanswered && strcmp(instance.unansweredPath, socketPath) == 0)
         return false;
-    int connection = Connect(socketPath);
+    // A full backlog: it has not yet taken the connections already waiting, as when many start at once.
+    // It gets as long to take ours as to answer it.
+    int64_t giveUpAt = NowMs() + ASK_TIMEOUT_MS;
+    int connection;
+    while ((connection = Connect(socketPath)) < 0 && errno == EAGAIN && NowMs() < giveUpAt) {
+        struct timespec pause = {0, 2 * 1000000};
+        nanosleep(&pause, nullptr);
+    }
     if (connection < 0) {
-        // A full backlog: it has not taken the connections already waiting.
         if (errno == EAGAIN)
             NoteUnanswered(socketPath);
         return false;
