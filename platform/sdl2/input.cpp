@@ -204,6 +204,7 @@ void BackendPumpEvents(void)
             break;
         }
     }
+    VideoPlaceWindow();
     PadKeys();
 }
 

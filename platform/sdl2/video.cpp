@@ -19,9 +19,17 @@ struct VideoState {
     SDL_Window *window;
     bool textInput;
     bool screenSaverAllowed;
+    // Where the client area was asked to lie, before it was kept on the desktop; whether the first show has yet to move it there, and until
+    // when (SDL ticks) the window manager's frame is waited for.
+    int placeX, placeY;
+    bool placePending;
+    Uint64 placeUntil;
 };
 
-static VideoState video = {false, false, nullptr, true, true};
+static VideoState video = {false, false, nullptr, true, true, 0, 0, false, 0};
+
+// How long after the first show the window manager's frame is waited for.
+enum { PLACE_WAIT_MS = 1000 };
 
 static bool IsInvisibleDriver(const char *driver)
 {
@@ -163,6 +171,10 @@ static SDL_Window *CreateWindowAtScale(const char *titleUtf8, int left, int top,
     int x = ClientPosition(left, BACKEND_DIALOG_FRAME, clientWidth, factor);
     int y = ClientPosition(top, BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT, clientHeight, factor);
     int width = clientWidth * factor, height = clientHeight * factor;
+    video.placeX = x;
+    video.placeY = y;
+    video.placePending = true;
+    video.placeUntil = 0;
     // Centred, a window larger than the desktop (a factor asked for) would start off it, out of reach.
     SDL_Rect usable;
     if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
@@ -171,6 +183,32 @@ static SDL_Window *CreateWindowAtScale(const char *titleUtf8, int left, int top,
         y = KeepOnDesktop(y, frameTop, height + frameTop + BACKEND_DIALOG_FRAME, usable.y, usable.h);
     }
     return SDL_CreateWindow(titleUtf8, x, y, width, height, SDL_WINDOW_HIDDEN);
+}
+
+void VideoPlaceWindow(void)
+{
+    if (!video.placeUntil || !video.window)
+        return;
+    // Events read now bring the frame's size, where the window manager has set it already.
+    SDL_PumpEvents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool framed = SDL_GetWindowBordersSize(video.window, &top, &left, &bottom, &right) == 0 &&
+                  (top || left || bottom || right);
+    if (!framed && SDL_GetTicks64() < video.placeUntil)
+        return;
+    video.placeUntil = 0;
+    if (!framed || (SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN))
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(video.window, &width, &height);
+    int x = video.placeX, y = video.placeY;
+    SDL_Rect usable;
+    if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
+        x = KeepOnDesktop(x, left, width + left + right, usable.x, usable.w);
+        y = KeepOnDesktop(y, top, height + top + bottom, usable.y, usable.h);
+    }
+    // Once shown, SDL moves the frame by its real size, so the client area lands where asked.
+    SDL_SetWindowPosition(video.window, x, y);
 }
 
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
@@ -228,6 +266,13 @@ void BackendShowWindow(int showCommand)
     default:
         SDL_ShowWindow(video.window);
         break;
+    }
+    // The window manager puts its frame's top left, not the client area, where SDL created the window:
+    // the client area lies lower by the caption. The first show waits for the frame to move it back.
+    if (showCommand != SW_HIDE && video.placePending) {
+        video.placePending = false;
+        video.placeUntil = SDL_GetTicks64() + PLACE_WAIT_MS;
+        VideoPlaceWindow();
     }
 }
 

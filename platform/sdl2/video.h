@@ -38,6 +38,10 @@ void VideoToggleFullscreen(void);
 // Called by the event pump when the window manager asks for fullscreen or ends it: the same switch.
 void VideoSetFullscreen(bool fullscreen);
 
+// Called by the first show and then by the event pump: once the window manager's frame is known, moves the
+// window so that its client area lies where it was asked to, the frame kept on the desktop.
+void VideoPlaceWindow(void);
+
 // Called by the event pump: the open window, or null.
 SDL_Window *VideoWindow(void);
 

@@ -136,6 +136,10 @@ check "the window is found by its title" test -n "$window"
 [ -n "$window" ] || exit 1
 size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 check "the client area is 640x480 (got $size)" test "$size" = "640x480"
+# Centred and raised by half the caption, from a dialog frame of 3 and a caption of 19: the outer window
+# at ((1024 - 646) / 2, (768 - 505) / 2 - 10) = (189, 121), its client area at (192, 143), whatever frame
+# the window manager draws around it.
+check "the client area lies at (192, 143) (got $(geometry))" wait_for 3 geometry_is 640x480+192+143
 
 # the heads-up display and its seconds
 sleep 1.2
@@ -341,9 +345,16 @@ frame_on_screen() {
   client_top=$(geometry | cut -d+ -f3)
   [ $((client_left - $(cut -d, -f1 <<<"$extents"))) -ge 0 ] && [ $((client_top - $(cut -d, -f3 <<<"$extents"))) -ge 0 ]
 }
+# frame_at_top_left: the window manager's frame starts exactly at the screen's top left corner.
+frame_at_top_left() {
+  local extents
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] && geometry_is "1280x960+$(cut -d, -f1 <<<"$extents")+$(cut -d, -f3 <<<"$extents")"
+}
 check "--scale 2 on 1024x768: the program starts" start_game --scale 2
 check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
+check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
 stop_game
 
 # Without any font the game still runs and says so once, under its name as every message.
