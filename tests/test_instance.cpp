@@ -1,11 +1,13 @@
 // The single-instance rendezvous across processes: find, restore and raise, stale sockets, races, trust.
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -691,6 +693,74 @@ TEST_F(Instance, RuntimeFolderPassedOverIsSaidAndTheStartsStillMeet)
         EXPECT_TRUE(records[1].foundOther) << c.name << ": the two starts meet in the temp folder";
         std::string told = Told("the single-instance check passes over XDG_RUNTIME_DIR (" + folder + "): " + c.why);
         EXPECT_NE(strstr(records[0].errors, told.c_str()), nullptr) << c.name << ": " << records[0].errors;
+    }
+}
+
+// A runtime folder with no room left, as a full tmpfs is: none for the lock, or none for the socket beside
+// the lock of an earlier run. Every window the rendezvous cannot take in says so.
+enum FullFolder { NO_ROOM_FOR_THE_LOCK, NO_ROOM_FOR_THE_SOCKET };
+
+// A small folder mounted for one case, and taken away on every way out of it.
+struct SmallMount {
+    std::string path;
+    bool mounted;
+    ~SmallMount()
+    {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+TEST_F(Instance, WindowsTheFullRuntimeFolderLeavesOutSaySo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small folder";
+    static const struct {
+        FullFolder kind;
+        const char *name;
+    } cases[] = {
+        {NO_ROOM_FOR_THE_LOCK, "no room for the lock"},
+        {NO_ROOM_FOR_THE_SOCKET, "no room for the socket"},
+    };
+    // The pair's lock name, as a start in the test's own runtime folder makes it.
+    StartRecord crashed{};
+    ASSERT_TRUE(RunInChild(CrashWithWindow, crashed));
+    std::string lockPath = OnlyFile(runtime + "/vekmora", ".lock");
+    ASSERT_FALSE(lockPath.empty());
+    std::string lockName = lockPath.substr(lockPath.rfind('/') + 1);
+    const std::string full = std::string(base) + "/full";
+    ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+    for (const auto &c : cases) {
+        SmallMount small{full, mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=16,mode=0700") == 0};
+        if (!small.mounted)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+        ASSERT_EQ(mkdir((full + "/vekmora").c_str(), 0700), 0) << c.name;
+        if (c.kind == NO_ROOM_FOR_THE_SOCKET) {
+            int lock = open((full + "/vekmora/" + lockName).c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+            ASSERT_GE(lock, 0) << c.name;
+            close(lock);
+        }
+        // every inode left taken
+        for (int i = 0;; i++) {
+            int filler = open((full + "/filler-" + std::to_string(i)).c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+            if (filler < 0) {
+                ASSERT_EQ(errno, ENOSPC) << c.name;
+                break;
+            }
+            close(filler);
+        }
+        setenv("XDG_RUNTIME_DIR", full.c_str(), 1);
+        CloseSession();
+        OpenSession(false);
+        StartRecord records[2] = {};
+        ASSERT_TRUE(RunStarts(2, false, records)) << c.name;
+        std::string told =
+            Told("the single-instance check cannot use " + full + "/vekmora: " + strerror(ENOSPC) +
+                 "; another start may open a second window");
+        for (const StartRecord &record : records) {
+            EXPECT_TRUE(record.madeWindow) << c.name;
+            EXPECT_NE(strstr(record.errors, told.c_str()), nullptr) << c.name << ": " << record.errors;
+        }
     }
 }
 

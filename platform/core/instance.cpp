@@ -254,6 +254,18 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
     return false;
 }
 
+// A window the rendezvous cannot take in (a full folder, no descriptors left) is said once, as a start
+// after it may then open a second window.
+static void NoteOutside(const char *folder, int error)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    CoreNotice("the single-instance check cannot use %s: %s; another start may open a second window", folder,
+               strerror(error));
+}
+
 int InstanceBind(const char *className, const char *title, char *socketPath, size_t pathSize, uint64_t *inode)
 {
     uint64_t key = PairKey(className, title);
@@ -264,8 +276,12 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     if (!instance.enabled || !PairPath(key, "sock", path, sizeof path, folder))
         return -1;
     int lock = TakeLock(key, className);
-    // Without the lock, or with another instance already listening, ours stays out of the rendezvous.
-    if (lock < 0 || Listening(path) || !ClearInTheWay(path, false)) {
+    if (lock < 0) {
+        NoteOutside(folder, errno);
+        return -1;
+    }
+    // Another instance already listening, or something in the way that has been named: ours stays out.
+    if (Listening(path) || !ClearInTheWay(path, false)) {
         ReleaseLock(lock);
         return -1;
     }
@@ -275,11 +291,13 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     if (listener < 0 || !SocketAddress(path, &address) ||
         bind(listener, (struct sockaddr *)&address, sizeof address) != 0 ||
         listen(listener, LISTEN_BACKLOG) != 0 || lstat(path, &info) != 0 || !InstanceStartListener(listener)) {
+        int error = errno;
         if (listener >= 0) {
             unlink(path);
             close(listener);
         }
         ReleaseLock(lock);
+        NoteOutside(folder, error);
         return -1;
     }
     ReleaseLock(lock);

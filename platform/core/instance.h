@@ -43,7 +43,8 @@ bool InstanceAsk(const char *socketPath, int request);
 
 // The running window's listener (instance_listener.cpp). It answers INSTANCE_ISICONIC on its own thread
 // and hands the rest to the main thread, so no peer ever holds up a frame.
-// Called by InstanceBind once the socket listens: serves it on a thread of its own; false if none starts.
+// Called by InstanceBind once the socket listens: serves it on a thread of its own; false, with errno set,
+// if none starts.
 bool InstanceStartListener(int listenSocket);
 // Called by InstanceUnbind: ends the thread; requests the main thread has not taken are dropped.
 void InstanceStopListener(void);

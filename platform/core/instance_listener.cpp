@@ -215,9 +215,11 @@ bool InstanceStartListener(int listenSocket)
     listener.listenSocket = listenSocket;
     listener.minimised.store(false);
     listener.pendingCount = 0;
-    if (pthread_create(&listener.thread, nullptr, Listen, nullptr) != 0) {
+    int error = pthread_create(&listener.thread, nullptr, Listen, nullptr);
+    if (error != 0) {
         close(listener.stopPipe[0]);
         close(listener.stopPipe[1]);
+        errno = error;
         return false;
     }
     listener.running = true;
