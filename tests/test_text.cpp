@@ -5,6 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/text_glyphs.h"
 #include "platform/win32.h"
 
 static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
@@ -247,6 +251,42 @@ TEST(Text, ClipsAtTheBitmapEdges)
         for (int y = 0; y < 12; y++)
             for (int x = 0; x < 20; x++)
                 ASSERT_EQ(small.At(x, y), large.At(x + 64, y + 32)) << spot.x << "," << spot.y;
+    }
+}
+
+// Every game character lands on exactly its glyph's bits, wherever it is drawn: inside, at each of the
+// eight alignments of the eight-pixel steps, and cut by each edge, where the drawing takes another path.
+TEST(Text, EveryCharacterDrawsItsGlyphBitsAtEveryPositionAndEdge)
+{
+    const int size = TextFindSize(SPRITE_FACE, 16, 8);
+    const FontSize *layout = TextSizeRecord(size);
+    ASSERT_NE(layout, nullptr);
+    enum { WIDTH = 40, HEIGHT = 32 };
+    const struct { int x, y; } spots[] = {{8, 8}, {9, 8}, {10, 8}, {11, 8}, {12, 8}, {13, 8}, {14, 8}, {15, 8},
+                                          {-5, 8}, {WIDTH - 20, 8}, {WIDTH - 11, 8}, {8, -3}, {8, HEIGHT - 12}};
+    for (const SpriteText &sprite : GAME_TEXTS) {
+        const unsigned char *bytes = (const unsigned char *)sprite.bytes;
+        int length = lstrlenA(sprite.bytes);
+        for (int i = 0; i < length;) {
+            int count = (bytes[i] >= 0x81 && bytes[i] <= 0x9F) || bytes[i] >= 0xE0 ? 2 : 1;
+            const FontGlyph *glyph = TextGlyph(size, bytes + i, count);
+            for (const auto &spot : spots) {
+                if (!glyph)
+                    break;
+                Canvas canvas(WIDTH, HEIGHT);
+                TextOutA(canvas.dc, spot.x, spot.y, sprite.bytes + i, count);
+                std::vector<uint32_t> expected(WIDTH * HEIGHT, BACKGROUND);
+                for (int row = 0; row < glyph->rows; row++)
+                    for (int column = 0; column < 64; column++) {
+                        int x = spot.x + glyph->left + column, y = spot.y + layout->ascent - glyph->top + row;
+                        if (glyph->bits[row] >> (63 - column) & 1 && x >= 0 && x < WIDTH && y >= 0 && y < HEIGHT)
+                            expected[y * WIDTH + x] = INK;
+                    }
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), canvas.bits))
+                    << sprite.name << " byte " << i << " at " << spot.x << "," << spot.y;
+            }
+            i += count;
+        }
     }
 }
 

@@ -24,7 +24,8 @@ struct FontSize {
     long ppemX64;
 };
 
-// One monochrome glyph: rows of bits, bit 63 the leftmost pixel, placed from the pen on the baseline.
+// One monochrome glyph: rows of bits, bit 63 the leftmost pixel, the bits past width clear, placed from
+// the pen on the baseline.
 struct FontGlyph {
     int left;
     int top;

@@ -3,6 +3,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/gdi_objects.h"
+#include "platform/core/glyph_rows.h"
 #include "platform/core/text_glyphs.h"
 
 // Stock fonts are resolved on first use, at the size a program gets when it asks for none.
@@ -39,6 +40,12 @@ static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int64_t p
     // Copies the stores below cannot alias: a pixel store may otherwise change any int the loop reads.
     const int64_t first = penX + glyph.left;
     const int64_t width = pixels.width;
+    const int64_t firstY = baseline - glyph.top;
+    const int64_t paddedColumns = (glyph.width + 7) / 8 * 8;
+    if (first >= 0 && first + paddedColumns <= width && firstY >= 0 && firstY + glyph.rows <= pixels.height &&
+        DrawGlyphRowsVector(pixels.topRow + (ptrdiff_t)firstY * pixels.stride + first, pixels.stride, glyph.bits,
+                            glyph.rows, glyph.width, value))
+        return;
     for (int row = 0; row < glyph.rows; row++) {
         int64_t y = baseline - glyph.top + row;
         if (y < 0 || y >= pixels.height)
