@@ -207,6 +207,16 @@ done
 cmp -s "$english.english.jsonl" "$english.windows.jsonl" || fail "code page 1252: the dump differs from 932's"
 note "code page 1252: sprites asked for as $faces; $same of ${#pngFrames[@]} pictures identical to 932's"
 
+echo "== Windows: more pictures in one run than the C runtime's first 512 streams"
+# Every output is open from the start of a run.
+rm -rf many && mkdir many
+args=(--frames 600)
+for frame in $(seq 0 599); do args+=(--png "$frame:many/$frame.png"); done
+timeout 300 "${jwine[@]}" "$windowsSim" "${args[@]}" >many.log 2>&1 ||
+  fail "600 pictures: status $? ($(tail -n2 many.log | tr '\n' ' '))"
+made=$(find many -name '*.png' | wc -l)
+if [ "$made" -eq 600 ]; then note "600 pictures in one run: all made"; else fail "600 pictures asked, $made made"; fi
+
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"

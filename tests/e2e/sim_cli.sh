@@ -199,6 +199,19 @@ status=${PIPESTATUS[0]}
 [ ! -e pipe.png ] && [ -z "$(leftovers)" ] ||
   fail "a run ended by a closed pipe left $(leftovers) $(ls pipe.png 2>/dev/null)"
 
+echo "== a run holds every output open: more pictures than the soft limit of open files"
+if [ "$(ulimit -Hn)" = unlimited ] || [ "$(ulimit -Hn)" -ge 1000 ]; then
+  mkdir many
+  pictures=()
+  for frame in $(seq 0 199); do pictures+=(--png "$frame:many/$frame.png"); done
+  bash -c 'ulimit -Sn 100; exec "$@"' - "$sim" --frames 200 "${pictures[@]}" 2>err.txt ||
+    fail "200 pictures under a soft limit of 100 open files: status $?, $(head -c 200 err.txt)"
+  [ "$(find many -name '*.png' | wc -l)" -eq 200 ] || fail "200 pictures asked, $(find many -name '*.png' | wc -l) made"
+  rm -rf many
+else
+  echo "(more pictures than the soft limit: skipped, the hard limit is $(ulimit -Hn))"
+fi
+
 echo "== interrupts remove the temporaries"
 for signal in INT TERM; do
   rm -f sig.jsonl sig.png

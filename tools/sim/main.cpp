@@ -61,6 +61,7 @@ static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, st
             return false;
         }
     }
+    ReserveOutputs(outputs.pictures.size() + 1);
     bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
     for (size_t i = 0; opened && i < outputs.pictures.size(); i++)
         opened = OpenOutput(outputs.pictureFiles[i], outputs.pictures[i].path, error);

@@ -47,6 +47,11 @@ static std::string Reason(void)
     return strerror(errno);
 }
 
+void ReserveOutputs(size_t count)
+{
+    OsAllowOpenFiles(count);
+}
+
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
 {
     output = OutputFile();

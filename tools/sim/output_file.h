@@ -14,6 +14,9 @@ struct OutputFile {
     std::string temporaryPath;  // empty when the destination is written in place
 };
 
+// Called once before the outputs open, with how many there are: room for them all to be open at once.
+void ReserveOutputs(size_t count);
+
 // Called before the first frame for every output; "-" is standard output. False with error when path
 // is a folder, a link to a file or to nothing, a file that cannot be replaced, or cannot be created.
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error);

@@ -15,6 +15,10 @@ enum DestinationKind {
     DESTINATION_LINK,    // a link to a regular file, or to nothing
 };
 
+// Called by ReserveOutputs before the outputs open: lets the process hold count more files open at once
+// where the system allows it (a run holds every output open from its start).
+void OsAllowOpenFiles(size_t count);
+
 // Called by OpenOutput: what stands at path now.
 DestinationKind OsDestinationKind(const std::string &path);
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,22 @@
 
 // A temporary's name keeps this much of the destination's name, well inside any name limit.
 static const size_t NAME_KEPT = 64;
+
+// Descriptors the process holds besides the outputs: standard streams, fonts, the keys file.
+static const rlim_t OTHER_FILES = 64;
+
+// The usual soft limit (1024) would stop a run of a thousand pictures; the hard limit is the system's word.
+void OsAllowOpenFiles(size_t count)
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    rlim_t wanted = (rlim_t)count + OTHER_FILES;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > wanted ? wanted : limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 DestinationKind OsDestinationKind(const std::string &path)
 {

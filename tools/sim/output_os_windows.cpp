@@ -2,6 +2,7 @@
 #define _CRT_RAND_S
 #include <fcntl.h>
 #include <io.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
 
@@ -13,6 +14,18 @@
 static const size_t NAME_KEPT = 64;
 // Tries before giving up on finding a free temporary name.
 static const int NAME_TRIES = 100;
+
+// Streams the process holds besides the outputs: standard streams, the keys file.
+static const size_t OTHER_STREAMS = 16;
+// The most the C runtime's stream table grows to; it starts at 512.
+static const int STREAMS_MAX = 2048;
+
+void OsAllowOpenFiles(size_t count)
+{
+    size_t wanted = count + OTHER_STREAMS;
+    if (wanted > (size_t)_getmaxstdio())
+        _setmaxstdio(wanted < (size_t)STREAMS_MAX ? (int)wanted : STREAMS_MAX);
+}
 
 // NUL, CON and pipes have no attributes worth reading: the handle's type tells them apart.
 DestinationKind OsDestinationKind(const std::string &path)
@@ -52,9 +65,14 @@ static FILE *OpenHandle(HANDLE handle)
         CloseHandle(handle);
         return nullptr;
     }
+    // a full stream table leaves errno as it was
+    errno = 0;
     FILE *file = _fdopen(fd, "wb");
-    if (file == nullptr)
+    if (file == nullptr) {
+        int error = errno != 0 ? errno : EMFILE;
         _close(fd);
+        errno = error;
+    }
     return file;
 }
 
