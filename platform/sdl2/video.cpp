@@ -94,6 +94,7 @@ static bool StartVideo(void)
     }
     video.started = true;
     video.failed = false;
+    X11SayDisplayLoss();
     // The window manager's fullscreen requests come only as X events.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     PadsStart();

@@ -20,6 +20,9 @@ float X11ResourceDpi(SDL_Window *window);
 // Called by DesktopScale when SDL knows no dpi (x11.cpp): the X screen's, from its size in millimetres.
 float X11ScreenDpi(SDL_Window *window);
 
+// Called by StartVideo (x11.cpp): a lost connection to the X server is said as every other message is.
+void X11SayDisplayLoss(void);
+
 // Called by the event pump for a window-system event (x11.cpp): 1 when the window manager has just put
 // the window in fullscreen, 0 when it has just taken it out, -1 for anything else.
 int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message);

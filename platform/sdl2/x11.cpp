@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/core/notice.h"
 #include "platform/sdl2/video.h"
 
 // Whether _NET_WM_STATE held fullscreen when last read: only a change is a request.
@@ -83,4 +84,17 @@ int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message)
         return -1;
     wmFullscreen = fullscreen;
     return fullscreen ? 1 : 0;
+}
+
+// Xlib's own words when the server goes away lack the program's name. Once this returns Xlib ends the
+// process with status 1, as for any failure of the system.
+static int OnDisplayLost(Display *display)
+{
+    CoreNotice("lost the X display %s: its connection has closed", DisplayString(display));
+    return 0;
+}
+
+void X11SayDisplayLoss(void)
+{
+    XSetIOErrorHandler(OnDisplayLost);
 }

@@ -380,6 +380,20 @@ check "started with closed descriptors: the window opens" test -n "$window"
 check "started with closed descriptors: 0, 1 and 2 are /dev/null" standard_descriptors_null
 stop_game
 
+# The X server going away ends the game with status 1, said in one line under its name as every message.
+said_before=$(wc -l <"$work/game.log")
+start_game
+check "a lost display: the program starts" test -n "$window"
+kill "$xsession_xvfb_pid"
+wait_for 5 process_ended "$game_pid" || kill -9 "$game_pid" 2>/dev/null
+wait "$game_pid"
+lost_status=$?
+game_pid=""
+lost_said=$(tail -n +$((said_before + 1)) "$work/game.log")
+check "a lost display: exit status 1 (got $lost_status)" test "$lost_status" -eq 1
+check "a lost display: said as \"vekmora: lost the X display\" and nothing else (got \"$lost_said\")" \
+  test "$(grep -c '^vekmora: lost the X display' <<<"$lost_said")" -eq 1 -a "$(wc -l <<<"$lost_said")" -eq 1
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed; program output:"
   cat "$work/game.log"
