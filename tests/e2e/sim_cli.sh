@@ -239,6 +239,22 @@ wait $long || fail "the long run: status $?"
 
 [ -z "$(leftovers)" ] || fail "left behind: $(leftovers)"
 
+echo "== started with standard error or output closed: no output takes its place"
+# fontconfig warns on standard error about a config it cannot read, and goes on with its own
+: >unreadable.conf
+"$sim" --frames 30 --seed 7 --dump open.jsonl || fail "the run with every stream open: status $?"
+FONTCONFIG_FILE=$work/unreadable.conf "$sim" --frames 30 --seed 7 --dump closed.jsonl 2>&- ||
+  fail "standard error closed: status $?"
+cmp -s open.jsonl closed.jsonl || fail "standard error closed: the dump differs, starting $(head -c 100 closed.jsonl)"
+# and a write to a closed standard output still fails, saying so
+"$sim" --frames 30 --dump - >&- 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -q 'cannot write -' err.txt || fail "--dump - closed: status $status, \"$(cat err.txt)\""
+"$sim" --frames 30 --seed 7 --dump closed.jsonl --stats >&- 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -q 'cannot write the statistics' err.txt && cmp -s open.jsonl closed.jsonl ||
+  fail "--stats closed: status $status, \"$(cat err.txt)\""
+
 echo "== no font at all: status 1, the missing font named once, no dump"
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fontconfig>\n' "$work" >nofonts.conf
 rm -f out.jsonl

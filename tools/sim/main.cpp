@@ -229,6 +229,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 
 int main(int argc, char **argv)
 {
+    HoldStandardStreams();
     Outputs outputs;
     try {
         return Simulate(argc, argv, outputs);

@@ -47,6 +47,11 @@ static std::string Reason(void)
     return strerror(errno);
 }
 
+void HoldStandardStreams(void)
+{
+    OsHoldStandardStreams();
+}
+
 void ReserveOutputs(size_t count)
 {
     OsAllowOpenFiles(count);

@@ -14,6 +14,9 @@ struct OutputFile {
     std::string temporaryPath;  // empty when the destination is written in place
 };
 
+// Called first by main: standard streams the run was started without are held, so no output takes one.
+void HoldStandardStreams(void);
+
 // Called once before the outputs open, with how many there are: room for them all to be open at once.
 void ReserveOutputs(size_t count);
 

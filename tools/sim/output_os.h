@@ -15,6 +15,10 @@ enum DestinationKind {
     DESTINATION_LINK,    // a link to a regular file, or to nothing
 };
 
+// Called first by main: a standard stream the run was started without gets a descriptor that refuses its
+// use, so that no output takes its number and receives what is written to it (a library's warnings).
+void OsHoldStandardStreams(void);
+
 // Called by ReserveOutputs before the outputs open: lets the process hold count more files open at once
 // where the system allows it (a run holds every output open from its start).
 void OsAllowOpenFiles(size_t count);

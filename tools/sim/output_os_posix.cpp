@@ -11,8 +11,15 @@
 
 #include <vector>
 
+#include "platform/core/standard_streams.h"
+
 // A temporary's name keeps this much of the destination's name, well inside any name limit.
 static const size_t NAME_KEPT = 64;
+
+void OsHoldStandardStreams(void)
+{
+    CoreHoldStandardStreams();
+}
 
 // Descriptors the process holds besides the outputs: standard streams, fonts, the keys file.
 static const rlim_t OTHER_FILES = 64;

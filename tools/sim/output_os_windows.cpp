@@ -15,6 +15,11 @@ static const size_t NAME_KEPT = 64;
 // Tries before giving up on finding a free temporary name.
 static const int NAME_TRIES = 100;
 
+// The C runtime keeps numbers 0 to 2 for the standard streams even in a process started without them.
+void OsHoldStandardStreams(void)
+{
+}
+
 // Streams the process holds besides the outputs: standard streams, the keys file.
 static const size_t OTHER_STREAMS = 16;
 // The most the C runtime's stream table grows to; it starts at 512.
