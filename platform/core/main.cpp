@@ -20,8 +20,8 @@ int main(int argc, char **argv)
     char message[512];
     switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {
     case OPTIONS_HELP:
-        puts(OPTIONS_USAGE);
-        return 0;
+        // a usage that did not reach its reader is not a success
+        return puts(OPTIONS_USAGE) >= 0 && fflush(stdout) == 0 ? 0 : 1;
     case OPTIONS_BAD:
         CoreNotice("%s", message);
         return 2;

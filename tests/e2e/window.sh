@@ -126,6 +126,15 @@ no such video driver|1|vekmora: cannot open a window: no usable video driver|-u 
 VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
 CASES
 
+# the usage is printed with status 0, and a usage that cannot be written ends with 1
+"$program" --help >"$work/usage.out" 2>&1
+usage_status=$?
+check "--help: the usage, exit status 0 (got $usage_status)" \
+  test "$usage_status" -eq 0 -a "$(head -c 15 "$work/usage.out")" = "usage: vekmora "
+"$program" --help >/dev/full 2>/dev/null
+usage_status=$?
+check "--help into a full device: exit status 1 (got $usage_status)" test "$usage_status" -eq 1
+
 xsession_start 1024x768 || exit 1
 "$program" >"$work/game.log" 2>&1 &
 game_pid=$!
