@@ -54,6 +54,8 @@ install(FILES ${CMAKE_BINARY_DIR}/compressed/vekmora.6.gz ${CMAKE_BINARY_DIR}/co
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${screenshot} ${VEKMORA_DATA}/copyright
               ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${VEKMORA_DOCDIR})
+# The README's own picture, where its link looks for it.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png DESTINATION ${VEKMORA_DOCDIR}/docs)
 
 # The Debian package: `cpack -G DEB` in the build folder, offline.
 set(CPACK_PACKAGE_NAME vekmora)

@@ -180,6 +180,10 @@ if cmake --install build/release --prefix "$prefix" >"$work/install.log" 2>&1; t
               share/doc/vekmora/copyright; do
     [ -f "$prefix/$file" ] || fail "cmake --install: no $file"
   done
+  # Every picture the installed README shows is installed beside it.
+  for picture in $(grep -o '!\[[^]]*\]([^):]*)' "$prefix/share/doc/vekmora/README.md" | sed 's/.*(\(.*\))/\1/'); do
+    [ -f "$prefix/share/doc/vekmora/$picture" ] || fail "cmake --install: the README shows $picture, not installed"
+  done
   "$prefix/bin/vekmora-sim" --frames 3 --dump "$work/prefix.jsonl" >/dev/null 2>&1 &&
     [ "$(wc -l <"$work/prefix.jsonl")" -eq 3 ] && ok "cmake --install: the installed simulator runs" ||
     fail "cmake --install: the installed simulator did not run"
