@@ -1,5 +1,6 @@
 // Program entry on systems that are not Windows: reads our own options, hands off to WinMain as Windows
 // start-up code does, and turns a failure of the platform itself into exit status 1.
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -16,6 +17,9 @@ static struct HINSTANCE__ programModule;
 int main(int argc, char **argv)
 {
     CoreHoldStandardStreams();
+    // A write to a pipe or socket whose reader has gone (standard error among them) fails instead of
+    // ending the game.
+    signal(SIGPIPE, SIG_IGN);
     static char emptyCommandLine[] = "";
     char message[512];
     switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {

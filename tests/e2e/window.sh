@@ -374,6 +374,21 @@ stop_game
 check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
   test "$(grep -c '^vekmora: no Japanese Gothic font was found.*fonts-ipafont-gothic' "$work/game.log")" -eq 1
 
+# A standard error whose reader has gone ends neither the message nor the game: the font's is said, the game
+# plays on and closes with 0.
+mkfifo "$work/gone.fifo"
+(exec 3<"$work/gone.fifo") &
+FONTCONFIG_FILE="$work/nofonts.conf" "$program" 2>"$work/gone.fifo" &
+game_pid=$!
+window=""
+wait_for 10 one_window && window=$(windows_titled | head -n1)
+check "standard error a closed pipe: the window opens" test -n "$window"
+sleep 1
+check "standard error a closed pipe: the game still runs after its message" kill -0 "$game_pid"
+stop_game
+status=$?
+check "standard error a closed pipe: exit status 0 when closed (got $status)" test "$status" -eq 0
+
 # Started with standard input, output and error closed, as some launchers do, the game holds them with
 # /dev/null: its messages never go into the X connection, which would otherwise take those numbers.
 standard_descriptors_null() {
