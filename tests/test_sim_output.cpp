@@ -362,17 +362,23 @@ TEST_F(OutputFileTest, RefusesAFileTheSystemWillNotReplace)
         const char *what;
         int flag;
         bool onFolder;
+        // a file of that name is there before the run
+        bool exists;
     };
+    // In an append-only folder a temporary can be made, but never renamed nor removed.
     static const Case cases[] = {
-        {"immutable file", FS_IMMUTABLE_FL, false},
-        {"append-only file", FS_APPEND_FL, false},
-        {"append-only folder", FS_APPEND_FL, true},
+        {"immutable file", FS_IMMUTABLE_FL, false, true},
+        {"append-only file", FS_APPEND_FL, false, true},
+        {"append-only folder", FS_APPEND_FL, true, true},
+        {"a new name in an append-only folder", FS_APPEND_FL, true, false},
     };
-    for (const Case &c : cases) {
-        std::string sub = folder + "sub" + std::to_string(c.flag) + (c.onFolder ? "f" : "") + "/";
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const Case &c = cases[i];
+        std::string sub = folder + "sub" + std::to_string(i) + "/";
         ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
         std::string path = sub + "out.json";
-        WriteFile(path, "old");
+        if (c.exists)
+            WriteFile(path, "old");
         std::string flagged = c.onFolder ? sub : path;
         if (!SetInodeFlag(flagged, c.flag, true))
             GTEST_SKIP() << "this user or file system cannot set inode flags";
@@ -380,16 +386,20 @@ TEST_F(OutputFileTest, RefusesAFileTheSystemWillNotReplace)
         std::string error;
         bool opened = OpenOutput(output, path, error);
         AbandonOutput(output);
-        ASSERT_TRUE(SetInodeFlag(flagged, c.flag, false));
-        EXPECT_FALSE(opened) << c.what;
-        EXPECT_EQ(error, "cannot replace " + path + ": Operation not permitted") << c.what;
-        EXPECT_EQ(Contents(path), "old") << c.what;
         DIR *dir = opendir(sub.c_str());
         int entries = 0;
         while (readdir(dir) != nullptr)
             entries++;
         closedir(dir);
-        EXPECT_EQ(entries, 3) << c.what << ": a temporary was left";
+        ASSERT_TRUE(SetInodeFlag(flagged, c.flag, false));
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_EQ(error, std::string(c.exists ? "cannot replace " : "cannot write ") + path +
+                             ": Operation not permitted")
+            << c.what;
+        if (c.exists) {
+            EXPECT_EQ(Contents(path), "old") << c.what;
+        }
+        EXPECT_EQ(entries, c.exists ? 3 : 2) << c.what << ": a temporary was left";
     }
 }
 

@@ -88,6 +88,10 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
         }
         break;
     case DESTINATION_NEW:
+        if (!OsMayReplace(path)) {
+            error = "cannot write " + shown + ": " + Reason();
+            return false;
+        }
         break;
     }
     static bool handlerSet = false;

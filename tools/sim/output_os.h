@@ -26,8 +26,9 @@ void OsAllowOpenFiles(size_t count);
 // Called by OpenOutput: what stands at path now.
 DestinationKind OsDestinationKind(const std::string &path);
 
-// Called by OpenOutput on an existing file: false with errno set when the system would refuse to replace
-// it (an immutable or append-only file or folder, another user's file in a sticky folder).
+// Called by OpenOutput on a file destination, there or new: false with errno set when the system would
+// refuse to rename a temporary to it (an immutable or append-only folder; an immutable or append-only file,
+// or another user's file in a sticky folder, in its place).
 bool OsMayReplace(const std::string &path);
 
 // Called by SameDestination: a and b lead to one entry of one folder, whether or not it exists yet.

@@ -75,19 +75,22 @@ static bool Frozen(const struct statx &info)
     return (info.stx_attributes & info.stx_attributes_mask & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
 }
 
-// The kernel's own rules for removing a name, as rename applies them to the name it replaces. Root is
-// taken to hold the capability that lifts the sticky rule.
+// The kernel's own rules for removing a name, as rename applies them to the temporary's name and to the
+// name it replaces. Root is taken to hold the capability that lifts the sticky rule.
 bool OsMayReplace(const std::string &path)
 {
     std::string folderPath = FolderOf(path).empty() ? "." : FolderOf(path);
     struct statx file, folder;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MODE | STATX_UID, &file) != 0)
-        return errno == ENOENT;
-    if (statx(AT_FDCWD, folderPath.c_str(), 0, STATX_MODE | STATX_UID, &folder) != 0)
+    bool exists = statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MODE | STATX_UID, &file) == 0;
+    if (!exists && errno != ENOENT)
         return false;
+    if (statx(AT_FDCWD, folderPath.c_str(), 0, STATX_MODE | STATX_UID, &folder) != 0)
+        return !exists;
     uid_t user = geteuid();
-    bool sticky = (folder.stx_mode & S_ISVTX) && user != 0 && file.stx_uid != user && folder.stx_uid != user;
-    if (Frozen(file) || Frozen(folder) || sticky) {
+    bool sticky = exists && (folder.stx_mode & S_ISVTX) && user != 0 && file.stx_uid != user &&
+                  folder.stx_uid != user;
+    // an append-only folder takes a temporary but never lets go of it, not even to its new name
+    if ((exists && Frozen(file)) || Frozen(folder) || sticky) {
         errno = EPERM;
         return false;
     }
