@@ -229,6 +229,14 @@ for signal in INT TERM; do
     fail "SIG$signal left $(leftovers) $(ls sig.* 2>/dev/null)"
 done
 
+# a soft limit of processor time ends the run with SIGXCPU, and takes the temporaries with it
+bash -c 'ulimit -c 0; ulimit -St 1; exec "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
+  --png 1999999999:sig.png 2>/dev/null
+status=$?
+[ $status -eq $((128 + $(kill -l XCPU))) ] || fail "SIGXCPU: status $status, not $((128 + $(kill -l XCPU)))"
+[ -z "$(leftovers)" ] && [ ! -e sig.jsonl ] && [ ! -e sig.png ] ||
+  fail "SIGXCPU left $(leftovers) $(ls sig.* 2>/dev/null)"
+
 echo "== two runs writing one file each get a whole one"
 "$sim" --frames 30000 --dump shared.jsonl &
 long=$!

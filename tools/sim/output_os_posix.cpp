@@ -168,7 +168,8 @@ void OsRemove(const char *path)
     unlink(path);
 }
 
-static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// A soft limit of processor time (SIGXCPU) ends the run as a request to stop does.
+static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXCPU};
 
 static void (*interruptCleanup)(void);
 
