@@ -11,7 +11,7 @@ packages=(
   libsdl2-dev libx11-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
-  xvfb xdotool openbox wmctrl imagemagick x11-utils
+  xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
   dpkg-dev lintian desktop-file-utils appstream groff man-db
   "$@"
 )

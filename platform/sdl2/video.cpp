@@ -2,8 +2,10 @@
 // and the screen saver.
 #include <SDL.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
@@ -47,11 +49,68 @@ static const char *NoDisplayReason(void)
     return IsSet("DISPLAY") ? "the X display named by DISPLAY does not answer" : "DISPLAY is not set";
 }
 
+// Standard error while SDL connects: Xlib writes a server's refusal there itself, without the program's name.
+struct HeldError {
+    int saved;
+    FILE *kept;
+};
+
+static HeldError HoldStandardError(void)
+{
+    HeldError held = {-1, tmpfile()};
+    fflush(stderr);
+    if (held.kept)
+        held.saved = dup(STDERR_FILENO);
+    if (held.saved < 0 || dup2(fileno(held.kept), STDERR_FILENO) < 0) {
+        if (held.saved >= 0)
+            close(held.saved);
+        if (held.kept)
+            fclose(held.kept);
+        return HeldError{-1, nullptr};
+    }
+    return held;
+}
+
+// Gives standard error back, and what was written meanwhile: its first line in firstLine (control bytes as
+// '?'). A start that goes on writes it all out as it came, with keepAll.
+static void ReleaseStandardError(HeldError held, char *firstLine, size_t size, bool keepAll)
+{
+    firstLine[0] = '\0';
+    if (!held.kept)
+        return;
+    fflush(stderr);
+    dup2(held.saved, STDERR_FILENO);
+    close(held.saved);
+    rewind(held.kept);
+    size_t length = 0;
+    bool lineDone = false;
+    int c;
+    while ((c = fgetc(held.kept)) != EOF) {
+        if (keepAll)
+            fputc(c, stderr);
+        if (c == '\n')
+            lineDone = lineDone || length > 0;
+        else if (!lineDone && length + 1 < size)
+            firstLine[length++] = c < 0x20 || c == 0x7F ? '?' : (char)c;
+    }
+    firstLine[length] = '\0';
+    fclose(held.kept);
+}
+
 static void WindowFailed(const char *why, const char *detail)
 {
     char reason[512];
     SDL_snprintf(reason, sizeof reason, "cannot open a window: %s%s%s", why, detail ? ": " : "", detail ? detail : "");
     CorePlatformFailed(reason);
+}
+
+// A display that would not let us in says why; else the display is missing or silent.
+static void NoWindow(const char *refusal)
+{
+    if (IsSet("DISPLAY") && refusal[0] != '\0')
+        WindowFailed("the X display named by DISPLAY refused the connection", refusal);
+    else
+        WindowFailed(NoDisplayReason(), nullptr);
 }
 
 static bool StartVideo(void)
@@ -79,16 +138,21 @@ static bool StartVideo(void)
         if (!waylandDisplay || waylandDisplay[0] != '/')
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (chosenDriver)
+    HeldError held = HoldStandardError();
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // With no display SDL falls back to a driver that shows nothing, and the game would run unseen.
+    bool unseen = started && !chosenDriver && IsInvisibleDriver(SDL_GetCurrentVideoDriver());
+    char refusal[256];
+    ReleaseStandardError(held, refusal, sizeof refusal, started && !unseen);
+    if (!started) {
+        if (chosenDriver && refusal[0] == '\0')
             WindowFailed("no usable video driver", SDL_GetError());
         else
-            WindowFailed(NoDisplayReason(), nullptr);
+            NoWindow(refusal);
         return false;
     }
-    // With no display SDL falls back to a driver that shows nothing, and the game would run unseen.
-    if (!chosenDriver && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-        WindowFailed(NoDisplayReason(), nullptr);
+    if (unseen) {
+        NoWindow(refusal);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }

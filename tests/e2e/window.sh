@@ -12,8 +12,10 @@ title="VekmoraVer1.00"
 work=$(mktemp -d)
 game_pid=""
 dummy_pid=""
+refusing_pid=""
 cleanup() {
   [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
+  [ -n "$refusing_pid" ] && kill "$refusing_pid" 2>/dev/null
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   xsession_stop
   rm -rf "$work"
@@ -102,9 +104,15 @@ hud_matches_root() {
 
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
 # bad scale values end it with 2. Each case: name, status, start of the line, environment changes, arguments.
-# SDL_VIDEODRIVER empty is no choice, as when unset; ":65000" is a display no server answers.
+# SDL_VIDEODRIVER empty is no choice, as when unset; ":65000" is a display no server answers; the display
+# started here lets in only holders of its cookie, which the program is not given.
 # Private folders for the single-instance check, so no other game running for this user is found instead.
 mkdir -m 0700 "$work/runtime" "$work/home" "$work/tmp"
+xauth -q -f "$work/cookie" add :0 . 0123456789abcdef0123456789abcdef
+Xvfb -displayfd 3 -auth "$work/cookie" -nolisten tcp 3>"$work/refusing" 2>/dev/null &
+refusing_pid=$!
+wait_for 5 test -s "$work/refusing"
+refusing=":$(head -n1 "$work/refusing")"
 while IFS='|' read -r name expected_status expected_line environment arguments; do
   # shellcheck disable=SC2086 # both lists are split on purpose
   timeout 10 env XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" HOME="$work/home" XDG_CACHE_HOME= \
@@ -114,17 +122,21 @@ while IFS='|' read -r name expected_status expected_line environment arguments; 
   check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
   check "$name: one line on stderr, \"$expected_line\"" \
     test "$(wc -l <"$work/refused.err")" -eq 1 -a "$(head -c ${#expected_line} "$work/refused.err")" = "$expected_line"
-done <<'CASES'
+done <<CASES
 DISPLAY unset|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY
 DISPLAY unset, SDL_VIDEODRIVER empty|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY SDL_VIDEODRIVER=
 DISPLAY unset, no runtime folder|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY -u XDG_RUNTIME_DIR
 DISPLAY pointing nowhere|1|vekmora: cannot open a window: the X display named by DISPLAY does not answer|DISPLAY=:65000
 no such video driver|1|vekmora: cannot open a window: no usable video driver|-u DISPLAY SDL_VIDEODRIVER=nonesuch
+DISPLAY refusing the start|1|vekmora: cannot open a window: the X display named by DISPLAY refused the connection: Authorization required|DISPLAY=$refusing XAUTHORITY=$work/none
+DISPLAY refusing, SDL_VIDEODRIVER=x11|1|vekmora: cannot open a window: the X display named by DISPLAY refused the connection: Authorization required|DISPLAY=$refusing XAUTHORITY=$work/none SDL_VIDEODRIVER=x11
 --scale 0|2|vekmora: --scale wants a whole number from 1 to 8, not "0"|-u DISPLAY|--scale 0
 --scale=9|2|vekmora: --scale wants a whole number from 1 to 8, not "9"|-u DISPLAY|--scale=9
 --scale with no value|2|vekmora: --scale needs a whole number|-u DISPLAY|--scale
 VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
 CASES
+kill "$refusing_pid" && wait "$refusing_pid"
+refusing_pid=""
 
 # the usage is printed with status 0, and a usage that cannot be written ends with 1
 "$program" --help >"$work/usage.out" 2>&1
