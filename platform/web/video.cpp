@@ -58,7 +58,8 @@ static int VirtualKey(const char *code)
 }
 
 // Sets up the canvas of the page: its listeners queue events for BackendPumpEvents. The game is active
-// while the canvas has the focus and the page is visible; keys held when that ends are let go.
+// while the canvas has the focus, the browser window has the system's and the page is visible; keys held
+// when that ends are let go.
 EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     var canvas = document.getElementById("screen");
     if (!canvas)
@@ -91,7 +92,9 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     web.update = function() {
         if (web.closed)
             return;
-        var active = document.visibilityState === "visible" && document.activeElement === canvas;
+        // Another window taking the focus leaves activeElement as it was: only hasFocus() tells.
+        var active = document.visibilityState === "visible" && document.hasFocus() &&
+                     document.activeElement === canvas;
         if (active === web.active)
             return;
         web.active = active;
@@ -133,6 +136,8 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     });
     canvas.addEventListener("focus", web.update);
     canvas.addEventListener("blur", web.update);
+    window.addEventListener("focus", web.update);
+    window.addEventListener("blur", web.update);
     document.addEventListener("visibilitychange", function() {
         web.update();
         if (document.visibilityState === "visible")

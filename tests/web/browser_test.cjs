@@ -236,9 +236,18 @@ async function main() {
   const scrolled = await page.evaluate(() => window.scrollX + window.scrollY);
   check(scrolled === 0, 'the arrow keys do not scroll the page');
 
-  // a blur, then a hidden page, stop the game clock; a return resumes it
+  // a blur, the browser window's loss of the focus to another, then a hidden page, stop the game clock;
+  // a return resumes it. The window's loss is told as a browser tells it: the focused element stays.
+  const otherWindow = [() => {
+    document.hasFocus = () => false;
+    window.dispatchEvent(new FocusEvent('blur'));
+  }, () => {
+    delete document.hasFocus;
+    window.dispatchEvent(new FocusEvent('focus'));
+  }];
   const pauses = [
     ['blur', () => document.getElementById('screen').blur(), () => document.getElementById('screen').focus()],
+    ['blur of the browser window', ...otherWindow],
     ['hidden page', () => {
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
@@ -264,18 +273,33 @@ async function main() {
     check(resumed >= pausedLater + 60, `the return from a ${name} resumes the game`);
   }
 
-  // a key let go while the game is away stays let go on return: the ship stops short of the left edge
-  const heldFrom = await settledShip(page);
-  await page.keyboard.down('ArrowLeft');
-  const leaving = await waitFor(() => shipLeft(page), (x) => x < heldFrom - 8);
-  await page.evaluate(() => document.getElementById('screen').blur());
-  await page.keyboard.up('ArrowLeft');
-  await page.evaluate(() => document.getElementById('screen').focus());
-  const returnedAt = await settledShip(page);
-  await sleep(600);
-  const laterAt = await shipLeft(page);
-  console.log(`ship's left edge: ${heldFrom}, ${leaving} while held, ${returnedAt} after the return, ${laterAt} later`);
-  check(leaving < heldFrom && returnedAt > 8 && laterAt === returnedAt, 'no key stays held across a blur');
+  // a key let go while the game is away stays let go on return: the ship stops well short of the right
+  // edge. The release goes where the browser sends it then: to the page once the canvas has lost the
+  // focus, nowhere when another window has it.
+  const arrowRight = (type, target) => page.evaluate(([type, target]) =>
+    document.querySelector(target).dispatchEvent(new KeyboardEvent(type, { code: 'ArrowRight', key: 'ArrowRight',
+                                                                             bubbles: true, cancelable: true })),
+    [type, target]);
+  const leavings = [
+    ['blur', ...pauses[0].slice(1), 'body'],
+    ['blur of the browser window', ...otherWindow, null],
+  ];
+  for (const [name, leave, come, releasedOn] of leavings) {
+    const heldFrom = await settledShip(page);
+    await arrowRight('keydown', '#screen');
+    const leaving = await waitFor(() => shipLeft(page), (x) => x > heldFrom + 8);
+    await page.evaluate(leave);
+    if (releasedOn)
+      await arrowRight('keyup', releasedOn);
+    await page.evaluate(come);
+    const returnedAt = await settledShip(page);
+    await sleep(600);
+    const laterAt = await shipLeft(page);
+    console.log(`${name}: ship's left edge ${heldFrom}, ${leaving} while held, ${returnedAt} after the return, ` +
+                `${laterAt} later`);
+    check(leaving > heldFrom && returnedAt < heldFrom + 200 && laterAt === returnedAt,
+          `no key stays held across a ${name}`);
+  }
 
   // the keypad's 6 is the right arrow with NumLock off (its key says so), a digit with it on; its
   // release lets go of what its press held, even when NumLock went on in between

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD pixels against
-# the Linux simulator's, keys, pause on blur and on a hidden page, 60 frames a second, a quiet console.
+# the Linux simulator's, keys, pause on a blur, on the window losing the focus and on a hidden page, 60
+# frames a second, a quiet console.
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
