@@ -256,6 +256,9 @@ async function main() {
       document.dispatchEvent(new Event('visibilitychange'));
     }],
   ];
+  // what the page may show for the rate: none yet, or 60 a second as above
+  const unknownOr60 = (shown) => shown === '\u2013 fps' ||
+    (/^\d+ fps$/.test(shown) && Math.abs(parseInt(shown, 10) - 60) <= 3);
   for (const [name, pause, resume] of pauses) {
     await page.evaluate(pause);
     await sleep(200);
@@ -265,12 +268,23 @@ async function main() {
     const pausedLater = await presents(page);
     const clockLater = await block(page, 380, 10, 40, 16);
     const status = await page.evaluate(() => document.getElementById('status').textContent);
+    const rateWhilePaused = await page.evaluate(() => document.getElementById('rate').textContent);
     await page.evaluate(resume);
-    const resumed = await waitFor(() => presents(page), (count) => count >= pausedLater + 60);
-    console.log(`${name}: ${pausedLater - pausedAt} frames in 1.5 s paused, ${resumed - pausedLater} after`);
+    // the rate the page shows in the second after the return, which must not count the pause in
+    const ratesAfter = new Set();
+    const resumed = await waitFor(async () => {
+      ratesAfter.add(await page.evaluate(() => document.getElementById('rate').textContent));
+      return presents(page);
+    }, (count) => count >= pausedLater + 60);
+    const rateBack = await waitFor(() => page.evaluate(() => document.getElementById('rate').textContent),
+                                   (shown) => shown !== '\u2013 fps');
+    console.log(`${name}: ${pausedLater - pausedAt} frames in 1.5 s paused, ${resumed - pausedLater} after; ` +
+                `rate shown ${rateWhilePaused} paused, then ${[...ratesAfter].join(', ')}, then ${rateBack}`);
     check(pausedLater === pausedAt && differingPixels(clockAt, clockLater) === 0, `a ${name} stops the game clock`);
     check(/Paused/.test(status), `the page says it is paused after a ${name}`);
     check(resumed >= pausedLater + 60, `the return from a ${name} resumes the game`);
+    check(unknownOr60(rateWhilePaused) && [...ratesAfter].every(unknownOr60) && rateBack !== '\u2013 fps' &&
+          unknownOr60(rateBack), `the rate shown is none or 60 a second during and after a ${name}, then 60`);
   }
 
   // a key let go while the game is away stays let go on return: the ship stops well short of the right
