@@ -281,6 +281,7 @@ TEST(SimOptions, RejectsBadArgumentsSayingWhich)
         {{"--frames", "5", "--png", "5:a.png"}, "--png frame 5 is not run"},
         {{"--frames", "5", "--dump", ""}, "--dump needs a file name"},
         {{"--frames", "5", "--dump", "x", "--png", "1:y", "--png", "4:x"}, "--dump and --png both name x"},
+        {{"--frames", "5", "--dump", "\x1b[7m", "--png", "1:\x1b[7m"}, "--dump and --png both name \\x1B[7m"},
         {{"--frames", "5", "--start-frame", "2147483648"}, "--start-frame \"2147483648\""},
         {{"--frames", "5", "--check", "1"}, "unknown argument \"1\""},
         {{"--frames", "5", "\x1b[2J"}, "unknown argument \"\\x1B[2J\""},

@@ -91,7 +91,7 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
             return false;
         }
         if (picture.path == options.dumpPath) {
-            error = "--dump and --png both name " + picture.path;
+            error = "--dump and --png both name " + Printable(picture.path);
             return false;
         }
     }
