@@ -1,12 +1,16 @@
 // Drives the browser build in Debian's headless Chromium and checks what a player sees.
-// Usage: node browser_test.cjs URL START.png FIRING.png SCREENSHOT_FOLDER (playwright-core on NODE_PATH)
-// START.png and FIRING.png: the Linux simulator's frame 0, without keys and with space held.
+// Usage: node browser_test.cjs URL START.png FIRING.png SCREENSHOT_FOLDER SEED FRAMES_FOLDER
+//        (playwright-core on NODE_PATH)
+// START.png and FIRING.png: the Linux simulator's frame 0, without keys and with space held. FRAMES_FOLDER:
+// its frames N.png without keys, the generator seeded with SEED, for N about WHOLE_FRAME_PRESENTS.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
-const [url, simPng, firingPng, shots] = process.argv.slice(2);
+const [url, simPng, firingPng, shots, seed, framesFolder] = process.argv.slice(2);
+// A second tab is paused at this present, and FRAMES_FOLDER holds the frames about it.
+const WHOLE_FRAME_PRESENTS = 300;
 // The HUD's two control texts: 13 and 25 half-width cells of 8 px from (10, 10) and (10, 28).
 const CONTROLS = { x: 10, y: 10, width: 25 * 8, height: 28 + 16 - 10 };
 // The ship starts here; its sprite is 16 rows tall.
@@ -336,16 +340,64 @@ async function main() {
           `${name} ${moves ? 'moves' : 'does not move'} the ship and holds nothing after`);
   }
 
-  // a second tab is a second game: nothing there finds the first
+  // a second tab is a second game: nothing there finds the first. Its clock is held at SEED seconds, which
+  // the game seeds its generator with, so its whole frames can be the simulator's.
   const second = await browser.newPage();
   second.on('console', (message) => {
     if (message.type() === 'error')
       errors.push('second tab: ' + message.text());
   });
+  await second.addInitScript((seconds) => { Date.now = () => seconds * 1000 + 500; }, Number(seed));
   await second.goto(url);
   const secondRuns = await second.waitForFunction(() => Module.web && Module.web.presents > 30, null,
                                                   { timeout: 20000 }).then(() => true, () => false);
   check(secondRuns, 'a second tab runs a game of its own');
+
+  // a whole frame, enemies and all, is the simulator's: the paused tab shows one of the frames about the
+  // count it has presented, which may run a few ahead of the game's for the paints before the first.
+  // The tab is paused at that present itself, however late this test gets to see it.
+  await second.evaluate((count) => {
+    const counted = Module.onPresent;
+    Module.onPresent = (presents) => {
+      counted(presents);
+      if (presents === count)
+        document.getElementById('screen').blur();
+    };
+  }, WHOLE_FRAME_PRESENTS);
+  await second.waitForFunction((count) => Module.web.presents >= count, WHOLE_FRAME_PRESENTS, { timeout: 20000 });
+  await sleep(300);
+  const shownAt = await presents(second);
+  const candidates = [];
+  for (let frame = shownAt - 8; frame <= shownAt + 1; frame++) {
+    const file = path.join(framesFolder, `${frame}.png`);
+    if (fs.existsSync(file))
+      candidates.push([frame, 'data:image/png;base64,' + fs.readFileSync(file).toString('base64')]);
+  }
+  const wholeDiffering = await second.evaluate(async (candidates) => {
+    const canvas = document.getElementById('screen');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const result = [];
+    for (const [frame, data] of candidates) {
+      const image = new Image();
+      image.src = data;
+      await image.decode();
+      const other = document.createElement('canvas');
+      other.width = image.width;
+      other.height = image.height;
+      const context = other.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const theirs = context.getImageData(0, 0, other.width, other.height).data;
+      let count = other.width === canvas.width && other.height === canvas.height ? 0 : -1;
+      for (let i = 0; count >= 0 && i < shown.length; i += 4)
+        count += shown[i] !== theirs[i] || shown[i + 1] !== theirs[i + 1] || shown[i + 2] !== theirs[i + 2];
+      result.push([frame, count]);
+    }
+    return result;
+  }, candidates);
+  const same = wholeDiffering.find(([, count]) => count === 0);
+  console.log(`whole frame after ${shownAt} presents: ` +
+              wholeDiffering.map(([frame, count]) => `${count} differing from frame ${frame}`).join(', '));
+  check(same !== undefined, 'a whole frame is one of the simulator\'s' + (same ? ` (frame ${same[0]})` : ''));
   await second.close();
 
   check(outside.length === 0, 'nothing is fetched from elsewhere' + (outside.length ? ': ' + outside[0] : ''));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD pixels against
-# the Linux simulator's, keys, pause on a blur, on the window losing the focus and on a hidden page, 60
-# frames a second, a quiet console.
+# The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD and whole
+# frames against the Linux simulator's pixels, keys, pause on a blur, on the window losing the focus and on
+# a hidden page, 60 frames a second, a quiet console.
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,6 +36,13 @@ trap cleanup EXIT
 "$sim" --frames 1 --png "0:$work/start.png" >/dev/null
 printf '0 S\n' >"$work/fire.keys"
 "$sim" --frames 1 --keys "$work/fire.keys" --png "0:$work/firing.png" >/dev/null
+# Whole frames without keys about the 300th, the generator seeded as the page's held clock seeds it
+# (browser_test.cjs).
+seed=1700000000
+mkdir "$work/frames"
+pngs=()
+for frame in $(seq 290 320); do pngs+=(--png "$frame:$work/frames/$frame.png"); done
+"$sim" --frames 321 --seed "$seed" "${pngs[@]}" >/dev/null
 
 # A local static server on a free port, told by its first line.
 python3 -u -m http.server 0 --bind 127.0.0.1 -d "$root/build/web" >"$work/server.log" 2>&1 &
@@ -49,4 +56,4 @@ done
 [ -n "$port" ] || { echo "FAIL: the static server did not start"; cat "$work/server.log"; exit 1; }
 
 NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/start.png" \
-  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}"
+  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames"
