@@ -1,4 +1,4 @@
-// What platform/core needs from a display backend; sdl2/ and headless/ each implement all of it.
+// What platform/core needs from a display backend; sdl2/, headless/ and web/ each implement all of it.
 #ifndef VEKMORA_PLATFORM_BACKEND_H
 #define VEKMORA_PLATFORM_BACKEND_H
 

@@ -74,7 +74,8 @@ GdiDc *GdiDcRecord(HDC dc);
 GdiBitmap *GdiBitmapRecord(HGDIOBJ object);
 GdiFont *GdiFontRecord(HGDIOBJ object);
 
-// Called by CreateDIBSection and CreateFontA: takes a free slot and returns its handle, or null when full.
+// Called by CreateDIBSection, CreateFontA, and GetDC and CreateCompatibleDC, and for the stock objects:
+// takes a free slot and returns its handle, or null when full.
 HBITMAP GdiNewBitmap(GdiBitmap **record);
 HFONT GdiNewFont(GdiFont **record);
 HDC GdiNewDc(GdiDc **record);

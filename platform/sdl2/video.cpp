@@ -21,8 +21,8 @@ struct VideoState {
     SDL_Window *window;
     bool textInput;
     bool screenSaverAllowed;
-    // Where the client area was asked to lie, before it was kept on the desktop; whether the first show has yet to move it there, and until
-    // when (SDL ticks) the window manager's frame is waited for.
+    // Where the client area was asked to lie, before it was kept on the desktop; whether the first show has
+    // yet to move it there, and until when (SDL ticks) the window manager's frame is waited for.
     int placeX, placeY;
     bool placePending;
     Uint64 placeUntil;

@@ -15,8 +15,9 @@ enum DestinationKind {
     DESTINATION_LINK,    // a link to a regular file, or to nothing
 };
 
-// Called first by main: a standard stream the run was started without gets a descriptor that refuses its
-// use, so that no output takes its number and receives what is written to it (a library's warnings).
+// Called by HoldStandardStreams, first in main: a standard stream the run was started without gets a
+// descriptor that refuses its use, so that no output takes its number and receives what is written to it
+// (a library's warnings).
 void OsHoldStandardStreams(void);
 
 // Called by ReserveOutputs before the outputs open: lets the process hold count more files open at once
