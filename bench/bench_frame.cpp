@@ -66,7 +66,7 @@ static void RestoreGame(const GameSnapshot &snapshot)
     SeedRandom(snapshot.randomState);
 }
 
-// Runs the frame that snapshot starts, from the same state every time, with keys (VK_ codes) held.
+// Runs the frame that snapshot starts, from the same state every time, with scriptKeys (SIM_KEY_ bits) held.
 static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, uint8_t scriptKeys)
 {
     HoldScriptKeys(scriptKeys);
