@@ -70,6 +70,8 @@ TEST(Options, LongBadValueIsCutShort)
     char message[512];
     ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
+    // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
+    EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;
 }
 
 TEST(PlatformFailure, FirstReasonIsKeptOnOneLine)

@@ -25,29 +25,27 @@ static int ParseScale(const char *text)
     return value >= SCALE_MIN ? value : 0;
 }
 
-// Quotes at most 60 bytes of text; control and non-ASCII bytes appear as \xHH so no escape reaches a terminal.
+// Text between double quotes, as the simulator quotes it: at most 60 bytes, a cut marked by "..." after the
+// closing quote; control and non-ASCII bytes appear as \xHH so no escape reaches a terminal.
 static void Quote(const char *text, char *out, size_t outSize)
 {
-    size_t used = 0;
-    out[0] = '\0';
-    for (size_t i = 0; text[i] != '\0' && used + 5 < outSize; i++) {
-        if (i == 60) {
-            snprintf(out + used, outSize - used, "...");
-            return;
-        }
+    size_t used = (size_t)snprintf(out, outSize, "\"");
+    size_t i = 0;
+    for (; text[i] != '\0' && i < 60 && used + 5 < outSize; i++) {
         unsigned char byte = (unsigned char)text[i];
         int written = byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\'
                           ? snprintf(out + used, outSize - used, "\\x%02X", byte)
                           : snprintf(out + used, outSize - used, "%c", byte);
         used += (size_t)written;
     }
+    snprintf(out + used, outSize - used, "\"%s", text[i] != '\0' ? "..." : "");
 }
 
 static OptionsResult BadScale(const char *source, const char *value, char *message, size_t messageSize)
 {
     char quoted[256];
     Quote(value, quoted, sizeof quoted);
-    snprintf(message, messageSize, "%s wants a whole number from %d to %d, not \"%s\"", source, SCALE_MIN,
+    snprintf(message, messageSize, "%s wants a whole number from %d to %d, not %s", source, SCALE_MIN,
              SCALE_MAX, quoted);
     return OPTIONS_BAD;
 }
@@ -74,7 +72,7 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         } else {
             char quoted[256];
             Quote(argument, quoted, sizeof quoted);
-            snprintf(message, messageSize, "unknown argument \"%s\" (%s)", quoted, OPTIONS_USAGE);
+            snprintf(message, messageSize, "unknown argument %s (%s)", quoted, OPTIONS_USAGE);
             return OPTIONS_BAD;
         }
         scale = ParseScale(value);
