@@ -176,6 +176,37 @@ TEST(DestroyWindow, FromItsOwnDestroyMessageEndsTheWindowOnce)
     recording.destroyAgain = 0;
 }
 
+// Destroys its window while BeginPaint has it erased, inside the paint DefWindowProcA does.
+LRESULT CALLBACK DestroyOnEraseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ERASEBKGND) {
+        DestroyWindow(window);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(EndPaint, ReleasesTheDcOfAWindowDestroyedWhilePainting)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DestroyOnEraseProc;
+    windowClass.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    windowClass.lpszClassName = "DestroyOnErase";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    // More paints than the DC pool has records: a DC kept by each would leave none for anyone.
+    for (int i = 0; i < 100; i++) {
+        HWND window = CreateWindowExA(0, "DestroyOnErase", "t", GAME_STYLE, 0, 0, 646, 505, nullptr, nullptr,
+                                      nullptr, nullptr);
+        ASSERT_NE(window, nullptr) << i;
+        ShowWindow(window, SW_SHOW);
+        UpdateWindow(window);
+        ASSERT_FALSE(HeadlessWindowOpen()) << i;
+    }
+    HDC screen = GetDC(nullptr);
+    EXPECT_NE(screen, nullptr) << "every DC is taken";
+    ReleaseDC(nullptr, screen);
+}
+
 TEST(ShowWindow, MinimiseRestoreRaiseAndInputMethod)
 {
     recording = Recording{};

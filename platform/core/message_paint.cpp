@@ -58,11 +58,13 @@ HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT *paint)
 
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint)
 {
-    if (!paint || !CoreWindowRecord(window))
+    if (!paint)
         return FALSE;
+    // The DC goes back even when the procedure destroyed its window while painting: kept, it would stay
+    // taken for the rest of the process.
     if (paint->hdc)
         ReleaseDC(window, paint->hdc);
-    return TRUE;
+    return CoreWindowRecord(window) != nullptr;
 }
 
 BOOL WINAPI UpdateWindow(HWND window)
