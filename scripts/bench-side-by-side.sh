@@ -81,8 +81,4 @@ echo "per-frame median: Linux $linux us, Windows under Wine $windows us"
 awk -v w="$windows" -v l="$linux" 'BEGIN { if (l > 0) printf "ratio: Linux is %.1fx faster per frame\n", w / l }'
 
 echo "== second start against a minimised game"
-if [ -f "$root/scripts/bench-second-start.sh" ]; then
-  bash "$root/scripts/bench-second-start.sh" || echo "second-start timing failed (status $?)"
-else
-  echo "scripts/bench-second-start.sh is not in this tree: second start not timed"
-fi
+bash "$root/scripts/bench-second-start.sh" || echo "second-start timing failed (status $?)"
