@@ -69,7 +69,7 @@ static bool PairPath(uint64_t key, const char *suffix, char *path, size_t size, 
     return length > 0 && (size_t)length < size;
 }
 
-static int64_t NowMs(void)
+int64_t InstanceNowMs(void)
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -148,7 +148,7 @@ static int TakeLock(uint64_t key, const char *className)
     int lock = OpenLock(folder, path);
     if (lock < 0)
         return -1;
-    int64_t quietUntil = NowMs() + LOCK_QUIET_MS;
+    int64_t quietUntil = InstanceNowMs() + LOCK_QUIET_MS;
     while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
@@ -156,7 +156,7 @@ static int TakeLock(uint64_t key, const char *className)
             close(lock);
             return -1;
         }
-        if (NowMs() >= quietUntil) {
+        if (InstanceNowMs() >= quietUntil) {
             CoreNotice("waiting for another start of %s (process %d) to open its window", className, HolderOf(lock));
             int result;
             while ((result = flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
@@ -335,9 +335,9 @@ bool InstanceAsk(const char *socketPath, int request)
         return false;
     // A full backlog: it has not yet taken the connections already waiting, as when many start at once.
     // It gets as long to take ours as to answer it.
-    int64_t giveUpAt = NowMs() + ASK_TIMEOUT_MS;
+    int64_t giveUpAt = InstanceNowMs() + ASK_TIMEOUT_MS;
     int connection;
-    while ((connection = Connect(socketPath)) < 0 && errno == EAGAIN && NowMs() < giveUpAt) {
+    while ((connection = Connect(socketPath)) < 0 && errno == EAGAIN && InstanceNowMs() < giveUpAt) {
         struct timespec pause = {0, 2 * 1000000};
         nanosleep(&pause, nullptr);
     }

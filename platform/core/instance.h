@@ -32,6 +32,9 @@ bool InstanceFolder(char *folder);
 // InstanceBind or the process ends, so two starts cannot both miss each other.
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize);
 
+// Called by the rendezvous (instance.cpp) and its listener for their time limits: a monotonic clock in ms.
+int64_t InstanceNowMs(void);
+
 // Called by CreateWindowExA: listens for the pair; returns the socket (or -1), its path and inode.
 int InstanceBind(const char *className, const char *title, char *socketPath, size_t pathSize, uint64_t *inode);
 

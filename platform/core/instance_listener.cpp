@@ -67,13 +67,6 @@ int InstanceReadRequest(const unsigned char *bytes, size_t count)
     return 0;
 }
 
-static int64_t NowMs(void)
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 void InstanceAnswer(int connection, bool result)
 {
     // A fresh connection's buffer is empty: the byte goes out without waiting on the peer.
@@ -147,7 +140,7 @@ static void AcceptPeers(Peer *peers, int *peerCount)
             close(connection);
             continue;
         }
-        peers[(*peerCount)++] = Peer{connection, NowMs() + REQUEST_READ_MS};
+        peers[(*peerCount)++] = Peer{connection, InstanceNowMs() + REQUEST_READ_MS};
     }
 }
 
@@ -161,7 +154,7 @@ static void *Listen(void *unused)
         struct pollfd waits[2 + MAX_PEERS];
         waits[0] = pollfd{listener.stopPipe[0], POLLIN, 0};
         waits[1] = pollfd{peerCount < MAX_PEERS ? listener.listenSocket : -1, POLLIN, 0};
-        int64_t now = NowMs();
+        int64_t now = InstanceNowMs();
         int timeoutMs = -1;
         for (int i = 0; i < peerCount; i++) {
             waits[2 + i] = pollfd{peers[i].connection, POLLIN, 0};
@@ -175,7 +168,7 @@ static void *Listen(void *unused)
             break;
 
         // serve what arrived, drop peers whose time is up
-        now = NowMs();
+        now = InstanceNowMs();
         int kept = 0;
         for (int i = 0; i < peerCount; i++) {
             bool keep = true;
