@@ -89,22 +89,12 @@ for size in 48 64 128 256; do
     fail "icon $size px: geometry $geometry, $colours colours"; fi
 done
 
-# desktop_entry DATADIRS: the launcher a desktop finds through XDG_DATA_DIRS, first match wins.
-desktop_entry() {
+# desktop_file DATADIRS PATH: the file a desktop finds at PATH under XDG_DATA_DIRS, first match wins.
+desktop_file() {
   local dir
   local IFS=:
   for dir in $1; do
-    [ -f "$dir/applications/vekmora.desktop" ] && { echo "$dir/applications/vekmora.desktop"; return 0; }
-  done
-  return 1
-}
-
-# desktop_icon DATADIRS NAME SIZE: the hicolor icon of that name and size a desktop finds.
-desktop_icon() {
-  local dir
-  local IFS=:
-  for dir in $1; do
-    [ -f "$dir/icons/hicolor/$3x$3/apps/$2.png" ] && { echo "$dir/icons/hicolor/$3x$3/apps/$2.png"; return 0; }
+    [ -f "$dir/$2" ] && { echo "$dir/$2"; return 0; }
   done
   return 1
 }
@@ -115,7 +105,7 @@ entry_value() { sed -n "s/^$2=//p" "$1" | head -n1; }
 # command opens the game's window (check_window).
 check_installed() {
   local label=$1 dataDirs=$2 entry exec class icon size
-  if ! entry=$(desktop_entry "$dataDirs"); then
+  if ! entry=$(desktop_file "$dataDirs" applications/vekmora.desktop); then
     fail "$label: no launcher in $dataDirs"
     return
   fi
@@ -123,7 +113,8 @@ check_installed() {
   class=$(entry_value "$entry" StartupWMClass)
   icon=$(entry_value "$entry" Icon)
   for size in 48 64 128 256; do
-    desktop_icon "$dataDirs" "$icon" "$size" >/dev/null || fail "$label: no $size px icon named $icon"
+    desktop_file "$dataDirs" "icons/hicolor/${size}x$size/apps/$icon.png" >/dev/null ||
+      fail "$label: no $size px icon named $icon"
   done
   output=$(desktop-file-validate "$entry" 2>&1)
   [ -z "$output" ] || fail "$label: desktop-file-validate: $output"
