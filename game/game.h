@@ -21,6 +21,13 @@ typedef void (*Behaviour)(Actor &enemy);
 
 enum { POOL_SIZE = 64 };
 
+// Where the player's ship may be, its sprite's top-left corner in client pixels: kept there by
+// UpdatePlayer, checked by the simulator's --check.
+static const int32_t PLAYER_MIN_X = 0;
+static const int32_t PLAYER_MAX_X = 590;
+static const int32_t PLAYER_MIN_Y = 50;
+static const int32_t PLAYER_MAX_Y = 460;
+
 // Turn per frame of weaving and orbiting enemies: pi/32 rounded to single precision (bits 0x3DC90FDB).
 static const float ANGLE_STEP = 0.098174773156642913818359375f;
 

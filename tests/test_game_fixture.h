@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "game/game.h"
+#include "game/state_list.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
 
@@ -26,15 +27,9 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(&player, 0, sizeof player);
-        memset(shots, 0, sizeof shots);
-        memset(enemies, 0, sizeof enemies);
-        memset(behaviours, 0, sizeof behaviours);
-        shotCursor = 0;
-        enemyCursor = 0;
-        frameCount = 0;
-        level = 0;
-        kills = 0;
+#define ZERO_STATE(name) memset(&name, 0, sizeof name);
+        GAME_STATE_EACH(ZERO_STATE)
+#undef ZERO_STATE
         player.x = 40;
         player.y = 240;
         player.alive = true;
