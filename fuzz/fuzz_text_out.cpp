@@ -2,11 +2,11 @@
 #include <vector>
 
 #include "applib/applib.h"
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/win32.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

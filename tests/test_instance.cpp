@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "applib/names.h"
 #include "applib/window.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
@@ -28,8 +29,8 @@
 namespace {
 
 // The pair the program's own window registers.
-const char CLASS_NAME[] = "Vekmora";
-const char TITLE[] = "VekmoraVer1.00";
+const char *const CLASS_NAME = WINDOW_CLASS;
+const char *const TITLE = WINDOW_TITLE;
 
 // Pipes shared by the starts of one test, made before they fork: each start says on done when its own
 // part is over (window made, or the other one asked), then serves until stop is closed.

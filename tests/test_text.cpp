@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "applib/names.h"
 #include "platform/core/text_glyphs.h"
 #include "platform/win32.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 static const uint32_t BACKGROUND = 0x00FF00;
 static const uint32_t INK = 0x123456;
 

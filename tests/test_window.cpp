@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "applib/names.h"
 #include "platform/core/window.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
@@ -63,7 +64,7 @@ TEST(CreateWindow, ClientAreaIsTheOuterSizeLessFrameAndCaption)
         HeadlessSetSystemMetric(SM_CYCAPTION, c.caption);
         HeadlessSetSystemMetric(SM_CXDLGFRAME, c.frame);
         HeadlessSetSystemMetric(SM_CYDLGFRAME, c.frame);
-        HWND window = OpenTestWindow("VekmoraVer1.00", GAME_STYLE, c.outerWidth, c.outerHeight, c.left, c.top);
+        HWND window = OpenTestWindow(WINDOW_TITLE, GAME_STYLE, c.outerWidth, c.outerHeight, c.left, c.top);
         ASSERT_NE(window, nullptr);
         int placedLeft, placedTop, clientWidth, clientHeight;
         HeadlessWindowPlacement(&placedLeft, &placedTop, &clientWidth, &clientHeight);
@@ -75,7 +76,7 @@ TEST(CreateWindow, ClientAreaIsTheOuterSizeLessFrameAndCaption)
         ASSERT_TRUE(GetClientRect(window, &client));
         EXPECT_EQ(client.right - client.left, c.clientWidth);
         EXPECT_EQ(client.bottom - client.top, c.clientHeight);
-        EXPECT_STREQ(HeadlessWindowTitle(), "VekmoraVer1.00");
+        EXPECT_STREQ(HeadlessWindowTitle(), WINDOW_TITLE);
         DestroyWindow(window);
     }
     HeadlessSetSystemMetric(SM_CYCAPTION, 19);

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "applib/names.h"
 #include "platform/core/codepage.h"
 #include "platform/core/text_glyphs.h"
 #include "tools/glyphs/literals.h"
@@ -16,7 +17,7 @@ static const struct {
     int height;
     int width;
 } SIZES[] = {
-    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 16, 8},
+    {SPRITE_FACE, 16, 8},
     {nullptr, 16, 0},
 };
 
