@@ -9,9 +9,8 @@ sim=$build/tools/sim/vekmora-sim
 [ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # space held throughout while the ship tours the playfield
 cat >tour.keys <<'KEYS'
@@ -273,5 +272,4 @@ status=$?
   fail "without fonts the message is not there once: $(head -c 300 err.txt)"
 [ -z "$(ls out.jsonl* 2>/dev/null)" ] || fail "a run without fonts left a dump behind"
 
-[ $failures -eq 0 ] && echo "simulator command line: all checks passed"
-exit $((failures > 0))
+report_failures "simulator command line"

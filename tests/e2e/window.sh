@@ -5,10 +5,11 @@ set -uo pipefail
 build=$1
 source=$2
 program="$build/vekmora"
-title="VekmoraVer1.00"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 
+. "$source/scripts/common.sh"
 . "$source/scripts/xsession.sh"
+title=$VEKMORA_TITLE
 work=$(mktemp -d)
 game_pid=""
 dummy_pid=""
@@ -23,17 +24,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 # wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
 wait_for() {
@@ -430,9 +420,4 @@ check "a lost display: exit status 1 (got $lost_status)" test "$lost_status" -eq
 check "a lost display: said as \"vekmora: lost the X display\" and nothing else (got \"$lost_said\")" \
   test "$(grep -c '^vekmora: lost the X display' <<<"$lost_said")" -eq 1 -a "$(wc -l <<<"$lost_said")" -eq 1
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; program output:"
-  cat "$work/game.log"
-  exit 1
-fi
-echo "all window checks passed"
+report_failures window || { echo "program output:"; cat "$work/game.log"; exit 1; }

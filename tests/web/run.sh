@@ -5,6 +5,7 @@
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
 source "$root/scripts/packages.sh"
 packages_install_missing chromium python3
 # Node may come from elsewhere than Debian's packages, with its own npm.
@@ -15,7 +16,7 @@ command -v npm >/dev/null || packages_install_missing nodejs npm
 sim=$root/build/release/tools/sim/vekmora-sim
 [ -f "$root/build/release/CMakeCache.txt" ] ||
   cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build/release" --target vekmora-sim -j8 >/dev/null
+cmake --build "$root/build/release" --target vekmora-sim -j"$jobs" >/dev/null
 
 # The driver lives in the build tree; it must never fetch a browser of its own.
 tools=$root/build/web-test
@@ -55,5 +56,5 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "FAIL: the static server did not start"; cat "$work/server.log"; exit 1; }
 
-NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/start.png" \
+VEKMORA_TITLE=$VEKMORA_TITLE NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/start.png" \
   "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames"
