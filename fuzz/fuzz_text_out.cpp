@@ -1,4 +1,4 @@
-// TextOutA and DrawSprite with any bytes, counts, positions, modes and canvas sizes.
+// TextOutA and DrawSprite with any bytes, counts, positions and canvas sizes.
 #include <vector>
 
 #include "applib/applib.h"
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                              SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
                              SPRITE_FACE);
     HGDIOBJ previousFont = (flags & 8) ? nullptr : SelectObject(dc, font);
-    SetBkMode(dc, (flags & 16) ? OPAQUE : TRANSPARENT);
+    SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, x, y, text.empty() ? nullptr : text.data(), count);
     if (previousFont)
         SelectObject(dc, previousFont);

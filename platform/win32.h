@@ -197,7 +197,6 @@ typedef struct tagBITMAPINFO {
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
-#define DEFAULT_GUI_FONT 17
 
 // Bitmaps and raster operations.
 #define BI_RGB 0L

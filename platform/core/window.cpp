@@ -103,19 +103,12 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass)
     return 0;
 }
 
-// Stock icons and cursors: one record per resource id, so each id has its own handle.
+// The stock icon and cursor the program loads: one record per resource id, so each id has its own handle.
 static const WORD STOCK_ICON_IDS[] = {
     32512,  // IDI_APPLICATION
-    32513,  // IDI_HAND
-    32514,  // IDI_QUESTION
-    32515,  // IDI_EXCLAMATION
-    32516,  // IDI_ASTERISK
 };
 static const WORD STOCK_CURSOR_IDS[] = {
     32512,  // IDC_ARROW
-    32513,  // IDC_IBEAM
-    32514,  // IDC_WAIT
-    32515,  // IDC_CROSS
 };
 static struct HICON__ stockIcons[sizeof STOCK_ICON_IDS / sizeof STOCK_ICON_IDS[0]];
 static struct HICON__ stockCursors[sizeof STOCK_CURSOR_IDS / sizeof STOCK_CURSOR_IDS[0]];
