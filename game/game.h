@@ -8,7 +8,9 @@
 struct Actor {
     int32_t x;
     int32_t y;
-    // A shot's horizontal speed; the orbiter's centre x; a wave follower's phase number.
+    // One number whose meaning is the actor's: a shot's horizontal speed (player.cpp), an orbiter's centre
+    // x (BehaveOrbit; every spawned enemy starts with it at its x), a wave follower's phase, 1..8
+    // (behaviours_wave.cpp). No other behaviour reads it.
     int32_t aux;
     // Centre line of orbiting and weaving enemies.
     int32_t baseY;

@@ -49,6 +49,7 @@ static void FireShot(void)
         return;
     shots[slot].x = player.x + SHOT_OFFSET_X;
     shots[slot].y = player.y;
+    // aux: the shot's horizontal speed
     shots[slot].aux = SHOT_SPEED;
 }
 

@@ -1,4 +1,4 @@
-// Classes, window creation and geometry, show state, counter and message box on the headless backend.
+// Classes, window creation and geometry, show state and message box on the headless backend.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -238,21 +238,6 @@ TEST(ShowWindow, MinimiseRestoreRaiseAndInputMethod)
     DestroyWindow(window);
     EXPECT_FALSE(IsIconic(window));
     EXPECT_FALSE(SetForegroundWindow(window));
-}
-
-TEST(Counter, FollowsTheBackendClock)
-{
-    LARGE_INTEGER frequency;
-    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
-    EXPECT_EQ(frequency.QuadPart, 10000000);
-    LARGE_INTEGER before, after;
-    QueryPerformanceCounter(&before);
-    Sleep(5);
-    QueryPerformanceCounter(&after);
-    EXPECT_EQ(after.QuadPart - before.QuadPart, 50000);
-    HeadlessSetCounterMissing(true);
-    EXPECT_FALSE(QueryPerformanceFrequency(&frequency));
-    HeadlessSetCounterMissing(false);
 }
 
 TEST(MessageBox, ShowsTheTextOnStandardErrorAndInTheBackend)

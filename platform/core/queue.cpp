@@ -96,6 +96,7 @@ static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The program peeks with no window and no range; the filters are the tests'.
 static bool Matches(const MSG *message, HWND window, UINT filterMin, UINT filterMax)
 {
     if (window && message->hwnd != window)
@@ -240,6 +241,7 @@ void WINAPI PostQuitMessage(int exitCode)
     queue.quitCode = exitCode;
 }
 
+// The program never posts; the tests do, to drive the queue.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CoreWindow *record = CoreWindowRecord(window);

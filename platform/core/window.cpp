@@ -367,6 +367,7 @@ BOOL WINAPI SetForegroundWindow(HWND window)
     return TRUE;
 }
 
+// Only the tests ask; the program knows its client area is 640x480.
 BOOL WINAPI GetClientRect(HWND window, RECT *rect)
 {
     CoreWindow *record = LocalRecord(window);
