@@ -307,7 +307,7 @@ protected:
 
 // Each kind draws its own sprite once, at its position after the move, and also in the update that
 // removes it: the frame shows exactly what DrawSprite of that text there shows.
-struct EachKindDrawsItsSpriteWhereItMovedToCase {
+struct SpriteCase {
     const char *name;
     Behaviour behaviour;
     const char *sprite;
@@ -315,7 +315,7 @@ struct EachKindDrawsItsSpriteWhereItMovedToCase {
     bool shotOnArrival;  // a shot waits where the enemy lands and takes its last hit point
     bool removed;
 };
-const EachKindDrawsItsSpriteWhereItMovedToCase EACH_KIND_DRAWS_ITS_SPRITE_WHERE_IT_MOVED_TO_CASES[] = {
+const SpriteCase EACH_KIND_DRAWS_ITS_SPRITE_WHERE_IT_MOVED_TO_CASES[] = {
     {"wrapper", BehaveWrap, "\x81\xBC\x28\x5E\x83\xD6\x5E\x29\x81\xBD", 300, 200, 5, false, false},
     {"jitterer", BehaveJitter, "\x28\x81\x4B\x84\x44\x81\x4B\x29", 300, 200, 5, false, false},
     {"drifter", BehaveDrift, "\x81\x9B\x81\x60\x81\x60", 300, 200, 5, false, false},
@@ -333,11 +333,11 @@ const EachKindDrawsItsSpriteWhereItMovedToCase EACH_KIND_DRAWS_ITS_SPRITE_WHERE_
 };
 
 class EachKindDrawsItsSpriteWhereItMovedTo : public BehaviourDrawingTest,
-                                             public ::testing::WithParamInterface<EachKindDrawsItsSpriteWhereItMovedToCase> {};
+                                             public ::testing::WithParamInterface<SpriteCase> {};
 
 TEST_P(EachKindDrawsItsSpriteWhereItMovedTo, Holds)
 {
-    const EachKindDrawsItsSpriteWhereItMovedToCase &c = GetParam();
+    const SpriteCase &c = GetParam();
     Actor &enemy = PlaceEnemy(0, c.behaviour, c.x, c.y, c.hp);
     if (c.shotOnArrival)
         PlaceShot(0, c.x - 4 + 10, c.y + 5);

@@ -3,21 +3,20 @@
 
 using HitTest = GameTest;
 
-struct BoxIsInclusiveAndIgnoresTheSpriteCase {
+struct BoxCase {
     int32_t dx, dy;
     bool hits;
 };
-const BoxIsInclusiveAndIgnoresTheSpriteCase BOX_IS_INCLUSIVE_AND_IGNORES_THE_SPRITE_CASES[] = {
+const BoxCase BOX_IS_INCLUSIVE_AND_IGNORES_THE_SPRITE_CASES[] = {
     {0, 0, true},    {64, 0, true},    {0, 16, true},  {64, 16, true}, {32, 8, true},
     {-1, 0, false},  {65, 0, false},   {0, -1, false}, {0, 17, false}, {65, 17, false},
 };
 
-class BoxIsInclusiveAndIgnoresTheSprite : public GameTest,
-                                          public ::testing::WithParamInterface<BoxIsInclusiveAndIgnoresTheSpriteCase> {};
+class BoxIsInclusiveAndIgnoresTheSprite : public GameTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(BoxIsInclusiveAndIgnoresTheSprite, Holds)
 {
-    const BoxIsInclusiveAndIgnoresTheSpriteCase &c = GetParam();
+    const BoxCase &c = GetParam();
     Actor &enemy = PlaceEnemy(0, BehaveChase, 300, 200, 3);
     PlaceShot(9, 300 + c.dx, 200 + c.dy);
     HitTestShots(enemy);

@@ -5,13 +5,13 @@
 
 using PlayerTest = GameTest;
 
-struct MovesWithTheArrowKeysInsideItsLimitsCase {
+struct MoveCase {
     const char *name;
     std::initializer_list<int> keys;
     int32_t x, y;
     int32_t expectedX, expectedY;
 };
-const MovesWithTheArrowKeysInsideItsLimitsCase MOVES_WITH_THE_ARROW_KEYS_INSIDE_ITS_LIMITS_CASES[] = {
+const MoveCase MOVES_WITH_THE_ARROW_KEYS_INSIDE_ITS_LIMITS_CASES[] = {
     {"none", {}, 100, 200, 100, 200},
     {"left", {VK_LEFT}, 100, 200, 96, 200},
     {"right", {VK_RIGHT}, 100, 200, 104, 200},
@@ -28,12 +28,11 @@ const MovesWithTheArrowKeysInsideItsLimitsCase MOVES_WITH_THE_ARROW_KEYS_INSIDE_
     {"space only", {VK_SPACE}, 100, 200, 100, 200},
 };
 
-class MovesWithTheArrowKeysInsideItsLimits : public GameTest,
-                                             public ::testing::WithParamInterface<MovesWithTheArrowKeysInsideItsLimitsCase> {};
+class MovesWithTheArrowKeysInsideItsLimits : public GameTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MovesWithTheArrowKeysInsideItsLimits, Holds)
 {
-    const MovesWithTheArrowKeysInsideItsLimitsCase &c = GetParam();
+    const MoveCase &c = GetParam();
     frameCount = 1;
     player.x = c.x;
     player.y = c.y;
