@@ -1,4 +1,5 @@
-// Owns the window classes, the window records, focus, the input-method switch and the client pixels.
+// Owns the window classes, the window records and sending to their procedures, focus, the input-method switch
+// and the client pixels.
 #include <string.h>
 #include <strings.h>
 
@@ -36,7 +37,10 @@ static WindowState state = {{}, {}, {}, {}, nullptr, true};
 // A window handle points at its slot here; the records stay in state.windows.
 static struct HWND__ handles[CORE_MAX_WINDOWS];
 
-static int SlotOf(HWND window)
+// The serial the next window takes.
+static uint32_t nextSerial = 1;
+
+int CoreWindowSlot(HWND window)
 {
     for (int i = 0; i < CORE_MAX_WINDOWS; i++)
         if (window == &handles[i] && state.windows[i].used)
@@ -46,7 +50,7 @@ static int SlotOf(HWND window)
 
 CoreWindow *CoreWindowRecord(HWND window)
 {
-    int slot = SlotOf(window);
+    int slot = CoreWindowSlot(window);
     return slot < 0 ? nullptr : &state.windows[slot];
 }
 
@@ -223,6 +227,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->background = state.classes[classIndex].background;
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
+    record->serial = nextSerial++;
     record->listenSocket = -1;
     memcpy(state.classNames[slot], state.classes[classIndex].name, CLASS_NAME_SIZE);
     memcpy(state.titles[slot], title, strlen(title) + 1);
@@ -341,6 +346,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
     *record = CoreWindow{};
     record->used = true;
     record->remote = true;
+    record->serial = nextSerial++;
     record->listenSocket = -1;
     memcpy(record->socketPath, socketPath, sizeof socketPath);
     return &handles[slot];
@@ -377,28 +383,6 @@ BOOL WINAPI GetClientRect(HWND window, RECT *rect)
     return TRUE;
 }
 
-void CoreServeInstanceRequests(void)
-{
-    HWND window = CoreLocalWindow();
-    CoreWindow *record = CoreWindowRecord(window);
-    if (!record || record->listenSocket < 0)
-        return;
-    // The events just pumped may have minimised or restored the window.
-    PublishShowState(record);
-    // Restores and raises the listener's thread handed over, having woken us for them.
-    int connection;
-    int request;
-    while ((request = InstanceTakeRequest(&connection)) != 0) {
-        bool result = false;
-        if (record->used && request == INSTANCE_RESTORE) {
-            ShowWindow(window, SW_RESTORE);
-            result = true;
-        } else if (record->used && request == INSTANCE_FOREGROUND)
-            result = SetForegroundWindow(window);
-        InstanceAnswer(connection, result);
-    }
-}
-
 uint32_t *CoreWindowPixels(HWND window, int *width, int *height, int *stride)
 {
     CoreWindow *record = LocalRecord(window);
@@ -422,4 +406,12 @@ void CoreWindowPixelsChanged(HWND window)
     CoreWindow *record = LocalRecord(window);
     if (record)
         BackendPresent();
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->remote || !record->procedure)
+        return 0;
+    return record->procedure(window, message, wParam, lParam);
 }
