@@ -36,6 +36,17 @@ allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRAR
 allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
 
+# Programs around the game. The C++ library's headers: lowercase names without an extension.
+CXX_LIBRARY='<[a-z_]+>'
+PROJECT_UP='"(game|applib)/[a-z_]+\.h"|"platform/win32\.h"'
+# Benchmarks: the game's layers, the simulator's shared parts, and the core's options for the presenting one.
+allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/options\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY"
+# Fuzz targets: the same, and the core's single-instance requests they feed.
+allowed fuzz              1 '"fuzz/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/instance\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
+# Tests may reach anything of the project, their own fixtures and the system's headers; SDL only through
+# the SDL2 backend's test controls (checked below with the rest of the tree).
+allowed tests             1 '"(game|applib|platform(/[a-z0-9]+)?|tools/[a-z]+|fuzz)/[a-z0-9_]+\.h"|"test_[a-z_]+\.h"|<[a-z0-9_/+.]+>'
+
 # Only sdl2/ sees SDL, anywhere in the tree.
 while IFS= read -r line; do
   echo "layering: SDL outside platform/sdl2: $line"; status=1
