@@ -1,0 +1,42 @@
+# Run by `cmake --install` at its start (phase begin) and its end (phase end): keeps, in its own file that no
+# package build touches, the prefix, the files this install placed and the folders it created, for the
+# uninstall target (cmake/uninstall.cmake). A staged install (DESTDIR set, as cpack does) is no install into
+# the prefix and is not recorded.
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+  return()
+endif()
+cmake_path(NORMAL_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE vekmora_prefix)
+string(REGEX REPLACE "(.)/$" "\\1" vekmora_prefix "${vekmora_prefix}")
+
+if(phase STREQUAL "begin")
+  # The folders on the way to each destination that are not there yet; those an earlier install of this tree
+  # into the same prefix created count too.
+  set(vekmora_created_folders)
+  if(EXISTS "${record}")
+    include("${record}")
+    if(VEKMORA_INSTALLED_PREFIX STREQUAL vekmora_prefix)
+      set(vekmora_created_folders ${VEKMORA_CREATED_FOLDERS})
+    endif()
+  endif()
+  foreach(folder IN LISTS folders)
+    set(path "${vekmora_prefix}")
+    string(REPLACE "/" ";" parts "${folder}")
+    foreach(part IN LISTS parts)
+      set(path "${path}/${part}")
+      if(NOT IS_DIRECTORY "${path}")
+        list(APPEND vekmora_created_folders "${path}")
+      endif()
+    endforeach()
+  endforeach()
+  if(NOT IS_DIRECTORY "${vekmora_prefix}")
+    list(APPEND vekmora_created_folders "${vekmora_prefix}")
+  endif()
+  list(REMOVE_DUPLICATES vekmora_created_folders)
+else()
+  set(text "# Written by cmake --install: what the uninstall target removes.\n")
+  string(APPEND text "set(VEKMORA_INSTALLED_PREFIX [==[${vekmora_prefix}]==])\n")
+  string(APPEND text "set(VEKMORA_INSTALLED_FILES [==[${CMAKE_INSTALL_MANIFEST_FILES}]==])\n")
+  string(APPEND text "set(VEKMORA_CREATED_FOLDERS [==[${vekmora_created_folders}]==])\n")
+  file(WRITE "${record}.new" "${text}")
+  file(RENAME "${record}.new" "${record}")
+endif()
