@@ -193,8 +193,8 @@ if cmake --install build/release --prefix "$prefix" --strip >"$work/install.log"
   for built in vekmora tools/sim/vekmora-sim; do
     program=bin/${built##*/}
     if readelf -S "$prefix/$program" | grep -q '\.symtab'; then fail "cmake --install: $program is not stripped"
-    else ok "cmake --install: $program stripped, $(stat -c %s "$prefix/$program") bytes" \
-            "(built: $(stat -c %s "build/release/$built"))"; fi
+    else ok "cmake --install: $program stripped, $(stat -c %s "$prefix/$program") bytes (built: $(stat -c %s \
+             "build/release/$built"))"; fi
   done
   # Every picture the installed README shows is installed beside it.
   for picture in $(grep -o '!\[[^]]*\]([^):]*)' "$prefix/share/doc/vekmora/README.md" | sed 's/.*(\(.*\))/\1/'); do
