@@ -10,8 +10,9 @@ folder=$(realpath -m "${1:-$root/build/fresh-debian}")
 base=$folder/base
 system=$folder/system
 title="VekmoraVer1.00"
-# What only the tests and the package checks use (scripts/setup.sh's lines after the playing packages).
-test_tools=(libgtest-dev libbenchmark-dev libpng-dev xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
+# What only the tests and the package checks use (scripts/setup.sh's lines after the playing packages; libpng-dev
+# comes with FreeType's development files, so playing has it too).
+test_tools=(libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
             lintian desktop-file-utils appstream groff man-db)
 
 [ "$(id -u)" -eq 0 ] || { echo "check-fresh-play.sh: run it as root (it makes and enters a chroot)"; exit 2; }

@@ -61,9 +61,10 @@ int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight)
 
 void WarnWhenScaleDoesNotFit(SDL_Window *window, int clientWidth, int clientHeight, int factor)
 {
-    SDL_Rect usable;
+    // Only the game's own pixels count here: a frame edge past the screen hides nothing of the game.
+    SDL_Rect usable = {0, 0, 0, 0};
     int fitting = FittingFactor(window, clientWidth, clientHeight, factor, &usable);
-    if (fitting < factor)
+    if (usable.w > 0 && ((int64_t)clientWidth * factor > usable.w || (int64_t)clientHeight * factor > usable.h))
         CoreNotice("at scale %d the window is larger than the desktop's usable %dx%d and part of the game lies "
                    "off the screen; scale %d fits",
                    factor, usable.w, usable.h, fitting);

@@ -14,7 +14,7 @@ bool VideoStarted(void);
 int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight);
 
 // Called by BackendOpenWindow (scale.cpp) for a factor the player asked for, which is kept: says once on
-// standard error when the window at that factor does not fit the usable desktop.
+// standard error when the client area at that factor does not fit the usable desktop.
 void WarnWhenScaleDoesNotFit(SDL_Window *window, int clientWidth, int clientHeight, int factor);
 
 // Called by DesktopScale (x11.cpp): Xft.dpi from the X server's resources, which desktops set for their

@@ -378,6 +378,8 @@ frame_at_top_left() {
   extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$extents" ] && geometry_is "1280x960+$(cut -d, -f1 <<<"$extents")+$(cut -d, -f3 <<<"$extents")"
 }
+check "a scale that fits is not warned about (got $(grep -c 'at scale' "$work/game.log"))" \
+  test "$(grep -c 'at scale' "$work/game.log")" -eq 0
 said_before=$(wc -l <"$work/game.log")
 check "--scale 2 on 1024x768: the program starts" start_game --scale 2
 check "--scale 2 on 1024x768: said once that it does not fit, and that scale 1 does" \
