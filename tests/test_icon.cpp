@@ -146,7 +146,8 @@ static IconImage Gradient(int32_t size)
     for (int32_t y = 0; y < size; y++) {
         for (int32_t x = 0; x < size; x++)
             // The first column wholly transparent, the rest partly.
-            image.pixels.push_back((x == 0 ? 0 : (uint32_t)(0x80 | y) << 24) | ((uint32_t)(x << 16 | y << 8 | (x ^ y)) & 0xFFFFFF));
+            image.pixels.push_back((x == 0 ? 0 : (uint32_t)(0x80 | y) << 24) |
+                                   ((uint32_t)(x << 16 | y << 8 | (x ^ y)) & 0xFFFFFF));
     }
     return image;
 }

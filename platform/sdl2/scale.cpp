@@ -65,7 +65,7 @@ void WarnWhenScaleDoesNotFit(SDL_Window *window, int clientWidth, int clientHeig
     SDL_Rect usable = {0, 0, 0, 0};
     int fitting = FittingFactor(window, clientWidth, clientHeight, factor, &usable);
     if (usable.w > 0 && ((int64_t)clientWidth * factor > usable.w || (int64_t)clientHeight * factor > usable.h))
-        CoreNotice("at scale %d the window is larger than the desktop's usable %dx%d and part of the game lies "
-                   "off the screen; scale %d fits",
-                   factor, usable.w, usable.h, fitting);
+        CoreNotice("at scale %d the game's %dx%d pixels do not fit the desktop's usable %dx%d: part of the game "
+                   "lies off the screen; scale %d fits",
+                   factor, clientWidth * factor, clientHeight * factor, usable.w, usable.h, fitting);
 }

@@ -383,7 +383,7 @@ check "a scale that fits is not warned about (got $(grep -c 'at scale' "$work/ga
 said_before=$(wc -l <"$work/game.log")
 check "--scale 2 on 1024x768: the program starts" start_game --scale 2
 check "--scale 2 on 1024x768: said once that it does not fit, and that scale 1 does" \
-  test "$(tail -n +$((said_before + 1)) "$work/game.log" | grep -c '^vekmora: at scale 2 the window is larger than the desktop.*scale 1 fits')" -eq 1
+  test "$(tail -n +$((said_before + 1)) "$work/game.log" | grep -c "^vekmora: at scale 2 the game's 1280x960 pixels do not fit the desktop's usable 1024x768.*scale 1 fits")" -eq 1
 check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
 check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
