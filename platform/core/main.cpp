@@ -4,11 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "base/standard_streams.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/notice.h"
 #include "platform/core/options.h"
-#include "platform/core/standard_streams.h"
 #include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.
@@ -16,7 +16,7 @@ static struct HINSTANCE__ programModule;
 
 int main(int argc, char **argv)
 {
-    CoreHoldStandardStreams();
+    HoldClosedStandardStreams();
     // A write to a pipe or socket whose reader has gone (standard error among them) fails instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);

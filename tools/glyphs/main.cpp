@@ -8,8 +8,8 @@
 #include "applib/names.h"
 #include "platform/core/codepage.h"
 #include "platform/core/text_glyphs.h"
+#include "tools/common/output_file.h"
 #include "tools/glyphs/literals.h"
-#include "tools/sim/output_file.h"
 
 // The sizes text is drawn at: the sprite font applib asks for, and the stock font at its default.
 static const struct {

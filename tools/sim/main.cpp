@@ -11,17 +11,17 @@
 
 #include "applib/applib.h"
 #include "applib/renderer.h"
+#include "base/quote.h"
 #include "game/game.h"
 #include "platform/win32.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
 #include "tools/sim/hold_keys.h"
 #include "tools/sim/invariants.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
-#include "tools/sim/output_file.h"
-#include "tools/sim/png.h"
-#include "tools/sim/quote.h"
 
 // Exit statuses: bad arguments, input or destination; an output that could not be written, or a broken check.
 static const int EXIT_BAD_INPUT = 2;

@@ -1,5 +1,5 @@
 // PNG encoding of the simulator's pictures through stb_image_write, which builds on both systems.
-#include "tools/sim/png.h"
+#include "tools/common/png.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
