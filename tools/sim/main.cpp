@@ -120,6 +120,14 @@ static void PrintStats(const FrameStats &stats)
     printf("p99 %.3f us\n", stats.p99Microseconds);
 }
 
+// The run stops: says why and leaves no output half-made. Returns status, for the caller to return.
+static int Stop(Outputs &outputs, int status, const std::string &why)
+{
+    fprintf(stderr, "vekmora-sim: %s\n", why.c_str());
+    AbandonAll(outputs);
+    return status;
+}
+
 // The whole run; outputs is the caller's, so that a failure thrown from any depth can abandon them.
 static int Simulate(int argc, char **argv, Outputs &outputs)
 {
@@ -135,26 +143,19 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     }
 
     std::vector<KeyChange> changes;
-    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error))
+        return Stop(outputs, EXIT_BAD_INPUT, error);
 
     int status = 0;
-    if (!OpenAll(options, outputs, status, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        return status;
-    }
+    if (!OpenAll(options, outputs, status, error))
+        return Stop(outputs, status, error);
     size_t nextPicture = 0;
 
 // the renderer on the screen's DC, the generator's state exactly the seed at frame 0, the clock where asked
     InitRenderer(nullptr);
-    if (!SpritesHaveInk()) {
-        // The font code has said what is missing.
-        fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
-        AbandonAll(outputs);
-        return EXIT_NO_FONT;
-    }
+    // The font code has said what is missing.
+    if (!SpritesHaveInk())
+        return Stop(outputs, EXIT_NO_FONT, "the sprites cannot be drawn: no usable font");
     StartGameOnce();
     SeedRandom(options.seed);
     frameCount = options.startFrame;
@@ -181,12 +182,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 // hold the frame to the invariants
         if (options.check) {
             std::string broken = BrokenInvariant(progress);
-            if (!broken.empty()) {
-                fprintf(stderr, "vekmora-sim: after frame %lld (frameCount %d): %s\n", (long long)i, (int)frame,
-                        broken.c_str());
-                AbandonAll(outputs);
-                return EXIT_FAILED;
-            }
+            if (!broken.empty())
+                return Stop(outputs, EXIT_FAILED, "after frame " + std::to_string(i) + " (frameCount " +
+                                                      std::to_string(frame) + "): " + broken);
         }
 
 // record what the frame left
@@ -195,34 +193,23 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
             if (pending.size() >= DUMP_FLUSH_BYTES) {
                 bool written = WriteOutput(outputs.dump, pending.data(), pending.size(), error);
                 pending.clear();
-                if (!written) {
-                    fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-                    AbandonAll(outputs);
-                    return EXIT_FAILED;
-                }
+                if (!written)
+                    return Stop(outputs, EXIT_FAILED, error);
             }
         }
         for (; nextPicture < outputs.pictures.size() && outputs.pictures[nextPicture].frame == i; nextPicture++) {
-            if (!WritePicture(outputs.pictureFiles[nextPicture], error)) {
-                fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-                AbandonAll(outputs);
-                return EXIT_FAILED;
-            }
+            if (!WritePicture(outputs.pictureFiles[nextPicture], error))
+                return Stop(outputs, EXIT_FAILED, error);
         }
     }
 
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
-        !CommitAll(outputs, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        AbandonAll(outputs);
-        return EXIT_FAILED;
-    }
+        !CommitAll(outputs, error))
+        return Stop(outputs, EXIT_FAILED, error);
     if (options.stats) {
         PrintStats(SummariseSamples(samples));
-        if (fflush(stdout) != 0) {
-            fprintf(stderr, "vekmora-sim: cannot write the statistics: %s\n", strerror(errno));
-            return EXIT_FAILED;
-        }
+        if (fflush(stdout) != 0)
+            return Stop(outputs, EXIT_FAILED, std::string("cannot write the statistics: ") + strerror(errno));
     }
     return 0;
 }
