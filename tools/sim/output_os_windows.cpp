@@ -81,6 +81,29 @@ static FILE *OpenHandle(HANDLE handle)
     return file;
 }
 
+// The stream is opened by name after the look, which has refused a reparse point (a link): making links
+// takes a privilege on Windows.
+static FILE *OpenStream(const std::string &path)
+{
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrno(GetLastError());
+        return nullptr;
+    }
+    return OpenHandle(handle);
+}
+
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
+{
+    stream = nullptr;
+    DestinationKind kind = OsDestinationKind(path);
+    if (kind != DESTINATION_STREAM)
+        return kind;
+    stream = OpenStream(path);
+    return stream != nullptr ? DESTINATION_STREAM : DESTINATION_FAILED;
+}
+
 // A read-only file, or one that another program holds open without sharing its deletion, is not replaced.
 bool OsMayReplace(const std::string &path)
 {
@@ -158,22 +181,6 @@ FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
     }
     errno = EEXIST;
     return nullptr;
-}
-
-FILE *OsOpenStream(const std::string &path)
-{
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        SetErrno(GetLastError());
-        return nullptr;
-    }
-    return OpenHandle(handle);
-}
-
-bool OsSetNewFileMode(FILE *)
-{
-    return true;
 }
 
 bool OsReplace(const std::string &temporaryPath, const std::string &path)
