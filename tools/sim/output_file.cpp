@@ -57,24 +57,6 @@ void ReserveOutputs(size_t count)
     OsAllowOpenFiles(count);
 }
 
-// Refusals for want of a system resource, not for the destination: the same run may work later.
-static bool LacksResource(int error)
-{
-    switch (error) {
-    case EMFILE:
-    case ENFILE:
-    case ENOSPC:
-    case EDQUOT:
-    case ENOMEM:
-    case ENOBUFS:
-    case EAGAIN:
-    case EIO:
-        return true;
-    default:
-        return false;
-    }
-}
-
 static void CatchOnce(void)
 {
     static bool handlerSet = false;
@@ -92,7 +74,7 @@ void CatchEndingSignals(void)
 // Fails OpenOutput with the system's reason.
 static bool SystemRefused(OutputFile &output, const std::string &what, std::string &error)
 {
-    output.lackedResource = LacksResource(errno);
+    output.lackedResource = OsLacksResource(errno);
     error = what + Printable(output.path) + ": " + Reason();
     return false;
 }

@@ -59,6 +59,10 @@ bool OsSetReplacementMode(FILE *file, const std::string &path);
 // Called by CommitOutput after closing a temporary: gives it the destination's name, replacing a file.
 bool OsReplace(const std::string &temporaryPath, const std::string &path);
 
+// Called by OpenOutput on a refusal: error (an errno) says the system ran out of something (descriptors,
+// space, memory) rather than that the destination is at fault.
+bool OsLacksResource(int error);
+
 // Removes a file; safe inside an interrupt handler.
 void OsRemove(const char *path);
 

@@ -323,6 +323,23 @@ bool OsReplace(const std::string &temporaryPath, const std::string &path)
     return rename(temporaryPath.c_str(), path.c_str()) == 0;
 }
 
+bool OsLacksResource(int error)
+{
+    switch (error) {
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEM:
+    case ENOBUFS:
+    case EAGAIN:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void OsRemove(const char *path)
 {
     unlink(path);

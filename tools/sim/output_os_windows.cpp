@@ -58,6 +58,9 @@ static void SetErrno(DWORD code)
     case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: errno = ENOMEM; break;
     default: errno = EACCES; break;
     }
 }
@@ -183,12 +186,23 @@ FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
     return nullptr;
 }
 
+// A file's permissions on Windows are its folder's, inherited by the temporary.
+bool OsSetReplacementMode(FILE *, const std::string &)
+{
+    return true;
+}
+
 bool OsReplace(const std::string &temporaryPath, const std::string &path)
 {
     if (MoveFileExA(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
     SetErrno(GetLastError());
     return false;
+}
+
+bool OsLacksResource(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOSPC || error == ENOMEM || error == EAGAIN || error == EIO;
 }
 
 void OsRemove(const char *path)
