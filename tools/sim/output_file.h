@@ -1,6 +1,6 @@
 // Files the simulator writes. A file destination is built under an unpredictable temporary name beside
-// it and renamed over it when complete, so a failed run leaves nothing that looks finished; a device,
-// FIFO, terminal or standard output is written in place as the run goes.
+// it and renamed over it when complete, so a failed run leaves nothing that looks finished; a character
+// device, FIFO, terminal or standard output is written in place as the run goes.
 #ifndef VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
 #define VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
 

@@ -4,10 +4,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <limits.h>
 #include <linux/magic.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -52,7 +52,6 @@ static std::string NameOf(const std::string &path)
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
 
 // Links followed before giving up, as the kernel's own limit.
 static const int LINKS_MAX = 40;
@@ -152,8 +151,6 @@ static DestinationKind Arrive(int folder, const char *name, int flags, const str
         // /dev/stdout with the output sent to a file
         return IsStandardOutput(info) ? DESTINATION_STDOUT : DESTINATION_LINK;
     }
-    if (throughLink && IsStandardOutput(info))
-        return DESTINATION_STDOUT;
     return OpenStream(folder, name, flags, info, stream);
 }
 
@@ -189,6 +186,9 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
             struct stat reached;
             if (fstatat(folder, name.c_str(), &reached, 0) != 0)
                 return errno == ENOENT ? DESTINATION_LINK : DESTINATION_FAILED;
+            // standard output itself, whatever it is, as /dev/stdout leads to it
+            if (IsStandardOutput(reached))
+                return DESTINATION_STDOUT;
             return Arrive(folder, name.c_str(), 0, reached, true, stream);
         }
         if (target.empty()) {
