@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
-        if (puts(OPTIONS_USAGE) >= 0 && fflush(stdout) == 0)
+        if (puts(OPTIONS_HELP_TEXT) >= 0 && fflush(stdout) == 0)
             return 0;
         CoreNotice("cannot write the usage: %s", strerror(errno));
         return 1;
