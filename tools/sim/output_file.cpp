@@ -57,18 +57,13 @@ void ReserveOutputs(size_t count)
     OsAllowOpenFiles(count);
 }
 
-static void CatchOnce(void)
+void CatchEndingSignals(void)
 {
     static bool handlerSet = false;
     if (!handlerSet) {
         OsOnInterrupt(RemoveTemporaries);
         handlerSet = true;
     }
-}
-
-void CatchEndingSignals(void)
-{
-    CatchOnce();
 }
 
 // Fails OpenOutput with the system's reason.
@@ -120,7 +115,7 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
             return SystemRefused(output, "cannot write ", error);
         break;
     }
-    CatchOnce();
+    CatchEndingSignals();
     // an interrupt between the file's creation and its tracking would leave it behind
     OsHoldInterrupts(true);
     output.file = OsCreateTemporary(path, output.temporaryPath);

@@ -18,8 +18,9 @@ struct OutputFile {
 // Called first by main: standard streams the run was started without are held, so no output takes one.
 void HoldStandardStreams(void);
 
-// Called by main before any output opens: a signal that would end the run (but for a crash) removes the
-// temporaries first, and a write past a file size limit fails instead of ending it.
+// Called by main before any output opens, and by the first OpenOutput of a program that did not: a signal
+// that would end the run (but for a crash) removes the temporaries first, and a write past a file size
+// limit fails instead of ending it.
 void CatchEndingSignals(void);
 
 // Called once before the outputs open, with how many there are: room for them all to be open at once.

@@ -9,7 +9,7 @@
 enum DestinationKind {
     DESTINATION_NEW,           // nothing there yet
     DESTINATION_FILE,          // a regular file, replaced by a rename
-    DESTINATION_STREAM,        // a character device, FIFO, terminal or socket: written in place
+    DESTINATION_STREAM,        // a character device, FIFO or terminal: written in place
     DESTINATION_STDOUT,        // this process's standard output, reached through a link
     DESTINATION_FOLDER,
     DESTINATION_LINK,          // a link to a regular file, or to nothing
