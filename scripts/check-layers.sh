@@ -43,8 +43,9 @@ allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<
 # Programs around the game see it through the game's and the application library's headers and the Win32
 # names, never the subset's core (on Windows there is none), and what the tools share.
 PROJECT_UP='"(game|applib)/[a-z_]+\.h"|"platform/win32\.h"|"(base|tools/common)/[a-z_]+\.h"'
-# What the tools share: each system's file calls, stb for the PNG encoding.
-allowed tools/common      1 '"(base|tools/common)/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"'|<sys/resource\.h>|<(windows|io)\.h>|<stb_image_write\.h>'
+# What the tools share: each system's file calls (and the kinds of file system a destination may be on), stb
+# for the PNG encoding.
+allowed tools/common      1 '"(base|tools/common)/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"'|<sys/(resource|statfs)\.h>|<linux/magic\.h>|<(windows|io)\.h>|<stb_image_write\.h>'
 allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 # The glyph baker runs this system's text code itself: the core's text headers too.
