@@ -1,7 +1,8 @@
 // The program's names: its window's class and title, the caption of its message boxes, the sprites' font.
-// Read by the application library, and by the tests, benchmarks and tools that must name the same things.
 #ifndef VEKMORA_APPLIB_NAMES_H
 #define VEKMORA_APPLIB_NAMES_H
+
+// Read by the application library, and by the tests, benchmarks and tools that must name the same things.
 
 // Together the single-instance key. The title, VEKMORA_TITLE, comes from the build with the version in it.
 static const char WINDOW_CLASS[] = "Vekmora";

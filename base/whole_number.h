@@ -1,5 +1,4 @@
-// The tree's one reading of a whole number: the simulator's options and keys file, the icon tool's sizes,
-// the game's scale.
+// The tree's one reading of a whole number (the simulator's options and keys, icon sizes, the game's scale).
 #ifndef VEKMORA_BASE_WHOLE_NUMBER_H
 #define VEKMORA_BASE_WHOLE_NUMBER_H
 

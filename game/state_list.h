@@ -1,5 +1,4 @@
-// The game state listed once, for the code that handles it whole: the tests' reset, the benchmark's
-// snapshot, the simulator's dump.
+// The game state listed once, for the code that handles it whole (the tests, the benchmark, the dump).
 #ifndef VEKMORA_GAME_STATE_LIST_H
 #define VEKMORA_GAME_STATE_LIST_H
 
