@@ -1,7 +1,8 @@
-// Rows of a glyph drawn into pixels, one routine per instruction set, and the choice among them: the same
-// scheme as the application library's pixel rows.
+// Rows of a glyph drawn into pixels, one routine per instruction set, and the choice among them.
 #ifndef VEKMORA_PLATFORM_CORE_GLYPH_ROWS_H
 #define VEKMORA_PLATFORM_CORE_GLYPH_ROWS_H
+
+// The same scheme as the application library's pixel rows (applib/pixel_rows.h).
 
 #include <stddef.h>
 #include <stdint.h>
