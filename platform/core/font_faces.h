@@ -1,7 +1,8 @@
-// What the glyph cache needs of the font faces and sizes that font_faces.cpp keeps, which also implements
-// TextFindSize and TextSizeRecord of the FreeType glyph source.
+// What the glyph cache needs of the font faces and sizes that font_faces.cpp keeps.
 #ifndef VEKMORA_PLATFORM_CORE_FONT_FACES_H
 #define VEKMORA_PLATFORM_CORE_FONT_FACES_H
+
+// font_faces.cpp also implements TextFindSize and TextSizeRecord (text_glyphs.h) of the FreeType source.
 
 #include <stdint.h>
 

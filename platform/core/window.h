@@ -1,7 +1,8 @@
-// The window records that window.cpp keeps, and what the rest of the subset may ask of them. Messages are
-// sent to a window's procedure beside its record (SendMessageA, window.cpp).
+// The window records that window.cpp keeps, and what the rest of the subset may ask of them.
 #ifndef VEKMORA_PLATFORM_CORE_WINDOW_H
 #define VEKMORA_PLATFORM_CORE_WINDOW_H
+
+// Messages are sent to a window's procedure beside its record (SendMessageA, window.cpp).
 
 #include <stddef.h>
 #include <stdint.h>
