@@ -1,6 +1,9 @@
 // Font lookup through fontconfig and FreeType faces and sizes, loaded once and kept for the process.
+#include <errno.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -10,6 +13,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
+#include "platform/core/no_memory.h"
 #include "platform/core/notice.h"
 
 enum {
@@ -23,6 +27,9 @@ enum {
     MAX_REQUESTED_SIDE = 4096,
     NO_FACE = -1,
     FALLBACK_UNRESOLVED = -2,
+    // fontconfig's configuration parser crashes when an allocation fails, and a lookup that runs short finds
+    // nothing: font work starts only with this much address space to spare (a face's file is mapped whole).
+    FONT_WORK_ROOM = 8 * 1024 * 1024,
 };
 
 // The stand-in for the program's Japanese Gothic face when its name is not installed.
@@ -59,14 +66,52 @@ struct FontFaces {
 
 static FontFaces fonts = {false, nullptr, {}, 0, {}, 0, FALLBACK_UNRESOLVED, {}, 0};
 
+// Whether FONT_WORK_ROOM can be had now: mapped without being touched, then given back.
+static bool RoomToSpare(void)
+{
+    void *room = mmap(nullptr, FONT_WORK_ROOM, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                      -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, FONT_WORK_ROOM);
+    return true;
+}
+
+// A FreeType call failed for want of memory: its own error, or a file it could neither map nor read in.
+static bool FreeTypeOutOfMemory(FT_Error error, int errorNumber)
+{
+    return error == FT_Err_Out_Of_Memory || errorNumber == ENOMEM;
+}
+
+// Tried again after a failure for want of memory, which may pass; any other failure is final.
 static bool StartLibraries(void)
 {
-    if (!fonts.libraryTried) {
-        fonts.libraryTried = true;
-        if (!FcInit() || FT_Init_FreeType(&fonts.library) != 0)
-            fonts.library = nullptr;
+    if (fonts.libraryTried)
+        return fonts.library != nullptr;
+    if (!RoomToSpare()) {
+        CoreOutOfMemory("fontconfig and FreeType cannot be started");
+        return false;
     }
-    return fonts.library != nullptr;
+    errno = 0;
+    if (!FcInit()) {
+        if (errno == ENOMEM || !RoomToSpare())
+            CoreOutOfMemory("fontconfig cannot be started");
+        else
+            fonts.libraryTried = true;
+        return false;
+    }
+    errno = 0;
+    FT_Error error = FT_Init_FreeType(&fonts.library);
+    if (error != 0) {
+        fonts.library = nullptr;
+        if (FreeTypeOutOfMemory(error, errno))
+            CoreOutOfMemory("FreeType cannot be started");
+        else
+            fonts.libraryTried = true;
+        return false;
+    }
+    fonts.libraryTried = true;
+    return true;
 }
 
 // The face's cell in font units: the OS/2 Windows ascent and descent, else the horizontal header's.
@@ -92,8 +137,16 @@ static int LoadFace(const char *path, int index)
     if (fonts.faceCount == MAX_FACES || strlen(path) >= FACE_PATH_SIZE)
         return NO_FACE;
     FT_Face face;
-    if (FT_New_Face(fonts.library, path, index, &face) != 0)
+    errno = 0;
+    FT_Error error = FT_New_Face(fonts.library, path, index, &face);
+    if (error != 0) {
+        if (FreeTypeOutOfMemory(error, errno)) {
+            char what[FACE_PATH_SIZE + 64];
+            snprintf(what, sizeof what, "the font %s cannot be loaded", path);
+            CoreOutOfMemory(what);
+        }
         return NO_FACE;
+    }
     // Glyphs are looked up by Unicode code point; a face without such a map cannot serve code page 932.
     double ascent, descent;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face) ||
@@ -134,12 +187,17 @@ static bool Acceptable(FcPattern *font, const char *family, bool needJapanese)
 // gives way to the next one.
 static int MatchFace(FcPattern *pattern, const char *family, bool needJapanese)
 {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcFontSet *ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    if (!ranked)
+    FcResult result = FcResultNoMatch;
+    FcFontSet *ranked = nullptr;
+    if (RoomToSpare() && FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    }
+    if (!ranked) {
+        if (result == FcResultOutOfMemory || !RoomToSpare())
+            CoreOutOfMemory("fontconfig cannot look up the fonts");
         return NO_FACE;
+    }
     int face = NO_FACE;
     for (int i = 0; i < ranked->nfont && face == NO_FACE; i++) {
         FcPattern *font = ranked->fonts[i];
@@ -157,9 +215,12 @@ static int MatchFace(FcPattern *pattern, const char *family, bool needJapanese)
 static int FindNamedFace(const char *familyUtf8)
 {
     FcPattern *pattern = FcPatternCreate();
-    if (!pattern)
+    if (!pattern || !FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)familyUtf8)) {
+        CoreOutOfMemory("fontconfig cannot look up the fonts");
+        if (pattern)
+            FcPatternDestroy(pattern);
         return NO_FACE;
-    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)familyUtf8);
+    }
     int face = MatchFace(pattern, familyUtf8, false);
     FcPatternDestroy(pattern);
     return face;
@@ -170,17 +231,22 @@ static int FindFallbackFace(void)
     if (fonts.fallback != FALLBACK_UNRESOLVED)
         return fonts.fallback;
     // The named Gothic first; else whatever Japanese monospaced face fontconfig prefers.
+    unsigned refusals = CoreOutOfMemoryCount();
     int face = FindNamedFace(FALLBACK_FAMILY);
     if (face == NO_FACE) {
         FcPattern *pattern = FcPatternCreate();
-        if (pattern) {
-            FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)"monospace");
-            FcPatternAddString(pattern, FC_LANG, (const FcChar8 *)"ja");
-            FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+        if (pattern && FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)"monospace") &&
+            FcPatternAddString(pattern, FC_LANG, (const FcChar8 *)"ja") &&
+            FcPatternAddInteger(pattern, FC_SPACING, FC_MONO))
             face = MatchFace(pattern, nullptr, true);
+        else
+            CoreOutOfMemory("fontconfig cannot look up the fonts");
+        if (pattern)
             FcPatternDestroy(pattern);
-        }
     }
+    // A lookup that memory cut short says nothing of what is installed: it is tried again next time.
+    if (face == NO_FACE && CoreOutOfMemoryCount() != refusals)
+        return NO_FACE;
     // Without it every sprite is blank: say so once, and what provides one.
     if (face == NO_FACE)
         CoreNotice("no Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic");
@@ -200,6 +266,7 @@ int FontFindFace(const char *faceNameCp932)
         if (strcmp(fonts.names[i].name, name) == 0)
             return fonts.names[i].face;
 
+    unsigned refusals = CoreOutOfMemoryCount();
     int face = NO_FACE;
     if (name[0]) {
         char utf8[FACE_NAME_SIZE * 3];
@@ -208,7 +275,10 @@ int FontFindFace(const char *faceNameCp932)
     }
     if (face == NO_FACE)
         face = FindFallbackFace();
-    // Remember the answer, even a failed one: a lookup costs far more than a sprite may.
+    // Remember the answer, even a failed one: a lookup costs far more than a sprite may. Not one that
+    // memory cut short.
+    if (face == NO_FACE && CoreOutOfMemoryCount() != refusals)
+        return NO_FACE;
     if (fonts.nameCount < MAX_NAMES) {
         KnownName *known = &fonts.names[fonts.nameCount++];
         memcpy(known->name, name, sizeof name);
@@ -281,11 +351,16 @@ int FontFindSize(int face, int height, int width)
     if (layout.ppemY64 <= 0 || layout.ppemX64 <= 0 || layout.ppemY64 > 1024 * 64 || layout.ppemX64 > 1024 * 64)
         return -1;
     FT_Size size;
-    if (FT_New_Size(ftFace, &size) != 0)
-        return -1;
-    FT_Activate_Size(size);
-    if (FT_Set_Char_Size(ftFace, layout.ppemX64, layout.ppemY64, 72, 72) != 0) {
-        FT_Done_Size(size);
+    FT_Error error = FT_New_Size(ftFace, &size);
+    if (error == 0) {
+        FT_Activate_Size(size);
+        error = FT_Set_Char_Size(ftFace, layout.ppemX64, layout.ppemY64, 72, 72);
+        if (error != 0)
+            FT_Done_Size(size);
+    }
+    if (error != 0) {
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot make the font's size");
         return -1;
     }
     fonts.sizes[fonts.sizeCount] = LoadedSize{layout, size};
@@ -310,11 +385,15 @@ bool FontRenderGlyph(int size, uint32_t codePoint, FontGlyph *glyph)
     FT_Activate_Size(loaded->size);
     // Hinted for a one-bit target, as a monochrome GDI renderer draws; embedded bitmaps are taken when
     // the face has a strike at this size.
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0)
-        return false;
+    FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO);
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+    if (error == 0 && slot->format != FT_GLYPH_FORMAT_BITMAP)
+        error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+    if (error != 0) {
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot render a glyph");
         return false;
+    }
     const FT_Bitmap &bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
         return false;

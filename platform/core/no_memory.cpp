@@ -1,0 +1,32 @@
+// The last error of each thread, and the subset's refusals for want of memory.
+#include <atomic>
+
+#include "platform/core/no_memory.h"
+#include "platform/core/notice.h"
+#include "platform/win32.h"
+
+static thread_local DWORD lastError = ERROR_SUCCESS;
+// Counted across threads; the first refusal is the one told.
+static std::atomic<unsigned> refusals;
+
+DWORD WINAPI GetLastError(void)
+{
+    return lastError;
+}
+
+void WINAPI SetLastError(DWORD error)
+{
+    lastError = error;
+}
+
+void CoreOutOfMemory(const char *what)
+{
+    lastError = ERROR_NOT_ENOUGH_MEMORY;
+    if (refusals++ == 0)
+        CoreNotice("out of memory: %s", what);
+}
+
+unsigned CoreOutOfMemoryCount(void)
+{
+    return refusals.load();
+}
