@@ -3,7 +3,6 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/mman.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -66,15 +65,9 @@ struct FontFaces {
 
 static FontFaces fonts = {false, nullptr, {}, 0, {}, 0, FALLBACK_UNRESOLVED, {}, 0};
 
-// Whether FONT_WORK_ROOM can be had now: mapped without being touched, then given back.
 static bool RoomToSpare(void)
 {
-    void *room = mmap(nullptr, FONT_WORK_ROOM, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                      -1, 0);
-    if (room == MAP_FAILED)
-        return false;
-    munmap(room, FONT_WORK_ROOM);
-    return true;
+    return CoreRoomToSpare(FONT_WORK_ROOM);
 }
 
 // A FreeType call failed for want of memory: its own error, or a file it could neither map nor read in.

@@ -1,4 +1,6 @@
 // The last error of each thread, and the subset's refusals for want of memory.
+#include <sys/mman.h>
+
 #include <atomic>
 
 #include "platform/core/no_memory.h"
@@ -29,4 +31,13 @@ void CoreOutOfMemory(const char *what)
 unsigned CoreOutOfMemoryCount(void)
 {
     return refusals.load();
+}
+
+bool CoreRoomToSpare(size_t bytes)
+{
+    void *room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return false;
+    munmap(room, bytes);
+    return true;
 }

@@ -66,15 +66,16 @@ static SDL_Surface *CurrentSurface(void)
     return surface;
 }
 
-void PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
+bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 {
     PresentWindowClosed();
     present.staging = (uint32_t *)calloc((size_t)clientWidth * (size_t)clientHeight, sizeof(uint32_t));
     if (!present.staging)
-        return;
+        return false;
     present.window = window;
     present.clientWidth = clientWidth;
     present.clientHeight = clientHeight;
+    return true;
 }
 
 void PresentWindowClosed(void)
