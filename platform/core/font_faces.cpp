@@ -237,9 +237,10 @@ static int FindFallbackFace(void)
         if (pattern)
             FcPatternDestroy(pattern);
     }
-    // A lookup that memory cut short says nothing of what is installed: it is tried again next time.
-    if (face == NO_FACE && CoreOutOfMemoryCount() != refusals)
-        return NO_FACE;
+    // A lookup that memory cut short says nothing of what is installed (it may have passed over the best
+    // face): it is tried again next time.
+    if (CoreOutOfMemoryCount() != refusals)
+        return face;
     // Without it every sprite is blank: say so once, and what provides one.
     if (face == NO_FACE)
         CoreNotice("no Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic");
@@ -270,8 +271,8 @@ int FontFindFace(const char *faceNameCp932)
         face = FindFallbackFace();
     // Remember the answer, even a failed one: a lookup costs far more than a sprite may. Not one that
     // memory cut short.
-    if (face == NO_FACE && CoreOutOfMemoryCount() != refusals)
-        return NO_FACE;
+    if (CoreOutOfMemoryCount() != refusals)
+        return face;
     if (fonts.nameCount < MAX_NAMES) {
         KnownName *known = &fonts.names[fonts.nameCount++];
         memcpy(known->name, name, sizeof name);
