@@ -1,8 +1,12 @@
 // Font lookup through fontconfig and FreeType faces and sizes, loaded once and kept for the process.
 #include <errno.h>
+#include <fcntl.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -70,12 +74,6 @@ static bool RoomToSpare(void)
     return CoreRoomToSpare(FONT_WORK_ROOM);
 }
 
-// A FreeType call failed for want of memory: its own error, or a file it could neither map nor read in.
-static bool FreeTypeOutOfMemory(FT_Error error, int errorNumber)
-{
-    return error == FT_Err_Out_Of_Memory || errorNumber == ENOMEM;
-}
-
 // Tried again after a failure for want of memory, which may pass; any other failure is final.
 static bool StartLibraries(void)
 {
@@ -93,11 +91,10 @@ static bool StartLibraries(void)
             fonts.libraryTried = true;
         return false;
     }
-    errno = 0;
     FT_Error error = FT_Init_FreeType(&fonts.library);
     if (error != 0) {
         fonts.library = nullptr;
-        if (FreeTypeOutOfMemory(error, errno))
+        if (error == FT_Err_Out_Of_Memory)
             CoreOutOfMemory("FreeType cannot be started");
         else
             fonts.libraryTried = true;
@@ -122,6 +119,36 @@ static bool CellMetrics(FT_Face face, double *ascent, double *descent)
 }
 
 // Loads the face at path/index once; later calls find it loaded.
+// The font file mapped whole, as FreeType would map it itself; we map it so that a mapping refused for
+// want of memory is known as such (FreeType goes on to look for resource forks, and its error and errno
+// then say only that nothing was found). Null when the file cannot be mapped; the mapping is never given
+// back but for a face that cannot be used.
+static const FT_Byte *MapFontFile(const char *path, size_t *size)
+{
+    int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return nullptr;
+    struct stat status;
+    void *bytes = MAP_FAILED;
+    int mapError = 0;
+    if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        *size = (size_t)status.st_size;
+        bytes = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (bytes == MAP_FAILED)
+            mapError = errno;
+    }
+    close(file);
+    if (bytes == MAP_FAILED) {
+        if (mapError == ENOMEM) {
+            char what[FACE_PATH_SIZE + 64];
+            snprintf(what, sizeof what, "the font %s cannot be mapped", path);
+            CoreOutOfMemory(what);
+        }
+        return nullptr;
+    }
+    return (const FT_Byte *)bytes;
+}
+
 static int LoadFace(const char *path, int index)
 {
     for (int i = 0; i < fonts.faceCount; i++)
@@ -129,15 +156,16 @@ static int LoadFace(const char *path, int index)
             return i;
     if (fonts.faceCount == MAX_FACES || strlen(path) >= FACE_PATH_SIZE)
         return NO_FACE;
+    size_t size = 0;
+    const FT_Byte *bytes = MapFontFile(path, &size);
+    if (!bytes)
+        return NO_FACE;
     FT_Face face;
-    errno = 0;
-    FT_Error error = FT_New_Face(fonts.library, path, index, &face);
+    FT_Error error = FT_New_Memory_Face(fonts.library, bytes, (FT_Long)size, index, &face);
     if (error != 0) {
-        if (FreeTypeOutOfMemory(error, errno)) {
-            char what[FACE_PATH_SIZE + 64];
-            snprintf(what, sizeof what, "the font %s cannot be loaded", path);
-            CoreOutOfMemory(what);
-        }
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot load a font");
+        munmap((void *)bytes, size);
         return NO_FACE;
     }
     // Glyphs are looked up by Unicode code point; a face without such a map cannot serve code page 932.
@@ -145,6 +173,7 @@ static int LoadFace(const char *path, int index)
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face) ||
         !CellMetrics(face, &ascent, &descent)) {
         FT_Done_Face(face);
+        munmap((void *)bytes, size);
         return NO_FACE;
     }
     LoadedFace *loaded = &fonts.faces[fonts.faceCount];
