@@ -14,6 +14,7 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "platform/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
 #include "platform/core/no_memory.h"
@@ -270,17 +271,40 @@ static int FindFallbackFace(void)
     // face): it is tried again next time.
     if (CoreOutOfMemoryCount() != refusals)
         return face;
-    // Without it every sprite is blank: say so once, and what provides one.
-    if (face == NO_FACE)
+    // Without it every sprite is blank: say so once, and what provides one, on standard error and in a
+    // box, since a start from the desktop's menu shows no standard error.
+    if (face == NO_FACE) {
         CoreNotice("no Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic");
+        BackendMessageBox("No Japanese Gothic font was found, so the game draws nothing.\n\n"
+                          "Install one, such as the package fonts-ipafont-gothic:\n"
+                          "    sudo apt install fonts-ipafont-gothic",
+                          "Vekmora", false);
+    }
     fonts.fallback = face;
     return face;
 }
 
+// A font refused for want of memory leaves the sprites blank as a missing one does: told in a box too,
+// once, for a start from the desktop's menu.
+static void TellFontRefused(void)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    BackendMessageBox("There was not enough memory to load the Japanese Gothic font, so the game may draw "
+                      "nothing.\n\nClose other programs, then start the game again.",
+                      "Vekmora", false);
+}
+
 int FontFindFace(const char *faceNameCp932)
 {
-    if (!StartLibraries())
+    unsigned refusals = CoreOutOfMemoryCount();
+    if (!StartLibraries()) {
+        if (CoreOutOfMemoryCount() != refusals)
+            TellFontRefused();
         return NO_FACE;
+    }
     char name[FACE_NAME_SIZE] = {};
     if (faceNameCp932)
         for (int i = 0; i < FACE_NAME_SIZE - 1 && faceNameCp932[i]; i++)
@@ -289,7 +313,6 @@ int FontFindFace(const char *faceNameCp932)
         if (strcmp(fonts.names[i].name, name) == 0)
             return fonts.names[i].face;
 
-    unsigned refusals = CoreOutOfMemoryCount();
     int face = NO_FACE;
     if (name[0]) {
         char utf8[FACE_NAME_SIZE * 3];
@@ -300,8 +323,11 @@ int FontFindFace(const char *faceNameCp932)
         face = FindFallbackFace();
     // Remember the answer, even a failed one: a lookup costs far more than a sprite may. Not one that
     // memory cut short.
-    if (CoreOutOfMemoryCount() != refusals)
+    if (CoreOutOfMemoryCount() != refusals) {
+        if (face == NO_FACE)
+            TellFontRefused();
         return face;
+    }
     if (fonts.nameCount < MAX_NAMES) {
         KnownName *known = &fonts.names[fonts.nameCount++];
         memcpy(known->name, name, sizeof name);
