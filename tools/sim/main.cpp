@@ -29,6 +29,11 @@ static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_FAILED = 1;
 // No font draws the sprites: every picture would be blank.
 static const int EXIT_NO_FONT = 1;
+// The system would not give the memory for a surface, the font or a frame's drawing.
+static const int EXIT_NO_MEMORY = 1;
+
+// What the run is doing, for the message when memory runs out at any depth.
+static const char *doing = "starting";
 
 // The dump is written in pieces of about this size.
 static const size_t DUMP_FLUSH_BYTES = 1 << 16;
@@ -139,6 +144,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 {
     SimOptions options;
     std::string error;
+    doing = "reading the arguments";
     if (!ParseOptions(argc - 1, argv + 1, options, error)) {
         fprintf(stderr, "vekmora-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
         return EXIT_BAD_INPUT;
@@ -151,19 +157,28 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     }
 
     std::vector<KeyChange> changes;
+    doing = "reading the keys file";
     if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error))
         return Stop(outputs, EXIT_BAD_INPUT, error);
 
     int status = 0;
+    doing = "creating the outputs";
     if (!OpenAll(options, outputs, status, error))
         return Stop(outputs, status, error);
     size_t nextPicture = 0;
 
 // the renderer on the screen's DC, the generator's state exactly the seed at frame 0, the clock where asked
-    InitRenderer(nullptr);
-    // The font code has said what is missing.
+    doing = "starting the game";
+    if (!InitRenderer(nullptr))
+        return Stop(outputs, EXIT_NO_MEMORY,
+                    "out of memory: the 640x480 back buffer and the text strip cannot be created");
+    // From here a drawing call refused memory says so in the last error, which no success clears.
+    SetLastError(ERROR_SUCCESS);
+    // The font code has said what is missing, or what memory it was refused.
     if (!SpritesHaveInk())
-        return Stop(outputs, EXIT_NO_FONT, "the sprites cannot be drawn: no usable font");
+        return Stop(outputs, EXIT_NO_FONT, GetLastError() == ERROR_NOT_ENOUGH_MEMORY
+                                               ? "out of memory: the sprites cannot be drawn"
+                                               : "the sprites cannot be drawn: no usable font");
     StartGameOnce();
     SeedRandom(options.seed);
     frameCount = options.startFrame;
@@ -175,6 +190,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     std::string pending;
     KeysPlayback playback;
     Progress progress;
+    doing = "running the frames";
     for (int64_t i = 0; i < options.frames; i++) {
         int32_t frame = frameCount;
 
@@ -186,6 +202,10 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
             AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
+        // a sprite left out would spoil the frame's picture
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+            return Stop(outputs, EXIT_NO_MEMORY, "out of memory: frame " + std::to_string(i) + " (frameCount " +
+                                                     std::to_string(frame) + ") cannot be drawn");
 
 // hold the frame to the invariants
         if (options.check) {
@@ -211,6 +231,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         }
     }
 
+    doing = "finishing the outputs";
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
         !CommitAll(outputs, error))
         return Stop(outputs, EXIT_FAILED, error);
@@ -232,7 +253,7 @@ int main(int argc, char **argv)
     } catch (const std::bad_alloc &) {
         // an abort would leave the temporaries behind
         AbandonAll(outputs);
-        fprintf(stderr, "vekmora-sim: out of memory\n");
-        return EXIT_FAILED;
+        fprintf(stderr, "vekmora-sim: out of memory while %s\n", doing);
+        return EXIT_NO_MEMORY;
     }
 }
