@@ -298,11 +298,14 @@ bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *erro
         size_t end = newline == nullptr ? size : (size_t)(newline - bytes);
         size_t room = REPLAY_LINE_MAX - reader->lineLength;
         if (end - at > room) {
+            // the line's start: what was gathered, else what arrived now
             char quoted[256];
-            Quote(reader->line, reader->lineLength, quoted, sizeof quoted);
+            if (reader->lineLength > 0)
+                Quote(reader->line, reader->lineLength, quoted, sizeof quoted);
+            else
+                Quote(bytes + at, end - at, quoted, sizeof quoted);
             reader->lineNumber++;
-            return Fault(reader, error, "is too long (more than 4096 bytes), starting %s",
-                         reader->lineLength ? quoted : "with what follows");
+            return Fault(reader, error, "is too long (more than 4096 bytes), starting %s", quoted);
         }
         memcpy(reader->line + reader->lineLength, bytes + at, end - at);
         reader->lineLength += end - at;

@@ -29,6 +29,8 @@ int main(int argc, char **argv)
     // A write to a pipe or socket whose reader has gone (standard error among them) fails instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);
+    // A replay past the file size limit fails its write, said once, and the game plays on.
+    signal(SIGXFSZ, SIG_IGN);
     static char emptyCommandLine[] = "";
     char message[512];
     switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {
