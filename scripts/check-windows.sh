@@ -247,7 +247,7 @@ for entry in "${expected[@]}"; do
   done
   cmp -s "replays/$name.linux.jsonl" "replays/$name.windows.jsonl" || fail "replay $name: the dumps differ"
 done
-note "replays: verified, cut and desynced alike on Windows and Linux ($(wc -c <replays/run.replay) bytes, ${expected[0]##*:})"
+note "replays: verified, cut and desynced alike on Windows and Linux ($(wc -c <replays/run.replay) bytes, ${expected[0]#*:*:})"
 
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
