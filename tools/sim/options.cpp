@@ -4,8 +4,9 @@
 #include "tools/sim/quote.h"
 #include "tools/sim/whole_number.h"
 
-const char SIM_USAGE[] = "usage: vekmora-sim {--frames N [--seed S] [--keys FILE] [--start-frame F] | --replay FILE} "
-                         "[--dump FILE] [--png FRAME:FILE]... [--stats] [--check]";
+const char SIM_USAGE[] = "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... "
+                         "[--stats] [--check] [--start-frame F]\n"
+                         "       vekmora-sim --replay FILE [--dump FILE] [--png FRAME:FILE]... [--stats] [--check]";
 
 const char SIM_HELP[] =
     "Runs the game headless and deterministically; frames are numbered from 0.\n"
