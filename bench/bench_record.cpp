@@ -91,7 +91,7 @@ static void BM_FrameWithAndWithoutRecording(benchmark::State &state)
         if (file >= 0)
             close(file);
         StartRecording(path);
-        if (!getenv("KEEP")) unlink(path);
+        unlink(path);
         started = true;
     }
     ReachBusyGame();
