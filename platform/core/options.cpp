@@ -1,11 +1,25 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale.
+// The command line and environment of the program on systems that are not Windows: the window's scale
+// and the replay files.
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/core/options.h"
 
-const char OPTIONS_USAGE[] = "usage: vekmora [--scale N] [--record FILE | --no-record | --replay FILE]   "
-                             "(N from 1 to 8; also VEKMORA_SCALE=N)";
+#define USAGE_LINE                                                         \
+    "usage: vekmora [--scale N] [--record FILE | --no-record | --replay FILE]   " \
+    "(N from 1 to 8; also VEKMORA_SCALE=N)"
+const char OPTIONS_USAGE[] = USAGE_LINE;
+const char OPTIONS_HELP_TEXT[] =
+    USAGE_LINE "\n"
+    "\n"
+    "controls:\n"
+    "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
+    "  space              fire\n"
+    "  F11 or Alt+Enter   fullscreen and back\n"
+    "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
+    "The game pauses while its window is not active; close the window to quit.\n"
+    "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (~/.local/state/... when unset), the newest\n"
+    "20 kept; --record FILE names the file instead, --no-record records nothing, --replay FILE shows one.";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;

@@ -21,8 +21,11 @@ enum OptionsResult {
 OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
                               size_t messageSize);
 
-// The usage line main prints for --help.
+// The usage line a bad argument's message quotes.
 extern const char OPTIONS_USAGE[];
+
+// What main prints for --help: the usage line and the controls.
+extern const char OPTIONS_HELP_TEXT[];
 
 // Called by main after CoreReadOptions: the file --record names, or --replay names; null when not given.
 const char *CoreRecordPath(void);
