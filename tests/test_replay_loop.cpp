@@ -38,9 +38,9 @@ std::string FileText(const char *path)
     return text.str();
 }
 
-int StartProgram(const char *option, const char *path)
+int StartProgram(const char *option, const char *path, int64_t yieldTicks = 1000)
 {
-    HeadlessSetYieldTicks(1000);
+    HeadlessSetYieldTicks(yieldTicks);
     snprintf(commandLine, sizeof commandLine, "%s \"%s\"", option, path);
     return WinMain(TestInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
 }
@@ -273,6 +273,50 @@ TEST_F(ReplayLoop, FileThatStopsTakingWritesLeavesACutReplayAndPlayGoesOn)
     EXPECT_FALSE(replay.ended);
     EXPECT_GE(replay.frames, 60);
     EXPECT_LT(replay.frames, CLOSE_AT);
+    FreeReplay(&replay);
+}
+
+// A minute of play: ten of them must stay under 64 KB.
+const int32_t A_MINUTE = 3600;
+
+// Six key changes a second, each to one of the five keys: busier than a 10-minute run recorded from the
+// real window with xdotool (3769 changes, 46 KB).
+void ChangeKeysOften(void)
+{
+    static const int KEYS[5] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_SPACE};
+    if (!FirstPumpOfFrame())
+        return;
+    if (frameCount == A_MINUTE)
+        HeadlessRequestClose();
+    if (frameCount % 10 == 0) {
+        for (int key : KEYS)
+            HeadlessReleaseKey(key);
+        HeadlessPressKey(KEYS[(frameCount / 10) * 7 % 5]);
+    }
+}
+
+void RecordAMinute(LimitedRun &out)
+{
+    HeadlessSetPumpHook(ChangeKeysOften);
+    // a yield covers a frame's period, so the pacer's waits cost no time here
+    out.exitCode = StartProgram("--record", replayPath, 1 << 24);
+    out.frames = frameCount;
+}
+
+TEST_F(ReplayLoop, AMinuteOfBusyPlayTakesLessThanATenthOf64Kilobytes)
+{
+    static LimitedRun run;
+    ASSERT_TRUE(RunInChild(RecordAMinute, run));
+    EXPECT_EQ(run.frames, A_MINUTE);
+    std::string text = FileText(replayPath);
+    EXPECT_LT(text.size(), 64u * 1024u / 10u);
+    Replay replay;
+    char error[REPLAY_ERROR_SIZE];
+    ASSERT_TRUE(ReadReplayFile(replayPath, &replay, error)) << error;
+    EXPECT_TRUE(replay.ended);
+    EXPECT_EQ(replay.frames, A_MINUTE);
+    EXPECT_GE(replay.changeCount, 350u);
+    EXPECT_EQ(replay.checkCount, 60u);
     FreeReplay(&replay);
 }
 
