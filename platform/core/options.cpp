@@ -18,8 +18,8 @@ const char OPTIONS_HELP_TEXT[] =
     "  F11 or Alt+Enter   fullscreen and back\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
     "The game pauses while its window is not active; close the window to quit.\n"
-    "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (~/.local/state/... when unset), the newest\n"
-    "20 kept; --record FILE names the file instead, --no-record records nothing, --replay FILE shows one.";
+    "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
+    "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
