@@ -172,6 +172,15 @@ check "the game still runs" kill -0 "$game_pid"
 check "the game exits with 0" stop_game
 check "the folder is said once ($(head -c 300 "$work/game.err"))" test "$(grep -c 'cannot keep the replays' "$work/game.err")" -eq 1
 export XDG_STATE_HOME=$state
+# a replay folder others may write in is not used, nor is it made private behind the user's back
+chmod 0777 "$XDG_STATE_HOME/vekmora/replays"
+before=$(replays)
+check "the game starts with a replay folder anyone may write in" start_game "$title"
+sleep 0.5
+check "the game exits with 0" stop_game
+check "that folder is said once and left as it is" test "$(grep -c 'only they may write in' "$work/game.err")" -eq 1 -a \
+  "$(replays)" -eq "$before" -a "$(stat -c %a "$XDG_STATE_HOME/vekmora/replays")" = 777
+chmod 0700 "$XDG_STATE_HOME/vekmora/replays"
 ln -s "$work/not-a-folder" "$work/link.replay"
 check "the game starts with --record through a link" start_game "$title" --record "$work/link.replay"
 sleep 0.5
