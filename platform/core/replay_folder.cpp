@@ -198,7 +198,8 @@ void CoreTidyReplays(const char *path)
             replays = grown;
             capacity = larger;
         }
-        snprintf(replay.name, sizeof replay.name, "%s", entry->d_name);
+        // a replay's name is at most 26 bytes long
+        memcpy(replay.name, entry->d_name, strlen(entry->d_name) + 1);
         replays[count++] = replay;
     }
     if (count > REPLAYS_KEPT) {
