@@ -50,13 +50,16 @@ static void EndWatch(const char *verdict)
     fflush(stdout);
 }
 
-// Where framesRun frames have run: a hash when the replay checks one there, and the end when it has come.
+// After watch.frames frames: a hash when the replay checks one there, and the end when it has come.
 static void CheckState(void)
 {
     char verdict[64];
     if (ReplayWantsHash(&watch.replay, &watch.playback, watch.frames) &&
         !ReplayHashMatches(&watch.replay, &watch.playback, watch.frames, GameStateHash())) {
-        snprintf(verdict, sizeof verdict, "desync at frame %ld", (long)watch.frames - 1);
+        if (watch.frames > 0)
+            snprintf(verdict, sizeof verdict, "desync at frame %ld", (long)watch.frames - 1);
+        else
+            snprintf(verdict, sizeof verdict, "desync before frame 0");
         EndWatch(verdict);
         return;
     }
