@@ -25,7 +25,8 @@
 #include "tools/sim/png.h"
 #include "tools/sim/quote.h"
 
-// Exit statuses: bad arguments, input or destination; an output that could not be written, or a broken check.
+// Exit statuses: bad arguments, input or destination; an output that could not be written (the system ran
+// out of something), or a broken check.
 static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_FAILED = 1;
 // No font draws the sprites: every picture would be blank.
@@ -90,11 +91,16 @@ static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, st
         }
     }
     ReserveOutputs(outputs.pictures.size() + 1);
+    OutputFile *last = &outputs.dump;
     bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
-    for (size_t i = 0; opened && i < outputs.pictures.size(); i++)
-        opened = OpenOutput(outputs.pictureFiles[i], outputs.pictures[i].path, error);
+    for (size_t i = 0; opened && i < outputs.pictures.size(); i++) {
+        last = &outputs.pictureFiles[i];
+        opened = OpenOutput(*last, outputs.pictures[i].path, error);
+    }
     if (opened)
         return true;
+    if (last->lackedResource)
+        status = EXIT_FAILED;
     AbandonAll(outputs);
     return false;
 }
@@ -176,7 +182,10 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     }
     if (options.help) {
         printf("%s\n%s", SIM_USAGE, SIM_HELP);
-        return fflush(stdout) == 0 ? 0 : EXIT_FAILED;
+        if (fflush(stdout) == 0 && ferror(stdout) == 0)
+            return 0;
+        fprintf(stderr, "vekmora-sim: cannot write the help: %s\n", strerror(errno));
+        return EXIT_FAILED;
     }
 
     std::vector<KeyChange> changes;
@@ -303,6 +312,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 int main(int argc, char **argv)
 {
     HoldStandardStreams();
+    CatchEndingSignals();
     Outputs outputs;
     try {
         return Simulate(argc, argv, outputs);
