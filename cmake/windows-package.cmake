@@ -17,7 +17,6 @@ set(icon ${CMAKE_BINARY_DIR}/vekmora.ico)
 add_custom_command(
   OUTPUT ${icon}
   COMMAND ${host_icon_tool} --ico ${icon}
-  # The tool's file too: the target alone orders the build but leaves an icon older than the tool in place.
   DEPENDS vekmora_host_icon_tool ${host_icon_tool}
   COMMENT "Drawing the Windows icon")
 # The first icon resource is the one Explorer and the taskbar show for the program.

@@ -1,4 +1,4 @@
-// The game state listed once, for the code that handles it whole (the tests, the benchmark, the dump).
+// The game state listed once, for the code that handles it whole (tests, benchmark, dump, state hash).
 #ifndef VEKMORA_GAME_STATE_LIST_H
 #define VEKMORA_GAME_STATE_LIST_H
 

@@ -1,4 +1,5 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale.
+// The command line and environment of the program on systems that are not Windows: the window's scale
+// and the replay files.
 #include <stdio.h>
 #include <string.h>
 
@@ -6,7 +7,9 @@
 #include "base/whole_number.h"
 #include "platform/core/options.h"
 
-#define USAGE_LINE "usage: vekmora [--scale N]   (N from 1 to 8; also VEKMORA_SCALE=N)"
+#define USAGE_LINE                                                         \
+    "usage: vekmora [--scale N] [--record FILE | --no-record | --replay FILE]   " \
+    "(N from 1 to 8; also VEKMORA_SCALE=N)"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
@@ -16,10 +19,16 @@ const char OPTIONS_HELP_TEXT[] =
     "  space              fire\n"
     "  F11 or Alt+Enter   fullscreen and back\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
-    "The game pauses while its window is not active; close the window to quit.";
+    "The game pauses while its window is not active; close the window to quit.\n"
+    "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
+    "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
+// The replay options' files, null when not given.
+static const char *recordPath;
+static const char *replayPath;
+static bool recordingRefused;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -41,6 +50,9 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
                               size_t messageSize)
 {
     requestedScale = 0;
+    recordPath = nullptr;
+    replayPath = nullptr;
+    recordingRefused = false;
     message[0] = '\0';
     int scale = 0;
     for (int i = 1; i < argc; i++) {
@@ -48,6 +60,18 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--no-record") == 0) {
+            recordingRefused = true;
+            continue;
+        }
+        if (strcmp(argument, "--record") == 0 || strcmp(argument, "--replay") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                snprintf(message, messageSize, "%s needs a file name", argument);
+                return OPTIONS_BAD;
+            }
+            (argument[4] == 'c' ? recordPath : replayPath) = argv[++i];
+            continue;
+        }
         if (strcmp(argument, "--scale") == 0) {
             if (i + 1 >= argc) {
                 snprintf(message, messageSize, "--scale needs a whole number from %d to %d", SCALE_MIN, SCALE_MAX);
@@ -70,8 +94,29 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         if (!scale)
             return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
     }
+    if ((recordPath != nullptr) + (replayPath != nullptr) + recordingRefused > 1 &&
+        !(replayPath && recordingRefused && !recordPath)) {
+        snprintf(message, messageSize, "%s", "--record, --no-record and --replay exclude each other (a replay "
+                                             "watched is not recorded)");
+        return OPTIONS_BAD;
+    }
     requestedScale = scale;
     return OPTIONS_RUN;
+}
+
+const char *CoreRecordPath(void)
+{
+    return recordPath;
+}
+
+const char *CoreReplayPath(void)
+{
+    return replayPath;
+}
+
+bool CoreRecordingRefused(void)
+{
+    return recordingRefused;
 }
 
 int CoreRequestedScale(void)
