@@ -1,4 +1,6 @@
 // Program entry and the main loop: messages, then one paced game frame while the application is active.
+#include <string.h>
+
 #include "applib/pacer.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
@@ -32,13 +34,28 @@ static int RunMainLoop(void)
     }
 }
 
+// Whether the command line holds word between spaces or tabs. On Windows it is what follows the program's
+// name; the other systems' entries pass the options they have checked in the same form.
+static bool CommandLineHas(LPCSTR commandLine, const char *word)
+{
+    size_t length = strlen(word);
+    for (const char *at = commandLine ? commandLine : ""; *at != '\0';) {
+        size_t token = strcspn(at, " \t");
+        if (token == length && strncmp(at, word, length) == 0)
+            return true;
+        at += token;
+        at += strspn(at, " \t");
+    }
+    return false;
+}
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     (void)previousInstance;
-    (void)commandLine;
     int exitCode = 0;
 
     PacerInit();
+    PacerSetLowPower(CommandLineHas(commandLine, "--low-power"));
     if (!ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);
         if (window) {

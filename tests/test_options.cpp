@@ -1,4 +1,4 @@
-// The Linux entry's options (the window's scale) and the record of a platform failure main reports.
+// The Linux entry's options (the window's scale, the low-power wait) and the record of a platform failure main reports.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -12,6 +12,8 @@ struct OptionsCase {
     int scale;
     // Part of the message a bad case must give.
     const char *says;
+    const char *lowPowerVariable = nullptr;
+    bool lowPower = false;
 };
 
 static const OptionsCase OPTIONS_CASES[] = {
@@ -39,9 +41,21 @@ static const OptionsCase OPTIONS_CASES[] = {
     // a terminal escape in a bad value is shown, not sent
     {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
     {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
+    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, true},
+    {{"--scale", "2", "--low-power"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "1", true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "0", false},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "", false},
+    // the option wins over a bad variable too
+    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, "yes", true},
+    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"yes\"", "yes"},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \"10\"", "10"},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \" 1\"", " 1"},
+    {{}, "2", OPTIONS_BAD, 0, "VEKMORA_LOW_POWER", "on"},
+    {{"--low-power=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--low-power=1\""},
 };
 
-TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
+TEST(Options, FromTheCommandLineAndTheEnvironment)
 {
     for (const OptionsCase &test : OPTIONS_CASES) {
         const char *argv[5] = {"vekmora"};
@@ -50,10 +64,14 @@ TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
             argv[argc] = test.arguments[argc - 1], argc++;
         char message[512];
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
-                            (test.variable ? test.variable : "unset");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, message, sizeof message), test.result) << label;
+                            (test.variable ? test.variable : "unset") + " / " +
+                            (test.lowPowerVariable ? test.lowPowerVariable : "unset");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.lowPowerVariable, message, sizeof message),
+                  test.result)
+            << label;
         if (test.result == OPTIONS_RUN) {
             EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
+            EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
         }
         if (test.says) {
             EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
@@ -68,7 +86,7 @@ TEST(Options, LongBadValueIsCutShort)
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

@@ -20,9 +20,9 @@ int main(int argc, char **argv)
     // A write to a pipe or socket whose reader has gone (standard error among them) fails instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);
-    static char emptyCommandLine[] = "";
     char message[512];
-    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {
+    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), getenv("VEKMORA_LOW_POWER"), message,
+                            sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
         return puts(OPTIONS_USAGE) >= 0 && fflush(stdout) == 0 ? 0 : 1;
@@ -34,7 +34,11 @@ int main(int argc, char **argv)
     }
     // A started program is the one a second start must find.
     CoreEnableInstanceRendezvous();
-    int exitCode = WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    // What WinMain takes from its command line, as the Windows program's arguments would give it.
+    static char lowPowerCommandLine[] = "--low-power";
+    static char emptyCommandLine[] = "";
+    int exitCode = WinMain(&programModule, nullptr, CoreRequestedLowPower() ? lowPowerCommandLine : emptyCommandLine,
+                           SW_SHOWDEFAULT);
     const char *failure = CorePlatformFailure();
     if (failure) {
         CoreNotice("%s", failure);

@@ -1,13 +1,16 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale.
+// The command line and environment of the program on systems that are not Windows: the window's scale and
+// the pacer's wait.
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/core/options.h"
 
-const char OPTIONS_USAGE[] = "usage: vekmora [--scale N]   (N from 1 to 8; also VEKMORA_SCALE=N)";
+const char OPTIONS_USAGE[] = "usage: vekmora [--scale N] [--low-power]   (N from 1 to 8; also VEKMORA_SCALE=N, "
+                             "VEKMORA_LOW_POWER=1)";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
+static bool requestedLowPower;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -50,17 +53,23 @@ static OptionsResult BadScale(const char *source, const char *value, char *messa
     return OPTIONS_BAD;
 }
 
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
-                              size_t messageSize)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
+                              const char *lowPowerVariable, char *message, size_t messageSize)
 {
     requestedScale = 0;
+    requestedLowPower = false;
     message[0] = '\0';
     int scale = 0;
+    bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--low-power") == 0) {
+            lowPower = true;
+            continue;
+        }
         if (strcmp(argument, "--scale") == 0) {
             if (i + 1 >= argc) {
                 snprintf(message, messageSize, "--scale needs a whole number from %d to %d", SCALE_MIN, SCALE_MAX);
@@ -85,11 +94,27 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         if (!scale)
             return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
     }
+    // 1 or 0 and nothing else, so a "yes" or "true" meant as on is not taken silently as off.
+    if (!lowPower && lowPowerVariable && lowPowerVariable[0] != '\0') {
+        if (strcmp(lowPowerVariable, "1") != 0 && strcmp(lowPowerVariable, "0") != 0) {
+            char quoted[256];
+            Quote(lowPowerVariable, quoted, sizeof quoted);
+            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s", quoted);
+            return OPTIONS_BAD;
+        }
+        lowPower = lowPowerVariable[0] == '1';
+    }
     requestedScale = scale;
+    requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
 
 int CoreRequestedScale(void)
 {
     return requestedScale;
+}
+
+bool CoreRequestedLowPower(void)
+{
+    return requestedLowPower;
 }

@@ -26,8 +26,9 @@ EM_JS(void, WebShowEnded, (int exitCode), {
 
 int main(void)
 {
-    static char emptyCommandLine[] = "";
-    int exitCode = WinMain(&programModule, nullptr, emptyCommandLine, SW_SHOWDEFAULT);
+    // A page should idle between frames: the tab always takes the pacer's low-power wait.
+    static char commandLine[] = "--low-power";
+    int exitCode = WinMain(&programModule, nullptr, commandLine, SW_SHOWDEFAULT);
     if (const char *failure = CorePlatformFailure()) {
         WebShowFailure(failure);
         return 1;
