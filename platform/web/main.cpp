@@ -24,11 +24,18 @@ EM_JS(void, WebShowEnded, (int exitCode), {
         line.textContent = "Vekmora has ended (status " + exitCode + "): reload the page to play again";
 });
 
+// A page should idle between frames: the low-power wait, unless the address asks for the yielding one
+// with ?low-power=0 (to compare them).
+EM_JS(bool, WebWantsLowPower, (), {
+    return new URLSearchParams(location.search).get("low-power") !== "0";
+});
+
 int main(void)
 {
-    // A page should idle between frames: the tab always takes the pacer's low-power wait.
-    static char commandLine[] = "--low-power";
-    int exitCode = WinMain(&programModule, nullptr, commandLine, SW_SHOWDEFAULT);
+    static char lowPowerCommandLine[] = "--low-power";
+    static char emptyCommandLine[] = "";
+    int exitCode = WinMain(&programModule, nullptr, WebWantsLowPower() ? lowPowerCommandLine : emptyCommandLine,
+                           SW_SHOWDEFAULT);
     if (const char *failure = CorePlatformFailure()) {
         WebShowFailure(failure);
         return 1;
