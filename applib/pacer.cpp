@@ -10,8 +10,8 @@ double ticksPerMs;
 int64_t lastTick;
 
 // How long before the period's end a low-power sleep aims to wake, besides how late wakes have been of
-// late: the stretch left to yielding. The benchmark of the real game under Xvfb chose it: the smallest that
-// keeps 99% of the frames within 1 ms of the period on an idle machine.
+// late: the stretch left to yielding. Chosen with the real game under Xvfb: less let more than 1% of the
+// frames come over 1 ms late, more costs over 5% of a core.
 static const double WAKE_MARGIN_MS = 0.2;
 // Each wake's lateness moves the average by this share: a loaded system that wakes sleepers late widens the
 // margin within a few frames, and one slow wake-up costs little yielding. Never more than WAKE_LATE_MAX_MS,
