@@ -81,7 +81,8 @@ void BackendSleep(uint32_t milliseconds)
 
 void BackendSleepUntil(int64_t counter)
 {
-    // A timer's promise, under Asyncify like Sleep; the browser's timers keep whole milliseconds at best.
+    // A timer's promise, under Asyncify like Sleep. The browser's timers drop the fraction of a millisecond,
+    // so the wake may come up to 1 ms early; the pacer yields for what is left.
     WebSleepUntil((double)counter / 1000000.0);
 }
 
