@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 
+#include <string>
+
 #include "applib/pacer.h"
 #include "platform/headless/headless.h"
 
@@ -168,10 +170,12 @@ TEST_P(Pacer, WithoutACounterSleepsOnePeriod)
     HeadlessSetCounterMissing(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, Pacer, ::testing::Values(SPECIFIED_WAIT, LOW_POWER_WAIT),
-                         [](const ::testing::TestParamInfo<WaitKind> &info) {
-                             return info.param == LOW_POWER_WAIT ? "LowPower" : "Specified";
-                         });
+std::string WaitName(const ::testing::TestParamInfo<WaitKind> &wait)
+{
+    return wait.param == LOW_POWER_WAIT ? "LowPower" : "Specified";
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, Pacer, ::testing::Values(SPECIFIED_WAIT, LOW_POWER_WAIT), WaitName);
 
 // A system that wakes sleepers late: the low-power wait learns to wake earlier, and frames come on time again.
 TEST(LowPowerPacer, WakesEarlierOnASystemThatWakesLate)
