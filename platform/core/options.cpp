@@ -1,5 +1,5 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale
-// and the replay files.
+// The command line and environment of the program on systems that are not Windows: the window's scale,
+// the pacer's wait and the replay files.
 #include <stdio.h>
 #include <string.h>
 
@@ -7,12 +7,12 @@
 #include "base/whole_number.h"
 #include "platform/core/options.h"
 
-#define USAGE_LINE                                                         \
-    "usage: vekmora [--scale N] [--record FILE | --no-record | --replay FILE]   " \
-    "(N from 1 to 8; also VEKMORA_SCALE=N)"
+#define USAGE_LINE "usage: vekmora [--scale N] [--low-power] [--record FILE | --no-record | --replay FILE]"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
+    "  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"
+    "  --low-power        sleep between frames: a few percent of a core (also VEKMORA_LOW_POWER=1)\n"
     "\n"
     "controls:\n"
     "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
@@ -29,6 +29,7 @@ static int requestedScale;
 static const char *recordPath;
 static const char *replayPath;
 static bool recordingRefused;
+static bool requestedLowPower;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -46,20 +47,26 @@ static OptionsResult BadScale(const char *source, const char *value, char *messa
     return OPTIONS_BAD;
 }
 
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
-                              size_t messageSize)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
+                              const char *lowPowerVariable, char *message, size_t messageSize)
 {
     requestedScale = 0;
     recordPath = nullptr;
     replayPath = nullptr;
     recordingRefused = false;
+    requestedLowPower = false;
     message[0] = '\0';
     int scale = 0;
+    bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--low-power") == 0) {
+            lowPower = true;
+            continue;
+        }
         if (strcmp(argument, "--no-record") == 0) {
             recordingRefused = true;
             continue;
@@ -100,7 +107,17 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
                                              "watched is not recorded)");
         return OPTIONS_BAD;
     }
+    // 1 or 0 and nothing else, so a "yes" or "true" meant as on is not taken silently as off.
+    if (!lowPower && lowPowerVariable && lowPowerVariable[0] != '\0') {
+        if (strcmp(lowPowerVariable, "1") != 0 && strcmp(lowPowerVariable, "0") != 0) {
+            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s",
+                     Quote(lowPowerVariable).c_str());
+            return OPTIONS_BAD;
+        }
+        lowPower = lowPowerVariable[0] == '1';
+    }
     requestedScale = scale;
+    requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
 
@@ -122,4 +139,9 @@ bool CoreRecordingRefused(void)
 int CoreRequestedScale(void)
 {
     return requestedScale;
+}
+
+bool CoreRequestedLowPower(void)
+{
+    return requestedLowPower;
 }
