@@ -525,6 +525,56 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     EXPECT_NE(strstr(waited.errors, told.c_str()), nullptr) << waited.errors;
 }
 
+// A start held up by its display between looking and opening its window, as a stopped X server holds it:
+// inside the backend's wait on the display until go is closed.
+void HoldUpOnTheDisplay(StartRecord &out)
+{
+    close(session.stop[1]);
+    close(session.go[1]);
+    CaptureErrors();
+    CoreEnableInstanceRendezvous();
+    out.foundOther = FindWindowA(CLASS_NAME, TITLE) != nullptr;
+    InstanceDisplayWaitBegins();
+    NoteDone();
+    char byte;
+    if (read(session.go[0], &byte, 1) != 0)
+        return;
+    InstanceDisplayWaitEnds();
+    out.madeWindow = CreateMainWindow(TestInstance(), SW_SHOW) != nullptr;
+    NoteDone();
+    ServeUntilStopped();
+}
+
+TEST_F(Instance, StartHeldUpByItsDisplayLetsALaterStartOpenItsWindow)
+{
+    ChildRun holder = StartInChild(HoldUpOnTheDisplay);
+    ASSERT_TRUE(AwaitDone());
+    ChildRun waiter = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone()) << "the later start's part is not over: " << ErrorsOf(waiter);
+    std::string lapsed = Told("the display has kept this start of Vekmora waiting");
+    ASSERT_TRUE(AwaitSaid(holder, lapsed)) << ErrorsOf(holder);
+    // The display answers at last: the held-up start opens a window, outside the rendezvous.
+    CloseEnd(&session.go[1]);
+    ASSERT_TRUE(AwaitDone()) << "the held-up start made no window: " << ErrorsOf(holder);
+    ChildRun later = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone()) << "a third start's part is not over: " << ErrorsOf(later);
+    CloseEnd(&session.stop[1]);
+    StartRecord held{}, waited{}, third{};
+    ASSERT_TRUE(FinishChild(holder, held)) << ErrorsOf(holder);
+    ASSERT_TRUE(FinishChild(waiter, waited)) << ErrorsOf(waiter);
+    ASSERT_TRUE(FinishChild(later, third)) << ErrorsOf(later);
+    EXPECT_FALSE(held.foundOther);
+    EXPECT_FALSE(waited.foundOther);
+    EXPECT_TRUE(waited.madeWindow) << "the later start opened no window";
+    EXPECT_TRUE(held.madeWindow);
+    EXPECT_NE(ErrorsOf(holder).find(Told("another Vekmora opened its window while the display kept this one "
+                                         "waiting; this window is outside the single-instance check")),
+              std::string::npos)
+        << ErrorsOf(holder);
+    EXPECT_TRUE(third.foundOther) << "a third start found no window";
+    EXPECT_FALSE(third.madeWindow) << "a third window";
+}
+
 // Name of the single file in folder that ends with suffix, or empty.
 std::string OnlyFile(const std::string &folder, const char *suffix)
 {

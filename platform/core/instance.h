@@ -23,6 +23,13 @@ enum {
 // CreateWindowExA meet windows of other processes. Off otherwise, so test programs never find each other.
 void CoreEnableInstanceRendezvous(void);
 
+// Called by a backend around each wait on its display server (connecting, opening the window), which a
+// stopped server holds up for ever; nested calls count as one. A start lock kept since FindWindowA is let go
+// once one wait has lasted a while, said on standard error, so later starts go on; InstanceBind takes it
+// again, and a window that another start opened meanwhile keeps this one outside the rendezvous.
+void InstanceDisplayWaitBegins(void);
+void InstanceDisplayWaitEnds(void);
+
 // Called by instance.cpp for every pair's path (instance_folder.cpp): finds or makes the rendezvous folder
 // (INSTANCE_FOLDER_SIZE bytes); false, said once on standard error, when none can be trusted.
 bool InstanceFolder(char *folder);
