@@ -8,7 +8,7 @@ source "$root/scripts/packages.sh"
 # One group per line; add a package to the line of what needs it.
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
+  libsdl2-dev libx11-dev libxtst-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
   fonts-ipafont-gothic
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool openbox wmctrl imagemagick x11-utils

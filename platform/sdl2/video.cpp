@@ -162,8 +162,7 @@ static bool StartVideo(void)
     video.started = true;
     video.failed = false;
     X11SayDisplayLoss();
-    // The window manager's fullscreen requests come only as X events.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    InputStart();
     PadsStart();
     // SDL holds the screen saver off from the start; until an active window answers SC_SCREENSAVE it may run.
     if (video.screenSaverAllowed)

@@ -1,8 +1,10 @@
-// What SDL does not say about X11: the desktop's Xft.dpi, the screen's dpi, the window manager's fullscreen.
+// What SDL does not say about X11: the desktop's Xft.dpi, the screen's dpi, the window manager's fullscreen;
+// and floods of key events thinned before SDL handles them.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -67,13 +69,15 @@ static bool HasFullscreenState(Display *display, Window window, Atom state)
     return found;
 }
 
-int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message)
+// 1 when the window manager has just put the window in fullscreen, 0 when it has just taken it out, -1 for
+// anything else.
+static int FullscreenChange(const SDL_SysWMmsg *message)
 {
-    SDL_SysWMinfo info;
-    if (!message || message->subsystem != SDL_SYSWM_X11 || !X11Info(window, &info))
+    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != PropertyNotify)
         return -1;
+    SDL_SysWMinfo info;
     const XEvent &event = message->msg.x11.event;
-    if (event.type != PropertyNotify || event.xproperty.window != info.info.x11.window)
+    if (!X11Info(VideoWindow(), &info) || event.xproperty.window != info.info.x11.window)
         return -1;
     Display *display = info.info.x11.display;
     Atom state = XInternAtom(display, "_NET_WM_STATE", True);
@@ -84,6 +88,90 @@ int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message)
         return -1;
     wmFullscreen = fullscreen;
     return fullscreen ? 1 : 0;
+}
+
+enum {
+    // X events waiting beyond this are a flood: no player sends so many between two frames.
+    FLOOD_EVENTS = 1024,
+    // Key events thrown away in one go at most, so a flood that goes on still lets the frame run.
+    FLOOD_DROP_LIMIT = 1 << 17,
+};
+
+static Bool IsKeyEvent(Display *display, XEvent *event, XPointer unused)
+{
+    (void)display;
+    (void)unused;
+    return event->type == KeyPress || event->type == KeyRelease;
+}
+
+// Key events of a flood were thrown away since SDL last read the keyboard's state from the server.
+static bool keyboardStale;
+
+// SDL scans every X event waiting for each key release it reads, to tell the keyboard's repeat: with a
+// flood waiting that takes seconds. The key events of a flood are thrown away instead.
+static void ThinKeyFlood(Display *display)
+{
+    if (XEventsQueued(display, QueuedAlready) <= FLOOD_EVENTS)
+        return;
+    XEvent event;
+    for (int dropped = 0; dropped < FLOOD_DROP_LIMIT && XCheckIfEvent(display, &event, IsKeyEvent, nullptr);)
+        dropped++;
+    keyboardStale = true;
+}
+
+void X11CatchUpKeyboard(void)
+{
+    SDL_SysWMinfo info;
+    if (!keyboardStale || !X11Info(VideoWindow(), &info))
+        return;
+    // Not while the flood goes on: reading the state asks the server, which answers behind the flood.
+    Display *display = info.info.x11.display;
+    if (XEventsQueued(display, QueuedAfterReading) > FLOOD_EVENTS)
+        return;
+    keyboardStale = false;
+    // SDL reads the server's keyboard state on a keymap event, as when the window gets the focus, and lets
+    // go of every key it holds that is up there.
+    XEvent keymap;
+    memset(&keymap, 0, sizeof keymap);
+    keymap.xkeymap.type = KeymapNotify;
+    keymap.xkeymap.display = display;
+    keymap.xkeymap.window = None;
+    XPutBackEvent(display, &keymap);
+    SDL_PumpEvents();
+}
+
+// The window manager's request not yet taken, -1 for none.
+static int fullscreenRequest = -1;
+
+// SDL calls this for every event it is about to queue. Each X event is also a window-system event, sent
+// as SDL reads it and before SDL handles it: looked at here and never queued, or a flood of keys would
+// queue twice its events.
+static int WatchWindowSystemEvent(void *unused, SDL_Event *event)
+{
+    (void)unused;
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+    const SDL_SysWMmsg *message = event->syswm.msg;
+    if (!message || message->subsystem != SDL_SYSWM_X11)
+        return 0;
+    ThinKeyFlood(message->msg.x11.event.xany.display);
+    int change = FullscreenChange(message);
+    if (change >= 0)
+        fullscreenRequest = change;
+    return 0;
+}
+
+void X11WatchEvents(void)
+{
+    SDL_SetEventFilter(WatchWindowSystemEvent, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+int X11TakeFullscreenChange(void)
+{
+    int request = fullscreenRequest;
+    fullscreenRequest = -1;
+    return request;
 }
 
 // Xlib's own words when the server goes away lack the program's name. Once this returns Xlib ends the
