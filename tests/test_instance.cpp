@@ -717,6 +717,48 @@ TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
     }
 }
 
+// Without a runtime folder, a window whose start found names taken by another user is found where it
+// went once those names are free again: by its socket, not by the first name that can be made now.
+TEST_F(Instance, WindowIsFoundWhereItWentWhenTakenNamesAreFreedLater)
+{
+    static const struct {
+        const char *name;
+        int taken;
+    } cases[] = {
+        {"the first temp name taken", 1},
+        {"every temp name taken: the window is in the cache", 8},
+    };
+    unsetenv("XDG_RUNTIME_DIR");
+    for (const auto &c : cases) {
+        std::string first = std::string(base) + "/vekmora-" + std::to_string(geteuid());
+        ASSERT_EQ(system(("rm -rf '" + first + "' '" + first + "'-* '" + base + "/cache'").c_str()), 0);
+        std::vector<std::string> taken;
+        for (int i = 0; i < c.taken; i++) {
+            taken.push_back(first + (i > 0 ? "-" + std::to_string(i) : ""));
+            ASSERT_EQ(mkdir(taken.back().c_str(), 0700), 0);
+            // Another user's when we may say so, else open to all: either way not a folder to trust.
+            ASSERT_EQ(geteuid() == 0 ? chown(taken.back().c_str(), 65534, 65534) : chmod(taken.back().c_str(), 0777), 0);
+        }
+        CloseSession();
+        OpenSession(false);
+        ChildRun running = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name << ": " << ErrorsOf(running);
+        for (const std::string &name : taken)
+            ASSERT_EQ(rmdir(name.c_str()), 0) << c.name;
+        StartRecord later{};
+        ChildRun second = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name << ": " << ErrorsOf(second);
+        CloseEnd(&session.stop[1]);
+        StartRecord earlier{};
+        ASSERT_TRUE(FinishChild(running, earlier)) << c.name << ": " << ErrorsOf(running);
+        ASSERT_TRUE(FinishChild(second, later)) << c.name << ": " << ErrorsOf(second);
+        EXPECT_TRUE(earlier.madeWindow) << c.name;
+        EXPECT_TRUE(later.foundOther) << c.name << ": the later start missed the running window";
+        EXPECT_FALSE(later.madeWindow) << c.name << ": a second window";
+        EXPECT_EQ(earlier.raisedByOthers, 1) << c.name << ": the running window was not raised";
+    }
+}
+
 TEST_F(Instance, RuntimeFolderPassedOverIsSaidAndTheStartsStillMeet)
 {
     static const struct {

@@ -346,6 +346,22 @@ static bool Listening(const char *path)
     return errno == EAGAIN;
 }
 
+// A window whose start found the first names taken by another user listens in another of the user's
+// folders; it is found there by its socket, and socketPath then names it.
+static bool ListeningElsewhere(uint64_t key, const char *chosen, char *socketPath, size_t pathSize)
+{
+    char folder[INSTANCE_FOLDER_SIZE];
+    char path[INSTANCE_SOCKET_PATH_SIZE];
+    for (int i = 0; InstanceOtherFolder(i, chosen, folder); i++) {
+        int length = snprintf(path, sizeof path, "%s/%016llx.sock", folder, (unsigned long long)key);
+        if (length > 0 && (size_t)length < sizeof path && (size_t)length < pathSize && Listening(path)) {
+            snprintf(socketPath, pathSize, "%s", path);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize)
 {
     uint64_t key = PairKey(className, title);
@@ -353,7 +369,7 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
     if (!instance.enabled || !PairPath(key, "sock", socketPath, pathSize, folder))
         return false;
     int lock = TakeLock(key, className);
-    if (Listening(socketPath)) {
+    if (Listening(socketPath) || ListeningElsewhere(key, folder, socketPath, pathSize)) {
         ReleaseLock(lock);
         snprintf(instance.foundClass, sizeof instance.foundClass, "%s", className);
         return true;

@@ -34,6 +34,11 @@ void InstanceDisplayWaitEnds(void);
 // (INSTANCE_FOLDER_SIZE bytes); false, said once on standard error, when none can be trusted.
 bool InstanceFolder(char *folder);
 
+// Called by InstanceFind when nobody listens in the folder InstanceFolder chose (instance_folder.cpp): the
+// index-th other folder of this user's in which a running window may have made its socket, chosen when
+// another user held names that are free now; false past the last, and always for the runtime folder's.
+bool InstanceOtherFolder(int index, const char *chosen, char *folder);
+
 // Called by FindWindowA: true when another process of this user shows a window of that class and
 // title; socketPath receives where to ask it. When false, the caller holds the pair's start lock until
 // InstanceBind or the process ends, so two starts cannot both miss each other.
