@@ -154,6 +154,53 @@ static void NoteHolder(int lock)
         return;
 }
 
+static void *WatchDisplayWait(void *unused)
+{
+    (void)unused;
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += DISPLAY_WAIT_MS / 1000;
+    deadline.tv_nsec += (long)(DISPLAY_WAIT_MS % 1000) * 1000000;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_sec++;
+        deadline.tv_nsec -= 1000000000;
+    }
+    pthread_mutex_lock(&displayWait.mutex);
+    int result = 0;
+    while (!displayWait.over && result != ETIMEDOUT)
+        result = pthread_cond_timedwait(&displayWait.ended, &displayWait.mutex, &deadline);
+    if (!displayWait.over) {
+        // The main thread touches the lock only after it has ended this watch.
+        flock(instance.heldLock, LOCK_UN);
+        displayWait.lapsed = true;
+        char line[CLASS_NAME_SIZE + 160];
+        int length = snprintf(line, sizeof line,
+                              "%s: the display has kept this start of %s waiting for %d s; later starts no longer "
+                              "wait for it\n",
+                              program_invocation_short_name, instance.heldClass, DISPLAY_WAIT_MS / 1000);
+        if (length > 0 && write(displayWait.errors, line, (size_t)length) < 0) {
+            // Nobody reads standard error: the lock is let go all the same.
+        }
+    }
+    pthread_mutex_unlock(&displayWait.mutex);
+    return nullptr;
+}
+
+static void EndDisplayWatch(void)
+{
+    if (!displayWait.watching)
+        return;
+    pthread_mutex_lock(&displayWait.mutex);
+    displayWait.over = true;
+    pthread_cond_signal(&displayWait.ended);
+    pthread_mutex_unlock(&displayWait.mutex);
+    pthread_join(displayWait.watcher, nullptr);
+    pthread_cond_destroy(&displayWait.ended);
+    close(displayWait.errors);
+    displayWait.errors = -1;
+    displayWait.watching = false;
+}
+
 // Waits for the start lock on lock as long as its holder lives: a start that gave up could open a second
 // window. The kernel drops the lock of a process that ends; a holder held up by its display lets it go.
 static bool WaitForLock(int lock, const char *className)
@@ -179,8 +226,6 @@ static bool WaitForLock(int lock, const char *className)
     NoteHolder(lock);
     return true;
 }
-
-static void EndDisplayWatch(void);
 
 static int TakeLock(uint64_t key, const char *className)
 {
@@ -227,53 +272,6 @@ static void KeepLock(int lock, uint64_t key, const char *className)
     instance.heldLock = lock;
     instance.heldKey = key;
     snprintf(instance.heldClass, sizeof instance.heldClass, "%s", className);
-}
-
-static void *WatchDisplayWait(void *unused)
-{
-    (void)unused;
-    struct timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += DISPLAY_WAIT_MS / 1000;
-    deadline.tv_nsec += (long)(DISPLAY_WAIT_MS % 1000) * 1000000;
-    if (deadline.tv_nsec >= 1000000000) {
-        deadline.tv_sec++;
-        deadline.tv_nsec -= 1000000000;
-    }
-    pthread_mutex_lock(&displayWait.mutex);
-    int result = 0;
-    while (!displayWait.over && result != ETIMEDOUT)
-        result = pthread_cond_timedwait(&displayWait.ended, &displayWait.mutex, &deadline);
-    if (!displayWait.over) {
-        // The main thread touches the lock only after it has ended this watch.
-        flock(instance.heldLock, LOCK_UN);
-        displayWait.lapsed = true;
-        char line[CLASS_NAME_SIZE + 160];
-        int length = snprintf(line, sizeof line,
-                              "%s: the display has kept this start of %s waiting for %d s; later starts no longer "
-                              "wait for it\n",
-                              program_invocation_short_name, instance.heldClass, DISPLAY_WAIT_MS / 1000);
-        if (length > 0 && write(displayWait.errors, line, (size_t)length) < 0) {
-            // Nobody reads standard error: the lock is let go all the same.
-        }
-    }
-    pthread_mutex_unlock(&displayWait.mutex);
-    return nullptr;
-}
-
-static void EndDisplayWatch(void)
-{
-    if (!displayWait.watching)
-        return;
-    pthread_mutex_lock(&displayWait.mutex);
-    displayWait.over = true;
-    pthread_cond_signal(&displayWait.ended);
-    pthread_mutex_unlock(&displayWait.mutex);
-    pthread_join(displayWait.watcher, nullptr);
-    pthread_cond_destroy(&displayWait.ended);
-    close(displayWait.errors);
-    displayWait.errors = -1;
-    displayWait.watching = false;
 }
 
 void InstanceDisplayWaitBegins(void)

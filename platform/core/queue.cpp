@@ -10,10 +10,10 @@ enum {
     POSTED_LIMIT = 10000,
     // Key messages waiting at once, as in Win32 an input queue apart from the posted messages.
     INPUT_LIMIT = 10000,
-    // Milliseconds a pass of PeekMessageA spends reading the system, past which it reads no more: under a
-    // flood of input every read brings messages, and the program's loop would never end to let its frame
-    // run. A read takes microseconds otherwise.
-    PASS_READ_MS = 8,
+    // Reads of the system in one pass of PeekMessageA at most, far more than a pass takes messages
+    // otherwise: under a flood of input every read brings messages, and the program's loop would never end
+    // to let its frame run.
+    PASS_READ_LIMIT = 16,
     // The last input slots take only releases, one per virtual key, so a release always finds room.
     KEY_COUNT = 256,
     PRESS_LIMIT = INPUT_LIMIT - KEY_COUNT,
@@ -45,8 +45,8 @@ struct QueueState {
     int quitCode;
     // Counts messages sent from system events, so WaitMessage returns after the procedure saw one.
     unsigned sentCount;
-    // Counter ticks this pass of PeekMessageA, which ends when it finds nothing, has spent reading the system.
-    int64_t passReading;
+    // Times this pass of PeekMessageA, which ends when it finds nothing, has read the system.
+    int passReads;
 };
 
 static QueueState queue;
@@ -173,16 +173,15 @@ static HWND PaintPending(HWND window, UINT filterMin, UINT filterMax)
 
 static BOOL PassOver(void)
 {
-    queue.passReading = 0;
+    queue.passReads = 0;
     return FALSE;
 }
 
 BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-    if (queue.passReading < BackendCounterFrequency() / 1000 * PASS_READ_MS) {
-        int64_t before = BackendCounter();
+    if (queue.passReads < PASS_READ_LIMIT) {
+        queue.passReads++;
         PumpSystem();
-        queue.passReading += BackendCounter() - before;
     }
     bool remove = (removeFlags & PM_REMOVE) != 0;
 

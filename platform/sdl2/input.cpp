@@ -236,6 +236,12 @@ static void HandleEvent(const SDL_Event &event)
     case SDL_KEYUP:
         KeyboardEvent(event.key);
         break;
+    case SDL_SYSWMEVENT: {
+        int fullscreen = X11FullscreenChange(VideoWindow(), event.syswm.msg);
+        if (fullscreen >= 0)
+            VideoSetFullscreen(fullscreen == 1);
+        break;
+    }
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
         PadsDeviceEvent(&event);
@@ -270,9 +276,6 @@ void BackendPumpEvents(void)
         SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
         ReconcileKeys();
     }
-    int fullscreen = X11TakeFullscreenChange();
-    if (fullscreen >= 0)
-        VideoSetFullscreen(fullscreen == 1);
     VideoPlaceWindow();
     PadKeys();
 }

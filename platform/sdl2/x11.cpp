@@ -69,15 +69,13 @@ static bool HasFullscreenState(Display *display, Window window, Atom state)
     return found;
 }
 
-// 1 when the window manager has just put the window in fullscreen, 0 when it has just taken it out, -1 for
-// anything else.
-static int FullscreenChange(const SDL_SysWMmsg *message)
+int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message)
 {
-    if (!message || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != PropertyNotify)
-        return -1;
     SDL_SysWMinfo info;
+    if (!message || message->subsystem != SDL_SYSWM_X11 || !X11Info(window, &info))
+        return -1;
     const XEvent &event = message->msg.x11.event;
-    if (!X11Info(VideoWindow(), &info) || event.xproperty.window != info.info.x11.window)
+    if (event.type != PropertyNotify || event.xproperty.window != info.info.x11.window)
         return -1;
     Display *display = info.info.x11.display;
     Atom state = XInternAtom(display, "_NET_WM_STATE", True);
@@ -140,12 +138,9 @@ void X11CatchUpKeyboard(void)
     SDL_PumpEvents();
 }
 
-// The window manager's request not yet taken, -1 for none.
-static int fullscreenRequest = -1;
-
 // SDL calls this for every event it is about to queue. Each X event is also a window-system event, sent
-// as SDL reads it and before SDL handles it: looked at here and never queued, or a flood of keys would
-// queue twice its events.
+// as SDL reads it and before SDL handles it: looked at here, and queued only when it may be the window
+// manager's fullscreen request, or a flood of keys would queue twice its events.
 static int WatchWindowSystemEvent(void *unused, SDL_Event *event)
 {
     (void)unused;
@@ -155,23 +150,13 @@ static int WatchWindowSystemEvent(void *unused, SDL_Event *event)
     if (!message || message->subsystem != SDL_SYSWM_X11)
         return 0;
     ThinKeyFlood(message->msg.x11.event.xany.display);
-    int change = FullscreenChange(message);
-    if (change >= 0)
-        fullscreenRequest = change;
-    return 0;
+    return message->msg.x11.event.type == PropertyNotify;
 }
 
 void X11WatchEvents(void)
 {
     SDL_SetEventFilter(WatchWindowSystemEvent, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-}
-
-int X11TakeFullscreenChange(void)
-{
-    int request = fullscreenRequest;
-    fullscreenRequest = -1;
-    return request;
 }
 
 // Xlib's own words when the server goes away lack the program's name. Once this returns Xlib ends the
