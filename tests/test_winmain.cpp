@@ -1,6 +1,9 @@
 // WinMain on the headless backend with scripted events: the loop's order, pausing, the exits, the release.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "applib/pacer.h"
 #include "applib/renderer.h"
@@ -17,12 +20,17 @@ const int64_t YIELD_TICKS = 1000;
 const uint32_t MARKER = 0x00123456;
 
 // Starts the program as the Linux main does, on a counter that has been running for an hour.
-int StartProgram(void)
+int StartProgramWith(LPSTR commandLine)
 {
     HeadlessSetYieldTicks(YIELD_TICKS);
     HeadlessAdvanceClock(3600 * 1000 * TICKS_PER_MS);
-    static char commandLine[] = "";
     return WinMain(TestInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+}
+
+int StartProgram(void)
+{
+    static char commandLine[] = "";
+    return StartProgramWith(commandLine);
 }
 
 bool PresentedEqualsBackBuffer(void)
@@ -292,6 +300,7 @@ struct Exit {
     int32_t frames;
     bool restored;
     int raises;
+    char boxText[256];
 };
 
 void QuitWithSeven(void)
@@ -306,6 +315,50 @@ void RunUntilQuit(Exit &out)
     out.exitCode = StartProgram();
     out.frames = frameCount;
     out.rendererMade = backBuffer.dc != nullptr;
+}
+
+struct Pacing {
+    int32_t frames;
+    int64_t sleeps;
+};
+
+// Three frames with the command line given; how many of their waits slept.
+template <const char *COMMAND_LINE>
+void RunThreeFrames(Pacing &out)
+{
+    char commandLine[64];
+    snprintf(commandLine, sizeof commandLine, "%s", COMMAND_LINE);
+    HeadlessSetPumpHook(QuitWithSeven);
+    StartProgramWith(commandLine);
+    out.frames = frameCount;
+    out.sleeps = HeadlessTimerWaitCount();
+}
+
+const char NO_OPTIONS[] = "";
+const char LOW_POWER[] = "--low-power";
+const char LOW_POWER_AMONG_OTHERS[] = "--scale 2\t--low-power  x";
+const char LOW_POWER_MISSPELT[] = "--low-powered -low-power";
+
+// The command line chooses the low-power wait, whose waits sleep; the first frame's wait never does.
+TEST(WinMain, CommandLineChoosesTheLowPowerWait)
+{
+    const struct {
+        const char *commandLine;
+        void (*scenario)(Pacing &);
+        int64_t sleeps;
+    } cases[] = {
+        {NO_OPTIONS, RunThreeFrames<NO_OPTIONS>, 0},
+        {LOW_POWER, RunThreeFrames<LOW_POWER>, 2},
+        {LOW_POWER_AMONG_OTHERS, RunThreeFrames<LOW_POWER_AMONG_OTHERS>, 2},
+        {LOW_POWER_MISSPELT, RunThreeFrames<LOW_POWER_MISSPELT>, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        Pacing pacing{};
+        ASSERT_TRUE(RunInChild(c.scenario, pacing));
+        EXPECT_EQ(pacing.frames, 3);
+        EXPECT_EQ(pacing.sleeps, c.sleeps);
+    }
 }
 
 LRESULT CALLBACK OtherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -345,6 +398,29 @@ void FailCreation(Exit &out)
     out.windowOpen = strcmp(HeadlessWindowTitle(), "VekmoraVer1.00") == 0;
 }
 
+// GDI's records are a fixed pool, as Windows' handle quota: a full pool refuses a DIB section as memory
+// running out would.
+void NoRoomForSurfaces(Exit &out)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits;
+    while (CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0))
+        continue;
+    // a loop that ran regardless would end here with 7
+    HeadlessSetPumpHook(QuitWithSeven);
+    testing::internal::CaptureStderr();
+    RecordExit(out, StartProgram());
+    std::string said = testing::internal::GetCapturedStderr();
+    snprintf(out.boxText, sizeof out.boxText, "%s|%s", HeadlessLastMessageBoxText(), said.c_str());
+    out.windowOpen = HeadlessWindowOpen();
+}
+
 void SecondStart(Exit &out)
 {
     RegisterOther("Vekmora");
@@ -364,6 +440,19 @@ TEST(WinMain, ExitCodeIsTheQuitMessagesCode)
     EXPECT_EQ(exit.exitCode, 7);
     EXPECT_EQ(exit.frames, 3);
     EXPECT_TRUE(exit.rendererMade);
+}
+
+// Surfaces that cannot be had end the start with 1 and a message box saying why, before any frame.
+TEST(WinMain, SurfacesRefusedAreToldAndEndWithOne)
+{
+    Exit refused{};
+    ASSERT_TRUE(RunInChild(NoRoomForSurfaces, refused));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.boxes, 1);
+    EXPECT_EQ(refused.frames, 0);
+    EXPECT_STREQ(refused.boxText,
+                 "out of memory: the 640x480 back buffer and the text strip cannot be created|"
+                 "test_winmain: out of memory: the 640x480 back buffer and the text strip cannot be created\n");
 }
 
 // The early exits all end with 0, without a renderer and without a frame; only a failed registration speaks.

@@ -1,4 +1,5 @@
 // The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -47,6 +48,9 @@ struct HeadlessState {
     bool yieldTicksSet;
     int64_t yieldCount;
     bool counterMissing;
+    // How long after its due time a timer wait ends, and how many such waits there have been.
+    int64_t timerLateTicks;
+    int64_t timerWaitCount;
 
     // A metric a test never set answers its default.
     int metrics[METRIC_COUNT];
@@ -59,9 +63,10 @@ struct HeadlessState {
     int left, top, clientWidth, clientHeight;
     int raiseCount;
 
-    // Where GDI draws the window's client pixels, and the copy of them the last present took.
-    uint32_t client[FRAME_MAX_PIXELS];
-    uint32_t frame[FRAME_MAX_PIXELS];
+    // Where GDI draws the window's client pixels, and the copy of them the last present took: allocated
+    // at the first window and kept, so a program that never opens one (the simulator) does without them.
+    uint32_t *client;
+    uint32_t *frame;
     int frameWidth, frameHeight;
     int presentCount;
 
@@ -114,6 +119,16 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
 {
     if (clientWidth <= 0 || clientHeight <= 0 || (int64_t)clientWidth * clientHeight > FRAME_MAX_PIXELS)
         return false;
+    if (!headless.client) {
+        headless.client = (uint32_t *)calloc(FRAME_MAX_PIXELS, sizeof(uint32_t));
+        headless.frame = (uint32_t *)calloc(FRAME_MAX_PIXELS, sizeof(uint32_t));
+        if (!headless.client || !headless.frame) {
+            free(headless.client);
+            free(headless.frame);
+            headless.client = headless.frame = nullptr;
+            return false;
+        }
+    }
     headless.windowOpen = true;
     headless.windowVisible = false;
     headless.windowMinimised = false;
@@ -123,6 +138,11 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     headless.clientWidth = clientWidth;
     headless.clientHeight = clientHeight;
     return true;
+}
+
+void BackendSetTitle(const char *titleUtf8)
+{
+    CopyText(headless.title, sizeof headless.title, titleUtf8);
 }
 
 void BackendCloseWindow(void)
@@ -243,6 +263,14 @@ void BackendSleep(uint32_t milliseconds)
     headless.clock += (int64_t)milliseconds * TICKS_PER_MILLISECOND;
 }
 
+void BackendSleepUntil(int64_t counter)
+{
+    headless.timerWaitCount++;
+    if (headless.clock < counter)
+        headless.clock = counter;
+    headless.clock += headless.timerLateTicks;
+}
+
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
 {
     (void)isError;
@@ -324,6 +352,16 @@ void HeadlessSetCounterMissing(bool missing)
 int64_t HeadlessYieldCount(void)
 {
     return headless.yieldCount;
+}
+
+void HeadlessSetTimerLateness(int64_t ticks)
+{
+    headless.timerLateTicks = ticks;
+}
+
+int64_t HeadlessTimerWaitCount(void)
+{
+    return headless.timerWaitCount;
 }
 
 void HeadlessSetSystemMetric(int index, int value)

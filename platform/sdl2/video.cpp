@@ -10,6 +10,7 @@
 #include "platform/backend.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
+#include "platform/core/no_memory.h"
 #include "platform/core/options.h"
 #include "platform/sdl2/video.h"
 #include "platform/sdl2/window_icon.h"
@@ -31,8 +32,13 @@ struct VideoState {
 
 static VideoState video = {false, false, nullptr, true, true, 0, 0, false, 0};
 
-// How long after the first show the window manager's frame is waited for.
-enum { PLACE_WAIT_MS = 1000 };
+enum {
+    // How long after the first show the window manager's frame is waited for.
+    PLACE_WAIT_MS = 1000,
+    // SDL recurses on its own error until the stack runs out, and Xlib asserts, when an allocation fails as
+    // they start: the video starts only with room for it, the window, its surface and the fonts.
+    VIDEO_START_ROOM = 16 * 1024 * 1024,
+};
 
 static bool IsInvisibleDriver(const char *driver)
 {
@@ -119,6 +125,10 @@ static bool StartVideo(void)
     if (video.started || video.failed)
         return video.started;
     video.failed = true;
+    if (!CoreRoomToSpare(VIDEO_START_ROOM)) {
+        WindowFailed("out of memory", nullptr);
+        return false;
+    }
     // An empty SDL_VIDEODRIVER is no choice at all: SDL then tries every driver, as when it is unset.
     const char *chosenDriver = getenv("SDL_VIDEODRIVER");
     if (chosenDriver && chosenDriver[0] == '\0') {
@@ -288,6 +298,8 @@ static bool OpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     // the start.
     int factor = CoreRequestedScale();
     video.window = CreateWindowAtScale(titleUtf8, left, top, clientWidth, clientHeight, factor ? factor : 1);
+    if (video.window && factor)
+        WarnWhenScaleDoesNotFit(video.window, clientWidth, clientHeight, factor);
     if (video.window && !factor) {
         factor = DesktopScale(video.window, clientWidth, clientHeight);
         if (factor > 1) {
@@ -299,8 +311,13 @@ static bool OpenWindow(const char *titleUtf8, int left, int top, int clientWidth
         WindowFailed("SDL", SDL_GetError());
         return false;
     }
+    if (!PresentWindowOpened(video.window, clientWidth, clientHeight)) {
+        WindowFailed("out of memory", nullptr);
+        SDL_DestroyWindow(video.window);
+        video.window = nullptr;
+        return false;
+    }
     SetWindowIcon(video.window);
-    PresentWindowOpened(video.window, clientWidth, clientHeight);
     return true;
 }
 
@@ -313,6 +330,12 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     bool opened = OpenWindow(titleUtf8, left, top, clientWidth, clientHeight);
     InstanceDisplayWaitEnds();
     return opened;
+}
+
+void BackendSetTitle(const char *titleUtf8)
+{
+    if (video.window)
+        SDL_SetWindowTitle(video.window, titleUtf8);
 }
 
 void BackendCloseWindow(void)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The built simulator from its command line: a long scripted run, repeatability, pictures, --stats, --help,
 # bad arguments, keys files and destinations refused with status 2 and nothing left behind, outputs to
-# streams and devices, write failures, interrupts, and two runs writing one file.
+# streams and devices, write failures, interrupts, two runs writing one file, and replays verified.
 # Usage: sim_cli.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd) || exit 1
+source_dir=$(cd "$2" && pwd) || exit 1
 sim=$build/tools/sim/vekmora-sim
 [ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
 work=$(mktemp -d)
@@ -68,6 +69,11 @@ fi
 
 echo "== --help: the usage on standard output, status 0"
 help=$("$sim" --help) && [[ $help == usage:\ vekmora-sim\ --frames* ]] || fail "--help: status $?, \"$help\""
+# and where it cannot be written, status 1 and why
+"$sim" --help >/dev/full 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -qx 'vekmora-sim: cannot write the help: No space left on device' err.txt ||
+  fail "--help to a full device: status $status, \"$(cat err.txt)\""
 
 echo "== a clock started near its end wraps to 0, the keys follow the run's frames, the checks hold"
 printf '0 D\n5 -\n' >down.keys
@@ -145,6 +151,10 @@ expect_refused "cannot write no-such-folder/x.png" "$sim" --frames 2000000000 --
 # a name with an escape sequence reaches the terminal escaped
 expect_refused 'cannot write no-such-folder/\x1B[31mred' "$sim" --frames 10 --dump $'no-such-folder/\e[31mred'
 grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err.txt && fail "a control byte of a file name reached the terminal"
+# so does one with a C1 control character (CSI, U+009B), while other UTF-8 stays as it is
+expect_refused 'cannot write no-such-folder/\xC2\x9B31mred\xC2 ゴシック' "$sim" --frames 10 \
+  --dump $'no-such-folder/\xc2\x9b31mred\xc2 ゴシック'
+LC_ALL=C grep -q $'\xc2' <(sed 's/ゴシック//' err.txt) && fail "a C1 control of a file name reached the terminal"
 # another user's file in a sticky folder cannot be replaced: refused before the run, naming it
 nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 chmod 711 .
@@ -189,9 +199,15 @@ else null=/dev/null full=/dev/full; fi
 expect_status 1 "cannot write $full" "$sim" --frames 300 --dump "$full"
 expect_status 1 "cannot write $full" "$sim" --frames 10 --png 3:"$full"
 [ -c "$full" ] || fail "$full was replaced"
-# past a file size limit (ulimit -f, in KiB) a file fails as on a full disk: no signal ends the run
+# past a file size limit (ulimit -f, in KiB) a file fails as on a full disk: no signal ends the run, whether
+# the file is the simulator's or its standard output
 expect_status 1 "cannot write out.jsonl: File too large" bash -c 'ulimit -f 64; exec "$@"' - "$sim" --frames 2000 \
   --dump out.jsonl
+bash -c 'ulimit -f 64; exec "$@" >big.jsonl' - "$sim" --frames 2000 --dump - 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -q 'cannot write -: File too large' err.txt ||
+  fail "--dump - past a file size limit: status $status, \"$(cat err.txt)\""
+rm -f big.jsonl
 # a reader that stops early ends the run as it ends cat, with nothing left behind
 "$sim" --frames 100000 --dump - --png 99999:pipe.png | head -c 100 >/dev/null
 status=${PIPESTATUS[0]}
@@ -212,10 +228,31 @@ else
   echo "(more pictures than the soft limit: skipped, the hard limit is $(ulimit -Hn))"
 fi
 
-echo "== interrupts remove the temporaries"
-for signal in INT TERM; do
+echo "== the system out of resources while the outputs are made: status 1, nothing left"
+pictures=()
+for frame in $(seq 0 39); do pictures+=(--png "$frame:many-$frame.png"); done
+expect_status 1 "Too many open files" bash -c 'ulimit -n 24; exec "$@"' - "$sim" --frames 40 --dump out.jsonl \
+  "${pictures[@]}"
+[ -z "$(ls many-* 2>/dev/null)" ] || fail "out of open files: pictures were left"
+mkdir small
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k,nr_inodes=3 tmpfs small 2>/dev/null; then
+  # the folder itself takes one inode of the three
+  expect_status 1 "cannot write small/out2.jsonl: No space left on device" "$sim" --frames 10 \
+    --dump small/out0.jsonl --png 1:small/out1.png --png 2:small/out2.jsonl
+  [ -z "$(ls -A small)" ] || fail "out of inodes: left $(ls -A small)"
+  umount small
+else
+  echo "(no free inodes: skipped, mounting a small file system takes root)"
+fi
+rmdir small
+
+echo "== every signal that ends the run removes the temporaries"
+# SIGQUIT would dump core; a background job starts with SIGINT and SIGQUIT ignored; the real-time signals
+# end a process as SIGTERM does
+for signal in INT TERM QUIT ALRM USR1 USR2 VTALRM PROF RTMIN+2; do
   rm -f sig.jsonl sig.png
-  env --default-signal=INT "$sim" --frames 2000000000 --dump sig.jsonl --png 1999999999:sig.png &
+  bash -c 'ulimit -c 0; exec env --default-signal=INT,QUIT "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
+    --png 1999999999:sig.png &
   pid=$!
   for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] && break; sleep 0.05; done
   [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] || fail "SIG$signal: the temporaries were not made at the start"
@@ -228,6 +265,17 @@ for signal in INT TERM; do
   [ -z "$(leftovers)" ] && [ ! -e sig.jsonl ] && [ ! -e sig.png ] ||
     fail "SIG$signal left $(leftovers) $(ls sig.* 2>/dev/null)"
 done
+
+# a signal ignored by whoever started the run stays ignored: of SIGUSR1 then SIGTERM, the second ends it
+env --ignore-signal=USR1 "$sim" --frames 2000000000 --dump sig.jsonl &
+pid=$!
+for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 1 ] && break; sleep 0.05; done
+kill -USR1 $pid
+kill -TERM $pid
+wait $pid
+status=$?
+[ $status -eq $((128 + $(kill -l TERM))) ] || fail "SIGUSR1 ignored at the start, then SIGTERM: status $status"
+[ -z "$(leftovers)" ] || fail "SIGTERM after an ignored SIGUSR1 left $(leftovers)"
 
 # a soft limit of processor time ends the run with SIGXCPU, and takes the temporaries with it
 bash -c 'ulimit -c 0; ulimit -St 1; exec "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
@@ -272,6 +320,50 @@ status=$?
 [ "$(grep -c '^vekmora-sim: no Japanese Gothic font was found.*fonts-ipafont-gothic' err.txt)" -eq 1 ] ||
   fail "without fonts the message is not there once: $(head -c 300 err.txt)"
 [ -z "$(ls out.jsonl* 2>/dev/null)" ] || fail "a run without fonts left a dump behind"
+
+echo "== replays: verdicts, the dump and pictures with them, bad replays refused with their line"
+cp "$source_dir/tests/windows/window.replay" run.replay
+said=$("$sim" --replay run.replay --dump replay.jsonl --png 1393:last.png 2>err.txt)
+status=$?
+[ $status -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "--replay: status $status, \"$said\""
+[ "$(wc -l <replay.jsonl)" -eq 1394 ] && [ -s last.png ] || fail "--replay: the dump or the picture is missing"
+said=$("$sim" --replay run.replay --dump - 2>err.txt | tail -n1)
+[[ $said =~ ^\{\"frame\":1393, ]] && grep -qx "replay verified: 1394 frames" err.txt ||
+  fail "--replay --dump -: the verdict is not on standard error apart from the dump"
+# a replay on a pipe, and the end hash changed: a desync at the last frame
+sed 's/^end 1394 .*/end 1394 0000000000000000/' run.replay >bad-end.replay
+said=$(cat bad-end.replay | "$sim" --replay /dev/stdin 2>err.txt)
+status=$?
+[ $status -eq 1 ] && [ "$said" = "desync at frame 1393" ] || fail "a wrong end: status $status, \"$said\""
+printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n' >wrong-check.replay
+rm -f out.jsonl
+"$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png --png 100:later.png >said.txt 2>err.txt
+status=$?
+[ $status -eq 2 ] && grep -q -- '--png frame 100 is not run (the replay has 60 frames' err.txt ||
+  fail "a --png past a replay's frames: status $status, $(head -c 200 err.txt)"
+"$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png >said.txt 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -qx "desync at frame 59" said.txt && [ "$(wc -l <out.jsonl)" -eq 60 ] && [ -s at.png ] ||
+  fail "a desync: status $status, $(cat said.txt err.txt | head -c 300)"
+printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' >cut.replay
+said=$("$sim" --replay cut.replay 2>/dev/null)
+[ "$said" = "desync at frame 59" ] || fail "a cut replay with a wrong check: \"$said\""
+head -n 12 run.replay >cut.replay
+said=$("$sim" --replay cut.replay 2>/dev/null)
+status=$?
+[ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
+printf 'vekmora replay 1\nseed 3\n10 R\n5 L\n' >bad-order.replay
+expect_refused "bad-order.replay: replay line 4: frame 5 comes after a later frame's line" "$sim" --replay bad-order.replay \
+  --dump out.jsonl
+printf 'vekmora replay 1\nseed 3\ncheck 59 00000000000000000000\n' >bad-hash.replay
+expect_refused "replay line 3: hash \"00000000000000000000\" is not 16 hexadecimal digits" "$sim" --replay bad-hash.replay \
+  --dump out.jsonl
+head -c 100000 /dev/zero >zeros.replay
+expect_refused "zeros.replay: replay line 1: is too long" "$sim" --replay zeros.replay --dump out.jsonl
+expect_refused "cannot read the replay missing.replay: No such file or directory" "$sim" --replay missing.replay \
+  --dump out.jsonl
+expect_refused "--replay gives the frames, the seed and the keys: --frames goes without it" "$sim" --replay run.replay \
+  --frames 10 --dump out.jsonl
 
 [ $failures -eq 0 ] && echo "simulator command line: all checks passed"
 exit $((failures > 0))

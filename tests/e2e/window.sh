@@ -103,7 +103,8 @@ hud_matches_root() {
 }
 
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
-# bad scale values end it with 2. Each case: name, status, start of the line, environment changes, arguments.
+# bad scale or low-power values end it with 2. Each case: name, status, start of the line, environment
+# changes, arguments.
 # SDL_VIDEODRIVER empty is no choice, as when unset; ":65000" is a display no server answers; the display
 # started here lets in only holders of its cookie, which the program is not given.
 # Private folders for the single-instance check, so no other game running for this user is found instead.
@@ -116,7 +117,7 @@ refusing=":$(head -n1 "$work/refusing")"
 while IFS='|' read -r name expected_status expected_line environment arguments; do
   # shellcheck disable=SC2086 # both lists are split on purpose
   timeout 10 env XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" HOME="$work/home" XDG_CACHE_HOME= \
-    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE $environment "$program" $arguments \
+    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE -u VEKMORA_LOW_POWER $environment "$program" $arguments \
     >"$work/refused.out" 2>"$work/refused.err"
   refused_status=$?
   check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
@@ -134,18 +135,28 @@ DISPLAY refusing, SDL_VIDEODRIVER=x11|1|vekmora: cannot open a window: the X dis
 --scale=9|2|vekmora: --scale wants a whole number from 1 to 8, not "9"|-u DISPLAY|--scale=9
 --scale with no value|2|vekmora: --scale needs a whole number|-u DISPLAY|--scale
 VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
+VEKMORA_LOW_POWER=yes|2|vekmora: VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not "yes"|-u DISPLAY VEKMORA_LOW_POWER=yes|
+--low-power, no display|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY VEKMORA_LOW_POWER=yes|--low-power
 CASES
 kill "$refusing_pid" && wait "$refusing_pid"
 refusing_pid=""
 
-# the usage is printed with status 0, and a usage that cannot be written ends with 1
+# the usage is printed with status 0, and a usage that cannot be written ends with 1, saying why
 "$program" --help >"$work/usage.out" 2>&1
 usage_status=$?
 check "--help: the usage, exit status 0 (got $usage_status)" \
   test "$usage_status" -eq 0 -a "$(head -c 15 "$work/usage.out")" = "usage: vekmora "
-"$program" --help >/dev/full 2>/dev/null
+usage_has() {
+  local pattern
+  for pattern; do grep -q -e "$pattern" "$work/usage.out" || return 1; done
+}
+check "--help: the controls, the keypad and a gamepad among them" \
+  usage_has 'arrow keys.*NumLock off' '^  space ' 'F11 or Alt+Enter' '^  gamepad '
+"$program" --help >/dev/full 2>"$work/usage.err"
 usage_status=$?
 check "--help into a full device: exit status 1 (got $usage_status)" test "$usage_status" -eq 1
+check "--help into a full device: says why ($(head -c 200 "$work/usage.err"))" \
+  test "$(cat "$work/usage.err")" = "vekmora: cannot write the usage: No space left on device"
 
 xsession_start 1024x768 || exit 1
 "$program" >"$work/game.log" 2>&1 &
@@ -372,17 +383,45 @@ frame_at_top_left() {
   extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$extents" ] && geometry_is "1280x960+$(cut -d, -f1 <<<"$extents")+$(cut -d, -f3 <<<"$extents")"
 }
+check "a scale that fits is not warned about (got $(grep -c 'at scale' "$work/game.log"))" \
+  test "$(grep -c 'at scale' "$work/game.log")" -eq 0
+said_before=$(wc -l <"$work/game.log")
 check "--scale 2 on 1024x768: the program starts" start_game --scale 2
+check "--scale 2 on 1024x768: said once that it does not fit, and that scale 1 does" \
+  test "$(tail -n +$((said_before + 1)) "$work/game.log" | grep -c "^vekmora: at scale 2 the game's 1280x960 pixels do not fit the desktop's usable 1024x768.*scale 1 fits")" -eq 1
 check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
 check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
 stop_game
 
-# Without any font the game still runs and says so once, under its name as every message.
+# Without a Japanese font the game says so once on standard error, under its name as every message, and in a
+# box titled "Vekmora" that comes in the window's place; once the box is closed, the game runs as ever.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fontconfig>\n' "$work" >"$work/nofonts.conf"
-FONTCONFIG_FILE="$work/nofonts.conf" start_game
-check "without a font: the program starts" test -n "$window"
+# font_box: the box's window id, as the window manager lists it (xdotool finds no window without a class).
+font_box() { wmctrl -l | awk '$NF == "Vekmora" && NF == 4 { print $1 }' | grep .; }
+game_shown() {
+  local id
+  id=$(windows_titled | head -n1) && [ -n "$id" ] && xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
+}
+# start_without_font ERRORS: the program with the font-less configuration, standard error into the file
+# ERRORS (appended); true once its box is shown while the game's window is not.
+start_without_font() {
+  FONTCONFIG_FILE="$work/nofonts.conf" "$program" 2>>"$1" &
+  game_pid=$!
+  window=""
+  wait_for 10 font_box && ! game_shown
+}
+# close_font_box: the box closed as its title bar's close button does; true once the game's window shows.
+close_font_box() { wmctrl -i -c "$(font_box)" && wait_for 10 game_shown; }
+
+check "without a font: a box comes in the window's place" start_without_font "$work/game.log"
+import -window root "$work/font_box.png"
+check "without a font: the box is drawn (not one colour)" \
+  test "$(convert "$work/font_box.png" -format '%k' info:)" -gt 2
+check "without a font: closing the box shows the game's window" close_font_box
 stop_game
+status=$?
+check "without a font: exit status 0 when closed (got $status)" test "$status" -eq 0
 check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
   test "$(grep -c '^vekmora: no Japanese Gothic font was found.*fonts-ipafont-gothic' "$work/game.log")" -eq 1
 
@@ -390,12 +429,8 @@ check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
 # plays on and closes with 0.
 mkfifo "$work/gone.fifo"
 (exec 3<"$work/gone.fifo") &
-FONTCONFIG_FILE="$work/nofonts.conf" "$program" 2>"$work/gone.fifo" &
-game_pid=$!
-window=""
-wait_for 10 one_window && window=$(windows_titled | head -n1)
-check "standard error a closed pipe: the window opens" test -n "$window"
-sleep 1
+check "standard error a closed pipe: the box comes" start_without_font "$work/gone.fifo"
+check "standard error a closed pipe: the window opens once the box is closed" close_font_box
 check "standard error a closed pipe: the game still runs after its message" kill -0 "$game_pid"
 stop_game
 status=$?

@@ -11,6 +11,8 @@
 
 #include "applib/applib.h"
 #include "applib/renderer.h"
+#include "applib/replay_text.h"
+#include "applib/state_hash.h"
 #include "game/game.h"
 #include "platform/win32.h"
 #include "tools/sim/dump.h"
@@ -23,11 +25,17 @@
 #include "tools/sim/png.h"
 #include "tools/sim/quote.h"
 
-// Exit statuses: bad arguments, input or destination; an output that could not be written, or a broken check.
+// Exit statuses: bad arguments, input or destination; an output that could not be written (the system ran
+// out of something), or a broken check.
 static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_FAILED = 1;
 // No font draws the sprites: every picture would be blank.
 static const int EXIT_NO_FONT = 1;
+// The system would not give the memory for a surface, the font or a frame's drawing.
+static const int EXIT_NO_MEMORY = 1;
+
+// What the run is doing, for the message when memory runs out at any depth.
+static const char *doing = "starting";
 
 // The dump is written in pieces of about this size.
 static const size_t DUMP_FLUSH_BYTES = 1 << 16;
@@ -38,6 +46,32 @@ struct Outputs {
     std::vector<PictureRequest> pictures;  // in frame order
     std::vector<OutputFile> pictureFiles;  // one per request
 };
+
+// The replay being verified, released however the run ends.
+struct ReplayHeld {
+    Replay replay = {};
+    ~ReplayHeld() { FreeReplay(&replay); }
+};
+
+// Reads the replay and takes its frames and seed; a --png past its frames is refused as for a run.
+static bool LoadReplay(SimOptions &options, ReplayHeld &held, std::string &error)
+{
+    char fault[REPLAY_ERROR_SIZE];
+    if (!ReadReplayFile(options.replayPath.c_str(), &held.replay, fault)) {
+        error = Printable(fault);
+        return false;
+    }
+    options.frames = held.replay.frames;
+    options.seed = held.replay.seed;
+    for (const PictureRequest &picture : options.pictures) {
+        if (picture.frame >= options.frames) {
+            error = "--png frame " + std::to_string(picture.frame) + " is not run (the replay has " +
+                    std::to_string(options.frames) + " frames; frames are numbered from 0)";
+            return false;
+        }
+    }
+    return true;
+}
 
 static void AbandonAll(Outputs &outputs)
 {
@@ -62,11 +96,16 @@ static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, st
         }
     }
     ReserveOutputs(outputs.pictures.size() + 1);
+    OutputFile *last = &outputs.dump;
     bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
-    for (size_t i = 0; opened && i < outputs.pictures.size(); i++)
-        opened = OpenOutput(outputs.pictureFiles[i], outputs.pictures[i].path, error);
+    for (size_t i = 0; opened && i < outputs.pictures.size(); i++) {
+        last = &outputs.pictureFiles[i];
+        opened = OpenOutput(*last, outputs.pictures[i].path, error);
+    }
     if (opened)
         return true;
+    if (last->lackedResource)
+        status = EXIT_FAILED;
     AbandonAll(outputs);
     return false;
 }
@@ -120,27 +159,57 @@ static void PrintStats(const FrameStats &stats)
     printf("p99 %.3f us\n", stats.p99Microseconds);
 }
 
+// The replay's verdict, on standard output unless the dump is there: desync (exit 1), verified or cut.
+static int SayVerdict(const Replay &replay, int64_t desyncAfter, bool dumpOnStandardOutput)
+{
+    FILE *out = dumpOnStandardOutput ? stderr : stdout;
+    if (desyncAfter >= 0)
+        fprintf(out, desyncAfter > 0 ? "desync at frame %lld\n" : "desync before frame 0\n", (long long)desyncAfter - 1);
+    else if (replay.ended)
+        fprintf(out, "replay verified: %ld frames\n", (long)replay.frames);
+    else
+        fprintf(out, "replay cut at frame %ld\n", (long)replay.frames);
+    if (fflush(out) != 0 && out == stdout) {
+        fprintf(stderr, "vekmora-sim: cannot write the verdict: %s\n", strerror(errno));
+        return EXIT_FAILED;
+    }
+    return desyncAfter >= 0 ? EXIT_FAILED : 0;
+}
+
 // The whole run; outputs is the caller's, so that a failure thrown from any depth can abandon them.
 static int Simulate(int argc, char **argv, Outputs &outputs)
 {
     SimOptions options;
     std::string error;
+    doing = "reading the arguments";
     if (!ParseOptions(argc - 1, argv + 1, options, error)) {
         fprintf(stderr, "vekmora-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
         return EXIT_BAD_INPUT;
     }
     if (options.help) {
         printf("%s\n%s", SIM_USAGE, SIM_HELP);
-        return fflush(stdout) == 0 ? 0 : EXIT_FAILED;
+        if (fflush(stdout) == 0 && ferror(stdout) == 0)
+            return 0;
+        fprintf(stderr, "vekmora-sim: cannot write the help: %s\n", strerror(errno));
+        return EXIT_FAILED;
     }
 
     std::vector<KeyChange> changes;
+    doing = "reading the keys file";
     if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
         return EXIT_BAD_INPUT;
     }
+    ReplayHeld held;
+    bool verifying = !options.replayPath.empty();
+    if (verifying && !LoadReplay(options, held, error)) {
+        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    const Replay &replay = held.replay;
 
     int status = 0;
+    doing = "creating the outputs";
     if (!OpenAll(options, outputs, status, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
         return status;
@@ -148,10 +217,20 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     size_t nextPicture = 0;
 
 // the renderer on the screen's DC, the generator's state exactly the seed at frame 0, the clock where asked
-    InitRenderer(nullptr);
+    doing = "starting the game";
+    if (!InitRenderer(nullptr)) {
+        fprintf(stderr, "vekmora-sim: out of memory: the 640x480 back buffer and the text strip cannot be created\n");
+        AbandonAll(outputs);
+        return EXIT_NO_MEMORY;
+    }
+    // From here a drawing call refused memory says so in the last error, which no success clears.
+    SetLastError(ERROR_SUCCESS);
     if (!SpritesHaveInk()) {
-        // The font code has said what is missing.
-        fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
+        // The font code has said what is missing, or what memory it was refused.
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+            fprintf(stderr, "vekmora-sim: out of memory: the sprites cannot be drawn\n");
+        else
+            fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
         AbandonAll(outputs);
         return EXIT_NO_FONT;
     }
@@ -165,18 +244,37 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         samples.kept.reserve((size_t)std::min<int64_t>(options.frames, FRAME_SAMPLE_MAX));
     std::string pending;
     KeysPlayback playback;
+    ReplayPlayback replayPlayback = {};
+    // The frames run so far when a replay's check failed, or -1.
+    int64_t desyncAfter = -1;
+    if (verifying && ReplayWantsHash(&replay, &replayPlayback, 0) &&
+        !ReplayHashMatches(&replay, &replayPlayback, 0, GameStateHash()))
+        desyncAfter = 0;
     Progress progress;
-    for (int64_t i = 0; i < options.frames; i++) {
+    doing = "running the frames";
+    for (int64_t i = 0; i < options.frames && desyncAfter < 0; i++) {
         int32_t frame = frameCount;
 
 // clear, set the keys, run one frame
         FillSurface(backBuffer, WHITE);
-        HoldScriptKeys(KeysAtFrame(changes, i, playback));
+        HoldScriptKeys(verifying ? ReplayKeysAt(&replay, &replayPlayback, (int32_t)i) : KeysAtFrame(changes, i, playback));
         auto start = std::chrono::steady_clock::now();
         RunGameFrame();
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
             AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
+        // a sprite left out would spoil the frame's picture
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+            fprintf(stderr, "vekmora-sim: out of memory: frame %lld (frameCount %d) cannot be drawn\n",
+                    (long long)i, (int)frame);
+            AbandonAll(outputs);
+            return EXIT_NO_MEMORY;
+        }
+
+// hold the frame to the replay's checks: the outputs end with the frame that broke one
+        if (verifying && ReplayWantsHash(&replay, &replayPlayback, i + 1) &&
+            !ReplayHashMatches(&replay, &replayPlayback, i + 1, GameStateHash()))
+            desyncAfter = i + 1;
 
 // hold the frame to the invariants
         if (options.check) {
@@ -211,6 +309,17 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         }
     }
 
+    // pictures of frames a desync left unplayed are not made
+    if (nextPicture < outputs.pictures.size()) {
+        for (size_t i = nextPicture; i < outputs.pictures.size(); i++) {
+            fprintf(stderr, "vekmora-sim: --png %lld:%s is not made: the replay desyncs before it\n",
+                    (long long)outputs.pictures[i].frame, Printable(outputs.pictures[i].path).c_str());
+            AbandonOutput(outputs.pictureFiles[i]);
+        }
+        outputs.pictures.resize(nextPicture);
+        outputs.pictureFiles.resize(nextPicture);
+    }
+    doing = "finishing the outputs";
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
         !CommitAll(outputs, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
@@ -224,19 +333,20 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
             return EXIT_FAILED;
         }
     }
-    return 0;
+    return verifying ? SayVerdict(replay, desyncAfter, options.dumpPath == "-") : 0;
 }
 
 int main(int argc, char **argv)
 {
     HoldStandardStreams();
+    CatchEndingSignals();
     Outputs outputs;
     try {
         return Simulate(argc, argv, outputs);
     } catch (const std::bad_alloc &) {
         // an abort would leave the temporaries behind
         AbandonAll(outputs);
-        fprintf(stderr, "vekmora-sim: out of memory\n");
-        return EXIT_FAILED;
+        fprintf(stderr, "vekmora-sim: out of memory while %s\n", doing);
+        return EXIT_NO_MEMORY;
     }
 }
