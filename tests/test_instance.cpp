@@ -550,6 +550,56 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     EXPECT_NE(strstr(waited.errors, told.c_str()), nullptr) << waited.errors;
 }
 
+// A start held up by its display between looking and opening its window, as a stopped X server holds it:
+// inside the backend's wait on the display until go is closed.
+void HoldUpOnTheDisplay(StartRecord &out)
+{
+    close(session.stop[1]);
+    close(session.go[1]);
+    CaptureErrors();
+    CoreEnableInstanceRendezvous();
+    out.foundOther = FindWindowA(CLASS_NAME, TITLE) != nullptr;
+    InstanceDisplayWaitBegins();
+    NoteDone();
+    char byte;
+    if (read(session.go[0], &byte, 1) != 0)
+        return;
+    InstanceDisplayWaitEnds();
+    out.madeWindow = CreateMainWindow(TestInstance(), SW_SHOW) != nullptr;
+    NoteDone();
+    ServeUntilStopped();
+}
+
+TEST_F(Instance, StartHeldUpByItsDisplayLetsALaterStartOpenItsWindow)
+{
+    ChildRun holder = StartInChild(HoldUpOnTheDisplay);
+    ASSERT_TRUE(AwaitDone());
+    ChildRun waiter = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone()) << "the later start's part is not over: " << ErrorsOf(waiter);
+    std::string lapsed = Told("the display has kept this start of Vekmora waiting");
+    ASSERT_TRUE(AwaitSaid(holder, lapsed)) << ErrorsOf(holder);
+    // The display answers at last: the held-up start opens a window, outside the rendezvous.
+    CloseEnd(&session.go[1]);
+    ASSERT_TRUE(AwaitDone()) << "the held-up start made no window: " << ErrorsOf(holder);
+    ChildRun later = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone()) << "a third start's part is not over: " << ErrorsOf(later);
+    CloseEnd(&session.stop[1]);
+    StartRecord held{}, waited{}, third{};
+    ASSERT_TRUE(FinishChild(holder, held)) << ErrorsOf(holder);
+    ASSERT_TRUE(FinishChild(waiter, waited)) << ErrorsOf(waiter);
+    ASSERT_TRUE(FinishChild(later, third)) << ErrorsOf(later);
+    EXPECT_FALSE(held.foundOther);
+    EXPECT_FALSE(waited.foundOther);
+    EXPECT_TRUE(waited.madeWindow) << "the later start opened no window";
+    EXPECT_TRUE(held.madeWindow);
+    EXPECT_NE(ErrorsOf(holder).find(Told("another Vekmora opened its window while the display kept this one "
+                                         "waiting; this window is outside the single-instance check")),
+              std::string::npos)
+        << ErrorsOf(holder);
+    EXPECT_TRUE(third.foundOther) << "a third start found no window";
+    EXPECT_FALSE(third.madeWindow) << "a third window";
+}
+
 // Name of the single file in folder that ends with suffix, or empty.
 std::string OnlyFile(const std::string &folder, const char *suffix)
 {
@@ -689,6 +739,48 @@ TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
             EXPECT_NE(strstr(records[0].errors, told.c_str()), nullptr)
                 << c.name << ": " << records[0].errors;
         }
+    }
+}
+
+// Without a runtime folder, a window whose start found names taken by another user is found where it
+// went once those names are free again: by its socket, not by the first name that can be made now.
+TEST_F(Instance, WindowIsFoundWhereItWentWhenTakenNamesAreFreedLater)
+{
+    static const struct {
+        const char *name;
+        int taken;
+    } cases[] = {
+        {"the first temp name taken", 1},
+        {"every temp name taken: the window is in the cache", 8},
+    };
+    unsetenv("XDG_RUNTIME_DIR");
+    for (const auto &c : cases) {
+        std::string first = std::string(base) + "/vekmora-" + std::to_string(geteuid());
+        ASSERT_EQ(system(("rm -rf '" + first + "' '" + first + "'-* '" + base + "/cache'").c_str()), 0);
+        std::vector<std::string> taken;
+        for (int i = 0; i < c.taken; i++) {
+            taken.push_back(first + (i > 0 ? "-" + std::to_string(i) : ""));
+            ASSERT_EQ(mkdir(taken.back().c_str(), 0700), 0);
+            // Another user's when we may say so, else open to all: either way not a folder to trust.
+            ASSERT_EQ(geteuid() == 0 ? chown(taken.back().c_str(), 65534, 65534) : chmod(taken.back().c_str(), 0777), 0);
+        }
+        CloseSession();
+        OpenSession(false);
+        ChildRun running = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name << ": " << ErrorsOf(running);
+        for (const std::string &name : taken)
+            ASSERT_EQ(rmdir(name.c_str()), 0) << c.name;
+        StartRecord later{};
+        ChildRun second = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name << ": " << ErrorsOf(second);
+        CloseEnd(&session.stop[1]);
+        StartRecord earlier{};
+        ASSERT_TRUE(FinishChild(running, earlier)) << c.name << ": " << ErrorsOf(running);
+        ASSERT_TRUE(FinishChild(second, later)) << c.name << ": " << ErrorsOf(second);
+        EXPECT_TRUE(earlier.madeWindow) << c.name;
+        EXPECT_TRUE(later.foundOther) << c.name << ": the later start missed the running window";
+        EXPECT_FALSE(later.madeWindow) << c.name << ": a second window";
+        EXPECT_EQ(earlier.raisedByOthers, 1) << c.name << ": the running window was not raised";
     }
 }
 

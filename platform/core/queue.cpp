@@ -11,6 +11,10 @@ enum {
     POSTED_LIMIT = 10000,
     // Key messages waiting at once, as in Win32 an input queue apart from the posted messages.
     INPUT_LIMIT = 10000,
+    // Reads of the system in one pass of PeekMessageA at most, far more than a pass takes messages
+    // otherwise: under a flood of input every read brings messages, and the program's loop would never end
+    // to let its frame run.
+    PASS_READ_LIMIT = 16,
     // The last input slots take only releases, one per virtual key, so a release always finds room.
     KEY_COUNT = 256,
     PRESS_LIMIT = INPUT_LIMIT - KEY_COUNT,
@@ -42,6 +46,8 @@ struct QueueState {
     int quitCode;
     // Counts messages sent from system events, so WaitMessage returns after the procedure saw one.
     unsigned sentCount;
+    // Times this pass of PeekMessageA, which ends when it finds nothing, has read the system.
+    int passReads;
 };
 
 static QueueState queue;
@@ -190,9 +196,18 @@ static HWND PaintPending(HWND window, UINT filterMin, UINT filterMax)
     return Matches(&paint, window, filterMin, filterMax) ? local : nullptr;
 }
 
+static BOOL PassOver(void)
+{
+    queue.passReads = 0;
+    return FALSE;
+}
+
 BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-    PumpSystem();
+    if (queue.passReads < PASS_READ_LIMIT) {
+        queue.passReads++;
+        PumpSystem();
+    }
     bool remove = (removeFlags & PM_REMOVE) != 0;
 
     // posted and input messages, oldest first
@@ -225,7 +240,7 @@ BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterM
         *message = MSG{painted, WM_PAINT, 0, 0, MessageTime(), {0, 0}};
         return TRUE;
     }
-    return FALSE;
+    return PassOver();
 }
 
 static bool AnythingWaiting(unsigned sentBefore)
