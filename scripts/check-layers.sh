@@ -59,7 +59,7 @@ allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_
 allowed fuzz              1 '"fuzz/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/instance\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
 # Tests may reach anything of the project, their own fixtures and the system's headers; SDL only through
 # the SDL2 backend's test controls (checked below with the rest of the tree).
-allowed tests             1 '"(base|game|applib|platform(/[a-z0-9]+)?|tools/[a-z]+|fuzz)/[a-z0-9_]+\.h"|"test_[a-z_]+\.h"|<[a-z0-9_/+.]+>'
+allowed tests             1 '"(base|game|applib|platform(/[a-z0-9]+)?|tools/[a-z]+|fuzz)/[a-z0-9_]+\.h"|"test_[a-z_]+\.h"|<[A-Za-z0-9_/+.]+>'
 
 # Only sdl2/ sees SDL, anywhere in the tree.
 while IFS= read -r line; do
