@@ -58,9 +58,14 @@ struct InstanceState {
     // An instance was found but did not answer.
     bool unanswered;
     char unansweredPath[INSTANCE_SOCKET_PATH_SIZE];
+    // This process's window listens here while it is in the rendezvous; the inode tells our socket from
+    // one a later instance put at the same name.
+    int listenSocket;
+    char socketPath[INSTANCE_SOCKET_PATH_SIZE];
+    uint64_t socketInode;
 };
 
-static InstanceState instance = {false, -1, 0, {}, {}, false, {}};
+static InstanceState instance = {false, -1, 0, {}, {}, false, {}, -1, {}, 0};
 
 void CoreEnableInstanceRendezvous(void)
 {
@@ -392,21 +397,19 @@ static void NoteOutside(const char *folder, int error)
                strerror(error));
 }
 
-int InstanceBind(const char *className, const char *title, char *socketPath, size_t pathSize, uint64_t *inode)
+bool InstanceBind(const char *className, const char *title, bool (*startServing)(int listenSocket))
 {
     uint64_t key = PairKey(className, title);
-    socketPath[0] = '\0';
-    *inode = 0;
     char path[INSTANCE_SOCKET_PATH_SIZE];
     char folder[INSTANCE_FOLDER_SIZE];
-    if (!instance.enabled || !PairPath(key, "sock", path, sizeof path, folder))
-        return -1;
+    if (!instance.enabled || instance.listenSocket >= 0 || !PairPath(key, "sock", path, sizeof path, folder))
+        return false;
     EndDisplayWatch();
     bool lapsed = displayWait.lapsed && instance.heldKey == key;
     int lock = TakeLock(key, className);
     if (lock < 0) {
         NoteOutside(folder, errno);
-        return -1;
+        return false;
     }
     // Another instance already listening, or something in the way that has been named: ours stays out.
     if (Listening(path) || !ClearInTheWay(path, false)) {
@@ -414,14 +417,14 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
             CoreNotice("another %s opened its window while the display kept this one waiting; this window is "
                        "outside the single-instance check", className);
         ReleaseLock(lock);
-        return -1;
+        return false;
     }
     struct sockaddr_un address;
     int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     struct stat info;
     if (listener < 0 || !SocketAddress(path, &address) ||
         bind(listener, (struct sockaddr *)&address, sizeof address) != 0 ||
-        listen(listener, LISTEN_BACKLOG) != 0 || lstat(path, &info) != 0 || !InstanceStartListener(listener)) {
+        listen(listener, LISTEN_BACKLOG) != 0 || lstat(path, &info) != 0 || !startServing(listener)) {
         int error = errno;
         if (listener >= 0) {
             unlink(path);
@@ -429,24 +432,33 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
         }
         ReleaseLock(lock);
         NoteOutside(folder, error);
-        return -1;
+        return false;
     }
     ReleaseLock(lock);
-    snprintf(socketPath, pathSize, "%s", path);
-    *inode = (uint64_t)info.st_ino;
-    return listener;
+    instance.listenSocket = listener;
+    snprintf(instance.socketPath, sizeof instance.socketPath, "%s", path);
+    instance.socketInode = (uint64_t)info.st_ino;
+    return true;
 }
 
-void InstanceUnbind(int listenSocket, const char *socketPath, uint64_t inode)
+bool InstanceListening(void)
 {
-    if (listenSocket < 0)
+    return instance.listenSocket >= 0;
+}
+
+void InstanceUnbind(void (*stopServing)(void))
+{
+    if (instance.listenSocket < 0)
         return;
     // A later instance may have replaced a socket we lost; remove only our own.
     struct stat info;
-    if (lstat(socketPath, &info) == 0 && (uint64_t)info.st_ino == inode)
-        unlink(socketPath);
-    InstanceStopListener();
-    close(listenSocket);
+    if (lstat(instance.socketPath, &info) == 0 && (uint64_t)info.st_ino == instance.socketInode)
+        unlink(instance.socketPath);
+    stopServing();
+    close(instance.listenSocket);
+    instance.listenSocket = -1;
+    instance.socketPath[0] = '\0';
+    instance.socketInode = 0;
 }
 
 // An instance that does not answer ends the start with a failure; later questions to it fail at once.

@@ -47,24 +47,44 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
 // Called by the rendezvous (instance.cpp) and its listener for their time limits: a monotonic clock in ms.
 int64_t InstanceNowMs(void);
 
-// Called by CreateWindowExA: listens for the pair; returns the socket (or -1), its path and inode.
-int InstanceBind(const char *className, const char *title, char *socketPath, size_t pathSize, uint64_t *inode);
+// Called by InstanceListen (instance_listener.cpp) for CreateWindowExA: listens for the pair and, still
+// holding its start lock, calls startServing with the socket, so no start finds a socket nobody serves; true
+// when the window is in the rendezvous. The socket, its path and inode stay here.
+bool InstanceBind(const char *className, const char *title, bool (*startServing)(int listenSocket));
 
-// Called by DestroyWindow: stops listening and removes the socket if it is still ours.
-void InstanceUnbind(int listenSocket, const char *socketPath, uint64_t inode);
+// Called by InstanceStopListening for DestroyWindow: removes the socket if it is still ours, calls
+// stopServing, then closes the socket.
+void InstanceUnbind(void (*stopServing)(void));
+
+// Called by the window and queue code: true while this process's window is in the rendezvous.
+bool InstanceListening(void);
 
 // Called by IsIconic, ShowWindow and SetForegroundWindow on a remote window: the answer, false on timeout.
 bool InstanceAsk(const char *socketPath, int request);
 
-// The running window's listener (instance_listener.cpp). It answers INSTANCE_ISICONIC on its own thread
-// and hands the rest to the main thread, so no peer ever holds up a frame.
-// Called by InstanceBind once the socket listens: serves it on a thread of its own; false, with errno set,
-// if none starts.
-bool InstanceStartListener(int listenSocket);
-// Called by InstanceUnbind: ends the thread; requests the main thread has not taken are dropped.
-void InstanceStopListener(void);
+// The running window's listener (instance_listener.cpp), a client of the routines above and below. It
+// answers INSTANCE_ISICONIC on its own thread and hands the rest to the main thread, so no peer ever holds up
+// a frame.
+// Called by CreateWindowExA: binds the pair and serves it on a thread of its own; false when the window stays
+// outside the rendezvous.
+bool InstanceListen(const char *className, const char *title);
+// Called by DestroyWindow: ends the thread and unbinds; requests the main thread has not taken are dropped.
+void InstanceStopListening(void);
+
+// What the listener answers from (instance_requests.cpp): the main thread's published show state and the
+// requests handed to it.
+// Called by the listener before its thread starts, and after it has ended: a fresh state, no requests waiting
+// (the connections of those never taken are closed).
+void InstanceRequestsOpen(void);
+void InstanceRequestsClose(void);
 // Called by the main thread whenever the window's show state may have changed.
 void InstanceNoteMinimised(bool minimised);
+// Called by the listener's thread for INSTANCE_ISICONIC: the minimised state once the main thread, woken, has
+// pumped the events waiting now (a window minimised a moment ago has its event still unread); a main thread
+// busy for longer leaves the last state it published.
+bool InstanceFreshMinimised(void);
+// Called by the listener's thread: hands a request to the main thread and wakes it; false when too many wait.
+bool InstanceHandOver(int connection, int request);
 // Called by CoreServeInstanceRequests on the main thread: the oldest request waiting for it (INSTANCE_RESTORE,
 // INSTANCE_FOREGROUND) with the connection to answer on, or 0 when none waits.
 int InstanceTakeRequest(int *connection);

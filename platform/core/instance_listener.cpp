@@ -1,16 +1,13 @@
 // The running window's side of the rendezvous: a thread that takes requests and answers them at once.
-// It owns the accepted connections until an answer needs the main thread, which it then wakes.
+// It owns the accepted connections until an answer needs the main thread, to which instance_requests.cpp
+// hands them; the socket and its start lock stay with instance.cpp.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
-
-#include "platform/backend.h"
 #include "platform/core/instance.h"
 
 enum {
@@ -18,10 +15,6 @@ enum {
     MAX_PEERS = 16,
     // How long a connected peer may take to send its request.
     REQUEST_READ_MS = 200,
-    // How long "is it minimised" waits for the main thread to look at its events before the last state serves.
-    FRESH_STATE_MS = 50,
-    // Requests waiting for the main thread (restore, raise); each start asks one at a time.
-    PENDING_SIZE = 32,
     READ_SIZE = 16,
 };
 
@@ -30,82 +23,15 @@ struct Peer {
     int64_t deadlineMs;
 };
 
-struct PendingRequest {
-    int connection;
-    int request;
-};
-
 struct ListenerState {
     bool running;
     pthread_t thread;
     int listenSocket;
-    // Written by InstanceStopListener to end the thread.
+    // Written by StopServing to end the thread.
     int stopPipe[2];
-    // Published by the main thread after each pump of events; the thread answers INSTANCE_ISICONIC from it.
-    // publishes counts them, guarded by publishLock, so the thread can wait for a fresh one.
-    std::atomic<bool> minimised;
-    pthread_mutex_t publishLock;
-    pthread_cond_t published;
-    uint64_t publishes;
-    // Requests handed to the main thread, oldest first; guarded by pendingLock.
-    pthread_mutex_t pendingLock;
-    PendingRequest pending[PENDING_SIZE];
-    int pendingCount;
 };
 
-static ListenerState listener = {false, {}, -1, {-1, -1}, {false}, PTHREAD_MUTEX_INITIALIZER,
-                                 PTHREAD_COND_INITIALIZER, 0, PTHREAD_MUTEX_INITIALIZER, {}, 0};
-
-int InstanceReadRequest(const unsigned char *bytes, size_t count)
-{
-    // A request is one byte; a peer that sends more, or anything else, is not one of our starts.
-    if (!bytes || count != 1)
-        return 0;
-    int request = bytes[0];
-    if (request == INSTANCE_ISICONIC || request == INSTANCE_RESTORE || request == INSTANCE_FOREGROUND)
-        return request;
-    return 0;
-}
-
-void InstanceAnswer(int connection, bool result)
-{
-    // A fresh connection's buffer is empty: the byte goes out without waiting on the peer.
-    char answer = result ? '1' : '0';
-    send(connection, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-    close(connection);
-}
-
-// Hands a request to the main thread and wakes it; false when too many already wait.
-static bool HandToMainThread(int connection, int request)
-{
-    pthread_mutex_lock(&listener.pendingLock);
-    bool queued = listener.pendingCount < PENDING_SIZE;
-    if (queued)
-        listener.pending[listener.pendingCount++] = PendingRequest{connection, request};
-    pthread_mutex_unlock(&listener.pendingLock);
-    if (queued)
-        BackendWake();
-    return queued;
-}
-
-// The minimised state once the main thread has pumped the events waiting now: a window minimised a moment
-// ago has its event still unread. A main thread busy for longer leaves the last state it published.
-static bool FreshMinimised(void)
-{
-    struct timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_nsec += FRESH_STATE_MS * 1000000L;
-    deadline.tv_sec += deadline.tv_nsec / 1000000000L;
-    deadline.tv_nsec %= 1000000000L;
-    pthread_mutex_lock(&listener.publishLock);
-    uint64_t seen = listener.publishes;
-    BackendWake();
-    while (listener.publishes == seen)
-        if (pthread_cond_timedwait(&listener.published, &listener.publishLock, &deadline) != 0)
-            break;
-    pthread_mutex_unlock(&listener.publishLock);
-    return listener.minimised.load();
-}
+static ListenerState listener = {false, {}, -1, {-1, -1}};
 
 // Only this user's processes may ask; the folder's mode already keeps others out.
 static bool PeerIsOurUser(int connection)
@@ -124,8 +50,8 @@ static bool ServePeer(int connection)
         return true;
     int request = count > 0 ? InstanceReadRequest(bytes, (size_t)count) : 0;
     if (request == INSTANCE_ISICONIC)
-        InstanceAnswer(connection, FreshMinimised());
-    else if (request == 0 || !HandToMainThread(connection, request))
+        InstanceAnswer(connection, InstanceFreshMinimised());
+    else if (request == 0 || !InstanceHandOver(connection, request))
         close(connection);
     return false;
 }
@@ -190,24 +116,14 @@ static void *Listen(void *unused)
     return nullptr;
 }
 
-bool InstanceStartListener(int listenSocket)
+// Called by InstanceBind under the pair's start lock once the socket listens, so no start finds a socket
+// nobody serves.
+static bool StartServing(int listenSocket)
 {
     if (listener.running || pipe2(listener.stopPipe, O_CLOEXEC) != 0)
         return false;
-    // The wait for a fresh state is timed on the monotonic clock, like every other wait here.
-    static bool clockSet = false;
-    if (!clockSet) {
-        pthread_condattr_t attributes;
-        pthread_condattr_init(&attributes);
-        pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-        pthread_cond_destroy(&listener.published);
-        pthread_cond_init(&listener.published, &attributes);
-        pthread_condattr_destroy(&attributes);
-        clockSet = true;
-    }
     listener.listenSocket = listenSocket;
-    listener.minimised.store(false);
-    listener.pendingCount = 0;
+    InstanceRequestsOpen();
     int error = pthread_create(&listener.thread, nullptr, Listen, nullptr);
     if (error != 0) {
         close(listener.stopPipe[0]);
@@ -219,7 +135,8 @@ bool InstanceStartListener(int listenSocket)
     return true;
 }
 
-void InstanceStopListener(void)
+// Called by InstanceUnbind once the socket's name is gone and before the socket closes.
+static void StopServing(void)
 {
     if (!listener.running)
         return;
@@ -230,34 +147,16 @@ void InstanceStopListener(void)
     listener.running = false;
     close(listener.stopPipe[0]);
     close(listener.stopPipe[1]);
-    // Requests the main thread never took: their starts see the connection close.
-    pthread_mutex_lock(&listener.pendingLock);
-    for (int i = 0; i < listener.pendingCount; i++)
-        close(listener.pending[i].connection);
-    listener.pendingCount = 0;
-    pthread_mutex_unlock(&listener.pendingLock);
+    listener.listenSocket = -1;
+    InstanceRequestsClose();
 }
 
-void InstanceNoteMinimised(bool minimised)
+bool InstanceListen(const char *className, const char *title)
 {
-    listener.minimised.store(minimised);
-    pthread_mutex_lock(&listener.publishLock);
-    listener.publishes++;
-    pthread_cond_broadcast(&listener.published);
-    pthread_mutex_unlock(&listener.publishLock);
+    return InstanceBind(className, title, StartServing);
 }
 
-int InstanceTakeRequest(int *connection)
+void InstanceStopListening(void)
 {
-    pthread_mutex_lock(&listener.pendingLock);
-    int request = 0;
-    if (listener.pendingCount > 0) {
-        *connection = listener.pending[0].connection;
-        request = listener.pending[0].request;
-        listener.pendingCount--;
-        for (int i = 0; i < listener.pendingCount; i++)
-            listener.pending[i] = listener.pending[i + 1];
-    }
-    pthread_mutex_unlock(&listener.pendingLock);
-    return request;
+    InstanceUnbind(StopServing);
 }

@@ -163,7 +163,7 @@ static void ServeInstanceRequests(void)
 {
     HWND window = CoreLocalWindow();
     CoreWindow *record = CoreWindowRecord(window);
-    if (!record || record->listenSocket < 0)
+    if (!record || !InstanceListening())
         return;
     InstanceNoteMinimised(BackendIsMinimised());
     int connection;

@@ -229,7 +229,6 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
     record->serial = nextSerial++;
-    record->listenSocket = -1;
     memcpy(state.classNames[slot], state.classes[classIndex].name, CLASS_NAME_SIZE);
     memcpy(state.titles[slot], title, strlen(title) + 1);
     HWND window = &handles[slot];
@@ -242,8 +241,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     InvalidateRect(window, nullptr, TRUE);
 
     // Another start looks for this window from now on.
-    record->listenSocket = InstanceBind(state.classNames[slot], title, record->socketPath,
-                                        sizeof record->socketPath, &record->socketInode);
+    InstanceListen(state.classNames[slot], title);
 
     if (SendMessageA(window, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(window);
@@ -281,7 +279,7 @@ BOOL WINAPI DestroyWindow(HWND window)
         if (!record->used)
             return TRUE;
     }
-    InstanceUnbind(record->listenSocket, record->socketPath, record->socketInode);
+    InstanceStopListening();
     BackendCloseWindow();
     BackendSetScreenSaverAllowed(true);
     record->used = false;
@@ -310,9 +308,9 @@ HWND WINAPI SetFocus(HWND window)
 }
 
 // The listener answers whether the window is minimised from what the main thread last told it.
-static void PublishShowState(const CoreWindow *record)
+static void PublishShowState(void)
 {
-    if (record->listenSocket >= 0)
+    if (InstanceListening())
         InstanceNoteMinimised(BackendIsMinimised());
 }
 
@@ -328,7 +326,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand)
         TextLookUpFallbackFace();
     bool wasMinimised = BackendIsMinimised();
     BackendShowWindow(showCommand);
-    PublishShowState(record);
+    PublishShowState();
     record->visible = showCommand != SW_HIDE;
     // A window that comes into view (shown, or restored from the taskbar) is painted again.
     if (record->visible && (!wasVisible || (wasMinimised && !BackendIsMinimised())))
@@ -365,7 +363,6 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
     record->used = true;
     record->remote = true;
     record->serial = nextSerial++;
-    record->listenSocket = -1;
     memcpy(record->socketPath, socketPath, sizeof socketPath);
     return &handles[slot];
 }

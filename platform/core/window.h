@@ -34,10 +34,8 @@ struct CoreWindow {
     // Differs between any two windows the process makes, so state kept elsewhere per slot (the paint
     // state of message_paint.cpp) knows a new window from the one before it in the slot.
     uint32_t serial;
-    // Listening socket of the single-instance rendezvous (local), or the socket to ask (remote).
-    int listenSocket;
+    // Where a remote window is asked (InstanceAsk); the local window's own socket is instance.cpp's.
     char socketPath[INSTANCE_SOCKET_PATH_SIZE];
-    uint64_t socketInode;
 };
 
 // Called by the queue and paint code: the record of a handle, or null for no window.
