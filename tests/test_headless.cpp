@@ -1,7 +1,10 @@
 // The headless backend: scripted events through the queue, the virtual clock, metrics, the presented frame.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "platform/backend.h"
+#include "platform/core/options.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "test_window_fixture.h"
@@ -195,4 +198,18 @@ TEST(Headless, WindowStateFollowsShowCommands)
     EXPECT_STREQ(HeadlessWindowTitle(), "title");
     BackendCloseWindow();
     EXPECT_FALSE(HeadlessWindowOpen());
+}
+
+// The window scale is the SDL2 backend's option: here --scale is an unknown argument and VEKMORA_SCALE,
+// even a bad value, is none of the reader's business.
+TEST(Headless, TakesNoneOfTheSdl2BackendsOptions)
+{
+    setenv("VEKMORA_SCALE", "two", 1);
+    const char *scaled[] = {"vekmora", "--scale", "2"};
+    char message[512];
+    EXPECT_EQ(CoreReadOptions(3, scaled, nullptr, message, sizeof message), OPTIONS_BAD);
+    EXPECT_NE(strstr(message, "unknown argument \"--scale\""), nullptr) << message;
+    const char *none[] = {"vekmora"};
+    EXPECT_EQ(CoreReadOptions(1, none, nullptr, message, sizeof message), OPTIONS_RUN) << message;
+    unsetenv("VEKMORA_SCALE");
 }

@@ -1,8 +1,9 @@
-// The Linux entry's options (the window's scale, the low-power wait, the replay files), the record of a platform failure main
-// reports, notices.
+// The Linux entry's options (the low-power wait, the replay files, and the SDL2 backend's window scale through
+// its option hook), the record of a platform failure main reports, notices.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -11,9 +12,11 @@
 #include "platform/core/failure.h"
 #include "platform/core/notice.h"
 #include "platform/core/options.h"
+#include "platform/sdl2/scale_option.h"
 
 struct OptionsCase {
     const char *arguments[5];
+    // VEKMORA_SCALE, which the backend reads; null for unset.
     const char *variable;
     OptionsResult result;
     int scale;
@@ -81,11 +84,13 @@ TEST(Options, FromTheCommandLineAndTheEnvironment)
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
                             (test.variable ? test.variable : "unset") + " / " +
                             (test.lowPowerVariable ? test.lowPowerVariable : "unset");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.lowPowerVariable, message, sizeof message),
-                  test.result)
-            << label;
+        if (test.variable)
+            setenv("VEKMORA_SCALE", test.variable, 1);
+        else
+            unsetenv("VEKMORA_SCALE");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.lowPowerVariable, message, sizeof message), test.result) << label;
         if (test.result == OPTIONS_RUN) {
-            EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
+            EXPECT_EQ(RequestedScale(), test.scale) << label;
             EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
         }
         if (test.says) {
@@ -97,29 +102,31 @@ TEST(Options, FromTheCommandLineAndTheEnvironment)
 
 TEST(Options, ReplayFilesAreKeptForMain)
 {
+    unsetenv("VEKMORA_SCALE");
     const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
     char message[512];
-    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
     EXPECT_EQ(CoreReplayPath(), nullptr);
     EXPECT_FALSE(CoreRecordingRefused());
     const char *watch[] = {"vekmora", "--replay", "x.replay"};
-    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_EQ(CoreRecordPath(), nullptr);
     EXPECT_STREQ(CoreReplayPath(), "x.replay");
     const char *none[] = {"vekmora", "--no-record"};
-    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(2, none, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_TRUE(CoreRecordingRefused());
     EXPECT_EQ(CoreReplayPath(), nullptr);
 }
 
 TEST(Options, LongBadValueIsCutShort)
 {
+    unsetenv("VEKMORA_SCALE");
     const char *argv[] = {"vekmora", "--scale", nullptr};
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

@@ -1,10 +1,10 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale,
-// the pacer's wait and the replay files.
+// The command line and environment of the program on systems that are not Windows: the pacer's wait and
+// the replay files, and the backend's own options through its hook.
 #include <stdio.h>
 #include <string.h>
 
 #include "base/quote.h"
-#include "base/whole_number.h"
+#include "platform/backend.h"
 #include "platform/core/options.h"
 
 #define USAGE_LINE "usage: vekmora [--scale N] [--low-power] [--record FILE | --no-record | --replay FILE]"
@@ -23,44 +23,24 @@ const char OPTIONS_HELP_TEXT[] =
     "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
     "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
-// 0 until an option or the variable asks for a factor.
-static int requestedScale;
 // The replay options' files, null when not given.
 static const char *recordPath;
 static const char *replayPath;
 static bool recordingRefused;
 static bool requestedLowPower;
 
-// A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
-static int ParseScale(const char *text)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable, char *message,
+                              size_t messageSize)
 {
-    uint64_t value = 0;
-    if (!text || !ParseWholeNumber(text, SCALE_MAX, value) || value < SCALE_MIN)
-        return 0;
-    return (int)value;
-}
-
-static OptionsResult BadScale(const char *source, const char *value, char *message, size_t messageSize)
-{
-    snprintf(message, messageSize, "%s wants a whole number from %d to %d, not %s", source, SCALE_MIN,
-             SCALE_MAX, Quote(value).c_str());
-    return OPTIONS_BAD;
-}
-
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
-                              const char *lowPowerVariable, char *message, size_t messageSize)
-{
-    requestedScale = 0;
+    BackendOptionsBegin();
     recordPath = nullptr;
     replayPath = nullptr;
     recordingRefused = false;
     requestedLowPower = false;
     message[0] = '\0';
-    int scale = 0;
     bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
-        const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
         if (strcmp(argument, "--low-power") == 0) {
@@ -79,28 +59,20 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
             (argument[4] == 'c' ? recordPath : replayPath) = argv[++i];
             continue;
         }
-        if (strcmp(argument, "--scale") == 0) {
-            if (i + 1 >= argc) {
-                snprintf(message, messageSize, "--scale needs a whole number from %d to %d", SCALE_MIN, SCALE_MAX);
-                return OPTIONS_BAD;
-            }
-            value = argv[++i];
-        } else if (strncmp(argument, "--scale=", 8) == 0) {
-            value = argument + 8;
-        } else {
-            snprintf(message, messageSize, "unknown argument %s (%s)", Quote(argument).c_str(), OPTIONS_USAGE);
+        // The rest may be the backend's own (the SDL2 window's --scale).
+        switch (BackendReadOption(argc, argv, &i, message, messageSize)) {
+        case BACKEND_OPTION_TAKEN:
+            continue;
+        case BACKEND_OPTION_BAD:
             return OPTIONS_BAD;
+        case BACKEND_OPTION_NOT_MINE:
+            break;
         }
-        scale = ParseScale(value);
-        if (!scale)
-            return BadScale("--scale", value, message, messageSize);
+        snprintf(message, messageSize, "unknown argument %s (%s)", Quote(argument).c_str(), OPTIONS_USAGE);
+        return OPTIONS_BAD;
     }
-    // The variable counts only where the command line says nothing.
-    if (!scale && scaleVariable && scaleVariable[0] != '\0') {
-        scale = ParseScale(scaleVariable);
-        if (!scale)
-            return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
-    }
+    if (!BackendReadEnvironment(message, messageSize))
+        return OPTIONS_BAD;
     if ((recordPath != nullptr) + (replayPath != nullptr) + recordingRefused > 1 &&
         !(replayPath && recordingRefused && !recordPath)) {
         snprintf(message, messageSize, "%s", "--record, --no-record and --replay exclude each other (a replay "
@@ -116,7 +88,6 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         }
         lowPower = lowPowerVariable[0] == '1';
     }
-    requestedScale = scale;
     requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
@@ -134,11 +105,6 @@ const char *CoreReplayPath(void)
 bool CoreRecordingRefused(void)
 {
     return recordingRefused;
-}
-
-int CoreRequestedScale(void)
-{
-    return requestedScale;
 }
 
 bool CoreRequestedLowPower(void)

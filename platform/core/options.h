@@ -4,23 +4,18 @@
 
 #include <stddef.h>
 
-// Whole factors the window may be enlarged by.
-enum {
-    SCALE_MIN = 1,
-    SCALE_MAX = 8,
-};
-
 enum OptionsResult {
     OPTIONS_RUN,
     OPTIONS_HELP,
     OPTIONS_BAD,
 };
 
-// Called by main with its arguments and the values of VEKMORA_SCALE and VEKMORA_LOW_POWER (null or empty
-// when unset); an option wins over its variable. OPTIONS_BAD leaves one line, without the program's name,
-// in message.
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
-                              const char *lowPowerVariable, char *message, size_t messageSize);
+// Called by main with its arguments and the value of VEKMORA_LOW_POWER (null or empty when unset); an
+// option wins over its variable. Arguments it does not know, and the environment after them, go to the
+// backend (BackendReadOption, BackendReadEnvironment). OPTIONS_BAD leaves one line, without the program's
+// name, in message.
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable, char *message,
+                              size_t messageSize);
 
 // The usage line a bad argument's message quotes.
 extern const char OPTIONS_USAGE[];
@@ -33,10 +28,6 @@ const char *CoreRecordPath(void);
 const char *CoreReplayPath(void);
 // Called by main: true when --no-record was given.
 bool CoreRecordingRefused(void);
-
-// Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
-// the desktop's scale decides.
-int CoreRequestedScale(void);
 
 // Called by main before WinMain: whether --low-power or VEKMORA_LOW_POWER=1 asked for the pacer's
 // low-power wait.

@@ -5,7 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/notice.h"
-#include "platform/core/options.h"
+#include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
 
 // The dpi at which a desktop draws at 100 %.
