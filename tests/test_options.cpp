@@ -12,6 +12,9 @@ struct OptionsCase {
     int scale;
     // Part of the message a bad case must give.
     const char *says;
+    // VEKMORA_INTEGER_SCALE, and whether fullscreen then keeps to whole factors.
+    const char *integerVariable = nullptr;
+    bool integerOnly = false;
 };
 
 static const OptionsCase OPTIONS_CASES[] = {
@@ -39,6 +42,16 @@ static const OptionsCase OPTIONS_CASES[] = {
     // a terminal escape in a bad value is shown, not sent
     {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
     {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
+    // whole factors only in fullscreen: the option, or the variable at 1; the option wins over a bad one
+    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, true},
+    {{"--integer-scale", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "1", true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "0", false},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "", false},
+    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, "yes", true},
+    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\"", "yes", false},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \"01\"", "01", false},
+    {{"--integer-scale=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--integer-scale=1\"", nullptr, false},
 };
 
 TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
@@ -51,9 +64,13 @@ TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
         char message[512];
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
                             (test.variable ? test.variable : "unset");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, message, sizeof message), test.result) << label;
+        label += std::string(" / integer ") + (test.integerVariable ? test.integerVariable : "unset");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.integerVariable, message, sizeof message),
+                  test.result)
+            << label;
         if (test.result == OPTIONS_RUN) {
             EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
+            EXPECT_EQ(CoreIntegerScale(), test.integerOnly) << label;
         }
         if (test.says) {
             EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
@@ -68,7 +85,7 @@ TEST(Options, LongBadValueIsCutShort)
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

@@ -22,7 +22,8 @@ int main(int argc, char **argv)
     signal(SIGPIPE, SIG_IGN);
     static char emptyCommandLine[] = "";
     char message[512];
-    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), message, sizeof message)) {
+    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), getenv("VEKMORA_INTEGER_SCALE"), message,
+                            sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
         return puts(OPTIONS_USAGE) >= 0 && fflush(stdout) == 0 ? 0 : 1;

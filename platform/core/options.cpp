@@ -1,13 +1,16 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale.
+// The command line and environment of the program on systems that are not Windows: the window's scale, and
+// whether fullscreen keeps to whole factors.
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/core/options.h"
 
-const char OPTIONS_USAGE[] = "usage: vekmora [--scale N]   (N from 1 to 8; also VEKMORA_SCALE=N)";
+const char OPTIONS_USAGE[] = "usage: vekmora [--scale N] [--integer-scale]   (N from 1 to 8; also VEKMORA_SCALE=N,"
+                             " VEKMORA_INTEGER_SCALE=1)";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
+static bool integerScale;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -50,17 +53,23 @@ static OptionsResult BadScale(const char *source, const char *value, char *messa
     return OPTIONS_BAD;
 }
 
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
-                              size_t messageSize)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
+                              const char *integerScaleVariable, char *message, size_t messageSize)
 {
     requestedScale = 0;
+    integerScale = false;
     message[0] = '\0';
     int scale = 0;
+    bool integerOnly = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--integer-scale") == 0) {
+            integerOnly = true;
+            continue;
+        }
         if (strcmp(argument, "--scale") == 0) {
             if (i + 1 >= argc) {
                 snprintf(message, messageSize, "--scale needs a whole number from %d to %d", SCALE_MIN, SCALE_MAX);
@@ -85,11 +94,26 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         if (!scale)
             return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
     }
+    if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
+        if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
+            char quoted[256];
+            Quote(integerScaleVariable, quoted, sizeof quoted);
+            snprintf(message, messageSize, "VEKMORA_INTEGER_SCALE wants 0 or 1, not %s", quoted);
+            return OPTIONS_BAD;
+        }
+        integerOnly = integerScaleVariable[0] == '1';
+    }
     requestedScale = scale;
+    integerScale = integerOnly;
     return OPTIONS_RUN;
 }
 
 int CoreRequestedScale(void)
 {
     return requestedScale;
+}
+
+bool CoreIntegerScale(void)
+{
+    return integerScale;
 }

@@ -16,10 +16,11 @@ enum OptionsResult {
     OPTIONS_BAD,
 };
 
-// Called by main with its arguments and the value of VEKMORA_SCALE (null or empty when unset); the option
-// wins over the variable. OPTIONS_BAD leaves one line, without the program's name, in message.
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
-                              size_t messageSize);
+// Called by main with its arguments and the values of VEKMORA_SCALE and VEKMORA_INTEGER_SCALE (null or
+// empty when unset); an option wins over its variable. OPTIONS_BAD leaves one line, without the program's
+// name, in message.
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
+                              const char *integerScaleVariable, char *message, size_t messageSize);
 
 // The usage line main prints for --help.
 extern const char OPTIONS_USAGE[];
@@ -27,5 +28,9 @@ extern const char OPTIONS_USAGE[];
 // Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
 // the desktop's scale decides.
 int CoreRequestedScale(void);
+
+// Called by the backend as it lays the frame out on a screen: true when only whole factors may enlarge it
+// (--integer-scale), false when fullscreen may scale it sharply to fill the screen.
+bool CoreIntegerScale(void);
 
 #endif
