@@ -4,6 +4,13 @@
 
 int32_t active = 1;
 
+// Frames run while the application has the focus and the player has not paused with P or Pause.
+static bool focused = true;
+static bool pausedByKey = false;
+
+// Bit 30 of a key message's lParam: the key was already down, so the message is a repeat.
+static const LPARAM KEY_REPEAT_BIT = 0x40000000;
+
 // Together the single-instance key.
 static const char WINDOW_CLASS[] = "Vekmora";
 static const char WINDOW_TITLE[] = "VekmoraVer1.00";
@@ -85,7 +92,16 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PresentBackBuffer(window);
         return 0;
     case WM_ACTIVATEAPP:
-        active = wParam == 1 ? 1 : 0;
+        focused = wParam == 1;
+        active = focused && !pausedByKey ? 1 : 0;
+        return 0;
+    case WM_KEYDOWN:
+        // P and Pause pause and resume as the focus does; held down, they toggle once.
+        if (wParam != 'P' && wParam != VK_PAUSE)
+            break;
+        if (!(lParam & KEY_REPEAT_BIT))
+            pausedByKey = !pausedByKey;
+        active = focused && !pausedByKey ? 1 : 0;
         return 0;
     case WM_SYSCOMMAND:
         // Answering it ourselves keeps the screen saver from starting.

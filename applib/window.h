@@ -6,7 +6,8 @@
 
 #include "platform/win32.h"
 
-// Frames run only while this is 1; WM_ACTIVATEAPP sets it. 1 at start.
+// Frames run only while this is 1: the application is active (WM_ACTIVATEAPP) and not paused by the
+// P or Pause key. 1 at start.
 extern int32_t active;
 
 // Called by WinMain before creating its window: brings a running instance (found by class and title)

@@ -42,6 +42,7 @@ static const struct {
     {"Space", VK_SPACE},        {"Enter", VK_RETURN},       {"Escape", VK_ESCAPE},      {"Backspace", VK_BACK},
     {"Tab", VK_TAB},            {"ShiftLeft", VK_SHIFT},    {"ShiftRight", VK_SHIFT},   {"ControlLeft", VK_CONTROL},
     {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU},     {"AltRight", VK_MENU},      {"NumpadEnter", VK_RETURN},
+    {"Pause", VK_PAUSE},
 };
 
 static int VirtualKey(const char *code)

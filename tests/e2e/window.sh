@@ -239,6 +239,20 @@ sleep 1.5
 shot resumed
 check "the seconds run again once the focus is back" differs paused2 resumed $SECONDS_AREA
 
+# P and Pause pause the game as the focus does, and resume it
+for key in p Pause; do
+  xdotool key --window "$window" "$key"
+  sleep 0.3
+  shot paused1
+  sleep 1.5
+  shot paused2
+  check "$key: the seconds stop" same_region paused1 paused2 $SECONDS_AREA
+  xdotool key --window "$window" "$key"
+  sleep 1.5
+  shot resumed
+  check "$key again: the seconds run" differs paused2 resumed $SECONDS_AREA
+done
+
 # F11: borderless fullscreen; 1024x768 takes the frame sharply scaled to the whole screen (1.6 times).
 # Losing the focus there pauses as in a window; F11 again gives the window back its size and place.
 windowed=$(geometry)
@@ -256,6 +270,14 @@ check "fullscreen: the seconds stop while another window has the focus" \
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key --window "$window" F11
 check "F11 again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+# Esc leaves fullscreen and nothing else; in a window it does nothing
+xdotool key --window "$window" F11
+check "F11 once more: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
+xdotool key --window "$window" Escape
+check "Esc: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+xdotool key --window "$window" Escape
+sleep 0.5
+check "Esc in a window: it stays at $windowed" geometry_is "$windowed"
 
 # a second start while the first is minimised restores it, exits 0 and leaves one window
 timeout 5 xdotool windowminimize --sync "$window" 2>/dev/null
