@@ -48,10 +48,13 @@ static bool IsClientLayout(const SDL_Surface *surface)
 // larger than the whole factor's; the whole factor stays where memory for the tables runs out.
 static void FitSharpPicture(int width, int height)
 {
+    // The whole height where the shape allows, else the whole width.
     int64_t pictureWidth = (int64_t)height * present.clientWidth / present.clientHeight;
-    if (pictureWidth > width)
+    int64_t pictureHeight = height;
+    if (pictureWidth > width) {
         pictureWidth = width;
-    int64_t pictureHeight = pictureWidth * present.clientHeight / present.clientWidth;
+        pictureHeight = (int64_t)width * present.clientHeight / present.clientWidth;
+    }
     if (pictureHeight <= present.pictureHeight || pictureWidth <= present.pictureWidth)
         return;
     if (!SharpScaleSetUp(&present.sharpScale, present.clientWidth, present.clientHeight, (int)pictureWidth,
