@@ -3,6 +3,7 @@
 #include "applib/window.h"
 
 int32_t active = 1;
+int32_t windowFactor = 1;
 
 // Frames run while the application has the focus and the player has not paused with P or Pause.
 static bool focused = true;
@@ -42,6 +43,23 @@ int32_t WindowOuterHeight(void)
     return 480 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
 }
 
+// The display's scale as a whole factor, the screen's dpi over 96 rounded down (150 %: 1, 200 %: 2), no more
+// than lets the enlarged window fit the screen.
+static int32_t DisplayFactor(void)
+{
+    HDC screen = GetDC(nullptr);
+    int32_t dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    int32_t factor = dpi >= 96 ? dpi / 96 : 1;
+    if (factor > 8)
+        factor = 8;
+    while (factor > 1 && (WindowOuterWidth() + 640 * (factor - 1) > GetSystemMetrics(SM_CXSCREEN) ||
+                          WindowOuterHeight() + 480 * (factor - 1) > GetSystemMetrics(SM_CYSCREEN)))
+        factor--;
+    return factor;
+}
+
 HWND CreateMainWindow(HINSTANCE instance, int showCommand)
 {
     WNDCLASSA windowClass;
@@ -60,9 +78,11 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
         return nullptr;
     }
 
-    // Centred, then raised by half the caption height rounded up; divisions truncate.
-    int32_t outerWidth = WindowOuterWidth();
-    int32_t outerHeight = WindowOuterHeight();
+    // Centred, then raised by half the caption height rounded up; divisions truncate. On a scaled display
+    // the client area holds every frame pixel as a block of windowFactor x windowFactor.
+    windowFactor = DisplayFactor();
+    int32_t outerWidth = WindowOuterWidth() + 640 * (windowFactor - 1);
+    int32_t outerHeight = WindowOuterHeight() + 480 * (windowFactor - 1);
     int32_t captionHeight = GetSystemMetrics(SM_CYCAPTION);
     int32_t left = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
     int32_t top = (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2 - (captionHeight & 1) - captionHeight / 2;

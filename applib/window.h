@@ -10,6 +10,10 @@
 // P or Pause key. 1 at start.
 extern int32_t active;
 
+// The window's client pixels per frame pixel on each axis, from the display's scale: 1 at 96 dpi, 2 at
+// 192. CreateMainWindow sets it; the renderer's paint enlarges the frame by it.
+extern int32_t windowFactor;
+
 // Called by WinMain before creating its window: brings a running instance (found by class and title)
 // forward, restoring it if minimised. True if one was found.
 bool ActivateExistingInstance(void);

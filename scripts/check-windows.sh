@@ -220,6 +220,8 @@ if [ "$made" -eq 600 ]; then note "600 pictures in one run: all made"; else fail
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"
+xsession_start 1920x1200 || exit 1
+game_window_scaled_check "$windowsGame" "$work" "$reference"
 
 echo "== Windows: summary ($(elapsed))"
 printf '  %s\n' "${summary[@]}"
