@@ -42,6 +42,23 @@ else()
 endif()
 configure_file(${VEKMORA_DATA}/vekmora.metainfo.xml.in ${CMAKE_BINARY_DIR}/vekmora.metainfo.xml @ONLY)
 
+# The last install into a prefix is recorded where cpack, whose staged install rewrites install_manifest.txt,
+# does not write; `cmake --build build/release --target uninstall` removes what it lists.
+set(VEKMORA_INSTALL_RECORD ${CMAKE_BINARY_DIR}/vekmora-install-record.cmake)
+set(install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo
+                    ${CMAKE_INSTALL_MANDIR}/man6 ${VEKMORA_DOCDIR}/docs)
+foreach(size ${VEKMORA_ICON_SIZES})
+  list(APPEND install_folders ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(CODE "set(phase begin)
+set(record [==[${VEKMORA_INSTALL_RECORD}]==])
+set(folders [==[${install_folders}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/install-record.cmake]==])")
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DRECORD=${VEKMORA_INSTALL_RECORD} -P ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMENT "Removing what the last cmake --install of this tree placed"
+  VERBATIM)
+
 install(TARGETS vekmora vekmora-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${VEKMORA_DATA}/vekmora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size ${VEKMORA_ICON_SIZES})
@@ -56,6 +73,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${screenshot} ${VEKMORA_DATA}/copy
         DESTINATION ${VEKMORA_DOCDIR})
 # The README's own picture, where its link looks for it.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png DESTINATION ${VEKMORA_DOCDIR}/docs)
+
+install(CODE "set(phase end)
+set(record [==[${VEKMORA_INSTALL_RECORD}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/install-record.cmake]==])")
 
 # The Debian package: `cpack -G DEB` in the build folder, offline.
 set(CPACK_PACKAGE_NAME vekmora)

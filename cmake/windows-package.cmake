@@ -27,11 +27,13 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES
                             OBJECT_DEPENDS "${icon};${PROJECT_SOURCE_DIR}/data/vekmora.manifest")
 target_sources(vekmora PRIVATE ${CMAKE_BINARY_DIR}/vekmora.rc)
 
-# The zip: the program and the README as text, nothing else is needed.
+# The zip: the program and a short text for Windows, with Windows line ends; nothing else is needed.
+set(VEKMORA_VERSION 1.00)
+configure_file(${PROJECT_SOURCE_DIR}/data/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS vekmora RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
+install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 set(CPACK_PACKAGE_NAME vekmora)
-set(CPACK_PACKAGE_VERSION 1.00)
+set(CPACK_PACKAGE_VERSION ${VEKMORA_VERSION})
 set(CPACK_PACKAGE_FILE_NAME vekmora-1.00-windows-x86)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)

@@ -61,7 +61,8 @@ cd "$root" || exit 1
 
 echo "== package: build"
 bash scripts/setup.sh || exit 1
-{ cmake -S . -B build/release && cmake --build build/release -j8; } >"$work/build.log" 2>&1 ||
+{ cmake -S . -B build/release -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF && cmake --build build/release -j8; } \
+  >"$work/build.log" 2>&1 ||
   { echo "release build failed: $(tail -n5 "$work/build.log")"; exit 1; }
 
 echo "== package: launcher, metainfo, manual pages, icons"
@@ -80,14 +81,25 @@ for page in vekmora.6 vekmora-sim.6; do
             >/dev/null; } 2>&1)
   if [ -z "$output" ]; then ok "manual page $page renders without warnings"; else fail "manual page $page: $output"; fi
 done
-for size in 48 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
   icon=$build/icons/${size}x$size/vekmora.png
   geometry=$(identify -format '%wx%h' "$icon" 2>&1)
-  # The ship is black on white: both shades are there, nothing else.
-  colours=$(convert "$icon" -unique-colors -format '%k' info: 2>&1)
-  if [ "$geometry" = "${size}x$size" ] && [ "$colours" = 2 ]; then ok "icon $size px: black ship on white"; else
-    fail "icon $size px: geometry $geometry, $colours colours"; fi
+  # The ship is black, ringed by white, on a transparent square: the corners and the top middle are clear.
+  clear=$(convert "$icon" -format '%[fx:p{0,0}.a + p{w-1,h-1}.a + p{w/2,0}.a]' info: 2>&1)
+  black=$(convert "$icon" -fx 'a > 0.8 && intensity < 0.25' -format '%[fx:mean > 0]' info: 2>&1)
+  if [ "$geometry" = "${size}x$size" ] && [ "$clear" = 0 ] && [ "$black" = 1 ]; then
+    ok "icon $size px: the ship on a transparent square"
+  else
+    fail "icon $size px: geometry $geometry, corner alpha $clear, black ink $black"
+  fi
 done
+# The Windows icon file, drawn by the same tool: 16, 32, 48 and 256 px.
+if "$build/tools/icon/vekmora-icon" --ico "$work/vekmora.ico" &&
+   [ "$(identify -format '%w ' "$work/vekmora.ico" 2>&1)" = "16 32 48 256 " ]; then
+  ok "Windows icon: 16, 32, 48 and 256 px"
+else
+  fail "Windows icon: sizes $(identify -format '%w ' "$work/vekmora.ico" 2>&1)"
+fi
 
 # desktop_file DATADIRS PATH: the file a desktop finds at PATH under XDG_DATA_DIRS, first match wins.
 desktop_file() {
@@ -112,7 +124,7 @@ check_installed() {
   exec=$(entry_value "$entry" Exec)
   class=$(entry_value "$entry" StartupWMClass)
   icon=$(entry_value "$entry" Icon)
-  for size in 48 64 128 256; do
+  for size in 16 24 32 48 64 128 256; do
     desktop_file "$dataDirs" "icons/hicolor/${size}x$size/apps/$icon.png" >/dev/null ||
       fail "$label: no $size px icon named $icon"
   done
@@ -163,13 +175,26 @@ check_window() {
   xsession_stop
 }
 
-echo "== package: cmake --install into a prefix"
+echo "== package: cmake --install into a prefix, stripped"
+# The prefix holds something of the user's already: the uninstall must leave it as it was.
 prefix=$work/prefix
-if cmake --install build/release --prefix "$prefix" >"$work/install.log" 2>&1; then
+mkdir -p "$prefix/share/applications" "$prefix/bin"
+echo "the user's" >"$prefix/share/applications/other.desktop"
+prefix_listing() { (cd "$prefix" && find . -printf '%p %y %s\n' | sort); }
+prefix_listing >"$work/prefix.before"
+installed=0
+if cmake --install build/release --prefix "$prefix" --strip >"$work/install.log" 2>&1; then
+  installed=1
   for file in bin/vekmora bin/vekmora-sim share/applications/vekmora.desktop share/metainfo/vekmora.metainfo.xml \
               share/man/man6/vekmora.6.gz share/man/man6/vekmora-sim.6.gz share/doc/vekmora/README.md \
               share/doc/vekmora/copyright; do
     [ -f "$prefix/$file" ] || fail "cmake --install: no $file"
+  done
+  for built in vekmora tools/sim/vekmora-sim; do
+    program=bin/${built##*/}
+    if readelf -S "$prefix/$program" | grep -q '\.symtab'; then fail "cmake --install: $program is not stripped"
+    else ok "cmake --install: $program stripped, $(stat -c %s "$prefix/$program") bytes (built: $(stat -c %s \
+             "build/release/$built"))"; fi
   done
   # Every picture the installed README shows is installed beside it.
   for picture in $(grep -o '!\[[^]]*\]([^):]*)' "$prefix/share/doc/vekmora/README.md" | sed 's/.*(\(.*\))/\1/'); do
@@ -183,6 +208,27 @@ if cmake --install build/release --prefix "$prefix" >"$work/install.log" 2>&1; t
 else
   fail "cmake --install: $(tail -n3 "$work/install.log")"
 fi
+
+# uninstall_prefix: the README's uninstall, after cpack ran in the same tree and the package may be installed;
+# the prefix is as it was before the install, and the package's files are as dpkg installed them.
+uninstall_prefix() {
+  [ $installed -eq 1 ] || return 0
+  if ! cmake --build build/release --target uninstall >"$work/uninstall.log" 2>&1; then
+    fail "uninstall: $(tail -n3 "$work/uninstall.log")"
+    return
+  fi
+  prefix_listing >"$work/prefix.after"
+  if diff "$work/prefix.before" "$work/prefix.after" >"$work/prefix.diff"; then
+    ok "uninstall: the prefix is as it was ($(grep -c '^-- Removing' "$work/uninstall.log") files removed)"
+  else
+    fail "uninstall: the prefix changed: $(head -n5 "$work/prefix.diff" | tr '\n' ' ')"
+  fi
+  if deb_status >/dev/null; then
+    verify=$(dpkg --verify vekmora 2>&1)
+    [ -z "$verify" ] && [ -x /usr/games/vekmora ] && ok "uninstall: the installed package is untouched" ||
+      fail "uninstall: the package's files changed: $verify"
+  fi
+}
 
 echo "== package: Debian package"
 rm -f build/release/vekmora_*.deb
@@ -223,6 +269,8 @@ if [ -f "$deb" ]; then
     deb_ours=1
     if packages_apt_get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then
       check_installed ".deb" "/usr/local/share:/usr/share"
+      uninstall_prefix
+      installed=0
     else
       fail ".deb: install failed: $(tail -n3 "$work/apt.log")"
     fi
@@ -236,6 +284,9 @@ if [ -f "$deb" ]; then
   # A package this run could not remove keeps the lock: the EXIT trap tries again under it.
   [ $deb_ours -eq 1 ] || exec 9<&-
 fi
+
+# Without the package installed (skipped above), the uninstall is checked all the same.
+uninstall_prefix
 
 echo "== package: scripts/play.sh"
 check_window "play.sh" vekmora bash scripts/play.sh

@@ -75,6 +75,18 @@ if [ "$zipped" = "README.txt vekmora.exe " ]; then
 else
   fail "zip holds \"$zipped\", not vekmora.exe and README.txt"
 fi
+# The README is a short text for Windows: every line ends in CR LF, it names the font Windows has, and it is
+# not the Linux Markdown README with its Debian commands.
+readme=$(ls "$work"/zip/*/README.txt 2>/dev/null | head -n1)
+if [ -n "$readme" ] && [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] && grep -q 'MS Gothic' "$readme" &&
+   ! grep -qE 'apt-get|```|scripts/' "$readme"; then
+  note "zip: README.txt is the Windows text ($(wc -l <"$readme") lines, CR LF)"
+else
+  fail "zip: README.txt is not the Windows text with CR LF line ends"
+fi
+# The icon file holds the sizes Windows shows in lists, the taskbar, the desktop and large views.
+icoSizes=$(identify -format '%w ' "$windowsBuild/vekmora.ico" 2>&1)
+[ "$icoSizes" = "16 32 48 256 " ] || fail "vekmora.ico holds the sizes $icoSizes, not 16 32 48 256"
 # The icon resource: the .ico the build drew, compiled in by windres.
 resources=$(i686-w64-mingw32-objdump -h "$windowsGame" | awk '$2 == ".rsrc" { print $3 }')
 [ $((16#${resources:-0})) -ge "$(stat -c %s "$windowsBuild/vekmora.ico")" ] ||

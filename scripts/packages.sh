@@ -1,6 +1,14 @@
 # Sourced by the setup scripts: installs the Debian packages of a list that are not installed yet.
 # Usage: . scripts/packages.sh; packages_install_missing PACKAGE...; packages_update (after adding an architecture)
 
+# What building and playing the game need, and nothing more (scripts/setup-play.sh): the compiler and CMake,
+# the game's libraries and its font. scripts/setup.sh adds what the tests and package checks use.
+packages_for_playing=(
+  build-essential cmake pkg-config
+  libsdl2-dev libx11-dev libfontconfig-dev libfreetype-dev libstb-dev
+  fonts-ipafont-gothic
+)
+
 packages_sudo=""
 [ "$(id -u)" -eq 0 ] || packages_sudo="sudo"
 packages_updated=0

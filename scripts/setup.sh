@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need on a Debian 12 machine; does nothing when all is there.
+# Installs what building, playing and testing need on a Debian 12 machine (scripts/setup-play.sh's packages,
+# and the test and package tools); does nothing when all is there.
 # Usage: scripts/setup.sh [extra Debian packages...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,10 +8,8 @@ source "$root/scripts/packages.sh"
 
 # One group per line; add a package to the line of what needs it.
 packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libx11-dev libfontconfig-dev libfreetype-dev libpng-dev libstb-dev
-  fonts-ipafont-gothic
-  libgtest-dev libbenchmark-dev
+  "${packages_for_playing[@]}"
+  libgtest-dev libbenchmark-dev libpng-dev
   xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
   dpkg-dev lintian desktop-file-utils appstream groff man-db
   "$@"

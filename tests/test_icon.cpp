@@ -1,4 +1,4 @@
-// The icon tool: the ship scaled by whole steps into squares, and the Windows icon file's layout.
+// The icon tool: the ship drawn into transparent squares at every size, and the Windows icon file's layout.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <png.h>
@@ -13,73 +13,85 @@
 
 static const uint32_t BLACK = 0x000000;
 
-struct InkBox {
-    int32_t left, top, width, height;
-};
-
-static InkBox FindInk(const IconImage &image)
-{
-    int32_t left = image.width, top = image.height, right = -1, bottom = -1;
-    for (int32_t y = 0; y < image.height; y++) {
-        for (int32_t x = 0; x < image.width; x++) {
-            if (image.pixels[(size_t)y * image.width + x] == ICON_WHITE)
-                continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x);
-            bottom = std::max(bottom, y);
-        }
-    }
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
-// A 10x4 sprite whose ink is a 3x2 block at (2, 1), each pixel its own colour.
+// A 10x4 sprite whose ink is a 3x2 block at (2, 1).
 static IconImage Fixture(void)
 {
     IconImage sprite;
     sprite.width = 10;
     sprite.height = 4;
     sprite.pixels.assign(40, ICON_WHITE);
-    uint32_t colour = 0x010203;
     for (int32_t y = 1; y <= 2; y++) {
         for (int32_t x = 2; x <= 4; x++)
-            sprite.pixels[(size_t)y * 10 + x] = colour++;
+            sprite.pixels[(size_t)y * 10 + x] = BLACK;
     }
     return sprite;
 }
 
-TEST(SquareIcon, InkScaledByWholeStepsAndCentred)
+static uint32_t Alpha(uint32_t pixel)
 {
-    static const struct {
-        int32_t size;
-        InkBox ink;  // where the scaled ink lands
-        int32_t scale;
-    } CASES[] = {
-        // 16 leaves 14 inside the margin of 1: scale 4 gives 12x8.
-        {16, {2, 4, 12, 8}, 4},
-        // 48 leaves 42 inside the margin of 3: scale 14 gives 42x28.
-        {48, {3, 10, 42, 28}, 14},
-        // Too small for the margin: the ink fills the square at scale 1.
-        {3, {0, 0, 3, 2}, 1},
-    };
-    IconImage sprite = Fixture();
-    for (const auto &c : CASES) {
-        SCOPED_TRACE(c.size);
+    return pixel >> 24;
+}
+
+// Solid black: the ship's strokes.
+static bool Dark(uint32_t pixel)
+{
+    return Alpha(pixel) >= 200 && (pixel & 0xFF) < 64;
+}
+
+struct Box {
+    int32_t left, top, right, bottom;
+};
+
+// The smallest box around the pixels that are not wholly transparent.
+static Box Visible(const IconImage &icon)
+{
+    Box box = {icon.width, icon.height, -1, -1};
+    for (int32_t y = 0; y < icon.height; y++) {
+        for (int32_t x = 0; x < icon.width; x++) {
+            if (Alpha(icon.pixels[(size_t)y * icon.width + x]) == 0)
+                continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+        }
+    }
+    return box;
+}
+
+// Every size the desktops and the Windows icon ask for: a transparent square around the ship, centred
+// within its margin; the strokes black and ringed by white, so that no stroke pixel touches the background
+// and the ship reads on a dark panel as on a light one; at 48 px and up, strokes several pixels wide.
+TEST(ShipIcon, TransparentAroundThickRingedStrokesAtEverySize)
+{
+    IconImage sprite = DrawShipSprite();
+    for (int32_t size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
         IconImage icon;
-        ASSERT_TRUE(MakeSquareIcon(sprite, c.size, icon));
-        ASSERT_EQ(icon.width, c.size);
-        ASSERT_EQ(icon.height, c.size);
-        InkBox ink = FindInk(icon);
-        EXPECT_EQ(ink.left, c.ink.left);
-        EXPECT_EQ(ink.top, c.ink.top);
-        EXPECT_EQ(ink.width, c.ink.width);
-        EXPECT_EQ(ink.height, c.ink.height);
-        // Each source pixel becomes a scale x scale square of its own colour: no smoothing.
-        for (int32_t y = 0; y < ink.height; y++) {
-            for (int32_t x = 0; x < ink.width; x++) {
-                uint32_t expected = sprite.pixels[(size_t)(1 + y / c.scale) * 10 + 2 + x / c.scale];
-                ASSERT_EQ(icon.pixels[(size_t)(ink.top + y) * c.size + ink.left + x], expected) << x << "," << y;
+        ASSERT_TRUE(MakeSquareIcon(sprite, size, icon));
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        Box box = Visible(icon);
+        int32_t margin = size / 16;
+        EXPECT_GE(box.left, margin);
+        EXPECT_LE(box.right, size - 1 - margin);
+        EXPECT_LE(abs(box.left - (size - 1 - box.right)), 1) << "centred across";
+        EXPECT_LE(abs(box.top - (size - 1 - box.bottom)), 1) << "centred down";
+        EXPECT_GT(box.right - box.left + 1, size * 3 / 4) << "the ship spans the square";
+        EXPECT_EQ(Alpha(icon.pixels[0]), 0u);
+        EXPECT_EQ(Alpha(icon.pixels[(size_t)size / 2]), 0u) << "top middle";
+        int dark = 0, solid = 0;
+        for (int32_t y = 1; y < size - 1; y++) {
+            for (int32_t x = 1; x < size - 1; x++) {
+                const uint32_t *p = &icon.pixels[(size_t)y * size + x];
+                if (!Dark(*p))
+                    continue;
+                dark++;
+                for (const uint32_t *n : {p - 1, p + 1, p - size, p + size})
+                    ASSERT_NE(Alpha(*n), 0u) << "stroke against the background at " << x << "," << y;
+                solid += Dark(p[-1]) && Dark(p[1]) && Dark(p[-size]) && Dark(p[size]);
             }
+        }
+        EXPECT_GT(dark, 0);
+        if (size >= 48) {
+            EXPECT_GT(solid * 3, dark) << "strokes one or two pixels thin";
         }
     }
 }
@@ -87,36 +99,33 @@ TEST(SquareIcon, InkScaledByWholeStepsAndCentred)
 TEST(SquareIcon, RefusesWhatCannotBeAnIcon)
 {
     IconImage icon;
-    EXPECT_FALSE(MakeSquareIcon(Fixture(), 2, icon)) << "ink 3 px wide in a 2 px square";
+    EXPECT_FALSE(MakeSquareIcon(Fixture(), 2, icon)) << "no room left inside the ring";
+    EXPECT_FALSE(MakeSquareIcon(Fixture(), 0, icon));
     IconImage blank = Fixture();
     blank.pixels.assign(blank.pixels.size(), ICON_WHITE);
     EXPECT_FALSE(MakeSquareIcon(blank, 64, icon)) << "no ink";
+    ASSERT_TRUE(MakeSquareIcon(Fixture(), 16, icon));
+    EXPECT_TRUE(Dark(icon.pixels[8 * 16 + 8])) << "the block's middle";
 }
 
 TEST(ShipIcon, TheGamesSpriteDrawnBlackOnWhite)
 {
     IconImage sprite = DrawShipSprite();
-    InkBox ink = FindInk(sprite);
-    // Three 16 px cells: the ink lies within them.
-    EXPECT_GE(ink.left, 0);
-    EXPECT_LE(ink.left + ink.width, 48);
-    EXPECT_GT(ink.width, 32);
-    IconImage small, large;
-    ASSERT_TRUE(MakeSquareIcon(sprite, 48, small));
-    ASSERT_TRUE(MakeSquareIcon(sprite, 256, large));
-    for (uint32_t pixel : large.pixels)
-        ASSERT_TRUE(pixel == BLACK || pixel == ICON_WHITE) << std::hex << pixel;
-    // 256 px leaves 224 inside the margin: the ship at four times its size, each glyph pixel a 4x4 block.
-    InkBox big = FindInk(large);
-    EXPECT_EQ(big.width, ink.width * 4);
-    EXPECT_EQ(big.height, ink.height * 4);
-    EXPECT_LE(abs(2 * big.left + big.width - 256), 1);
-    for (int32_t y = 0; y < ink.height; y++) {
-        for (int32_t x = 0; x < ink.width; x++) {
-            uint32_t source = sprite.pixels[(size_t)(ink.top + y) * sprite.width + ink.left + x];
-            ASSERT_EQ(large.pixels[(size_t)(big.top + 4 * y + 3) * 256 + big.left + 4 * x + 3], source);
+    int32_t left = sprite.width, right = -1;
+    for (int32_t y = 0; y < sprite.height; y++) {
+        for (int32_t x = 0; x < sprite.width; x++) {
+            uint32_t pixel = sprite.pixels[(size_t)y * sprite.width + x];
+            ASSERT_TRUE(pixel == BLACK || pixel == ICON_WHITE) << std::hex << pixel;
+            if (pixel == BLACK) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
         }
     }
+    // Three 16 px cells: the ink lies within them.
+    EXPECT_GE(left, 0);
+    EXPECT_LT(right, 48);
+    EXPECT_GT(right - left + 1, 32);
 }
 
 static uint32_t Read32(const std::vector<uint8_t> &data, size_t at)
@@ -136,7 +145,9 @@ static IconImage Gradient(int32_t size)
     image.height = size;
     for (int32_t y = 0; y < size; y++) {
         for (int32_t x = 0; x < size; x++)
-            image.pixels.push_back((uint32_t)(x << 16 | y << 8 | (x ^ y)) & 0xFFFFFF);
+            // The first column wholly transparent, the rest partly.
+            image.pixels.push_back((x == 0 ? 0 : (uint32_t)(0x80 | y) << 24) |
+                                   ((uint32_t)(x << 16 | y << 8 | (x ^ y)) & 0xFFFFFF));
     }
     return image;
 }
@@ -163,11 +174,17 @@ TEST(IcoFile, DirectoryBitmapsAndPngAsWindowsReadsThem)
     EXPECT_EQ(Read32(ico, offset0 + 4), 48u);
     EXPECT_EQ(Read32(ico, offset0 + 8), 96u);
     size_t colours = offset0 + 40;
-    // The first stored row is the bottom one; alpha is opaque.
-    EXPECT_EQ(Read32(ico, colours + 5 * 4), 0xFF000000 | images[0].pixels[47 * 48 + 5]);
-    EXPECT_EQ(Read32(ico, colours + (47 * 48 + 7) * 4), 0xFF000000 | images[0].pixels[7]);
-    for (size_t i = colours + 48 * 48 * 4; i < offset0 + size0; i++)
-        ASSERT_EQ(ico[i], 0) << "mask bit set: transparent pixel";
+    // The first stored row is the bottom one, with its alpha.
+    EXPECT_EQ(Read32(ico, colours + 5 * 4), images[0].pixels[47 * 48 + 5]);
+    EXPECT_EQ(Read32(ico, colours + (47 * 48 + 7) * 4), images[0].pixels[7]);
+    // The mask: the first column's bit set in every row (transparent), none other.
+    for (size_t row = 0; row < 48; row++) {
+        size_t at = colours + 48 * 48 * 4 + row * 8;
+        ASSERT_EQ(ico[at], 0x80) << row;
+        for (size_t i = 1; i < 8; i++)
+            ASSERT_EQ(ico[at + i], 0) << row;
+    }
+    EXPECT_EQ(colours + 48 * 48 * 4 + 48 * 8, offset0 + size0);
 
     // Entry 1: 256 px, written as 0, stored as a PNG of the same pixels.
     EXPECT_EQ(ico[6 + 16], 0);
@@ -179,12 +196,13 @@ TEST(IcoFile, DirectoryBitmapsAndPngAsWindowsReadsThem)
     memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&png, &ico[offset1], size1));
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr));
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(png));
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr));
     ASSERT_EQ(png.width, 256u);
     for (size_t i = 0; i < images[1].pixels.size(); i++) {
-        uint32_t pixel = (uint32_t)rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2];
+        const uint8_t *p = &rgba[4 * i];
+        uint32_t pixel = (uint32_t)p[3] << 24 | (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
         ASSERT_EQ(pixel, images[1].pixels[i]) << i;
     }
 }

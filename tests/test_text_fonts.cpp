@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
@@ -21,7 +22,8 @@ static const char BROKEN_FAMILY[] = "BADGothic";
 
 // Fonts are looked up once per process: each scenario runs in a fresh copy of this program. With
 // VEKMORA_FONT_PROBE set to face names (separated by '|'), it creates each and draws a double-byte text,
-// prints "FACE font|none ink N" per face and ends before any test runs.
+// prints "FACE font|none ink N" per face, then "boxes N: TEXT" for the message boxes, and ends before any
+// test runs.
 static int ProbeFaces(void)
 {
     const char *faces = getenv("VEKMORA_FONT_PROBE");
@@ -60,6 +62,9 @@ static int ProbeFaces(void)
             break;
         start = end + 1;
     }
+    // The boxes the backend was asked to show, and the last one's text up to its first line end.
+    std::string box = HeadlessLastMessageBoxText();
+    printf("boxes %d: %s\n", HeadlessMessageBoxCount(), box.substr(0, box.find('\n')).c_str());
     fflush(stdout);
     _exit(0);
 }
@@ -234,6 +239,8 @@ TEST(TextFonts, WithoutAnyJapaneseFontSaysSoOnceAndNamesThePackage)
     // Told under the program's name, as every message: the probe runs as "probe".
     EXPECT_EQ(Count(result.err, "probe: no Japanese Gothic font was found"), 1) << result.err;
     EXPECT_EQ(Count(result.err, "fonts-ipafont-gothic"), 1) << result.err;
+    // And in a box, where a player started from the desktop's menu looks.
+    EXPECT_EQ(Count(result.out, "boxes 1: No Japanese Gothic font was found"), 1) << result.out;
 }
 
 TEST(TextFonts, FaceWithoutVerticalMetricsGivesWayToTheNextMatch)
@@ -264,6 +271,7 @@ TEST(TextFonts, FaceWithoutVerticalMetricsGivesWayToTheNextMatch)
         EXPECT_NE(result.out.find(broken), std::string::npos) << c.name << ": " << result.out;
         EXPECT_NE(result.out.find(sprite), std::string::npos) << c.name << ": " << result.out;
         EXPECT_EQ(Count(result.err, "no Japanese Gothic font was found"), c.messages) << c.name << ": " << result.err;
+        EXPECT_EQ(Count(result.out, "boxes " + std::to_string(c.messages) + ":"), 1) << c.name << ": " << result.out;
         if (c.withGothic) {
             // The broken family's text is the Gothic's: the same ink count on both lines.
             size_t a = result.out.find(" ink "), b = result.out.rfind(" ink ");

@@ -8,6 +8,7 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
+#include "platform/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
 #include "platform/core/notice.h"
@@ -181,9 +182,15 @@ static int FindFallbackFace(void)
             FcPatternDestroy(pattern);
         }
     }
-    // Without it every sprite is blank: say so once, and what provides one.
-    if (face == NO_FACE)
+    // Without it every sprite is blank: say so once, and what provides one, on standard error and in a
+    // box, since a start from the desktop's menu shows no standard error.
+    if (face == NO_FACE) {
         CoreNotice("no Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic");
+        BackendMessageBox("No Japanese Gothic font was found, so the game draws nothing.\n\n"
+                          "Install one, such as the package fonts-ipafont-gothic:\n"
+                          "    sudo apt install fonts-ipafont-gothic",
+                          "Vekmora", false);
+    }
     fonts.fallback = face;
     return face;
 }

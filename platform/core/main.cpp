@@ -26,7 +26,7 @@ int main(int argc, char **argv)
                             sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
-        return puts(OPTIONS_USAGE) >= 0 && fflush(stdout) == 0 ? 0 : 1;
+        return puts(OPTIONS_HELP_TEXT) >= 0 && fflush(stdout) == 0 ? 0 : 1;
     case OPTIONS_BAD:
         CoreNotice("%s", message);
         return 2;

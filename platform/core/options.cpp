@@ -5,8 +5,19 @@
 
 #include "platform/core/options.h"
 
-const char OPTIONS_USAGE[] = "usage: vekmora [--scale N] [--integer-scale]   (N from 1 to 8; also VEKMORA_SCALE=N,"
-                             " VEKMORA_INTEGER_SCALE=1)";
+#define USAGE_LINE                                                                                               \
+    "usage: vekmora [--scale N] [--integer-scale]   (N from 1 to 8; also VEKMORA_SCALE=N, VEKMORA_INTEGER_SCALE=1)"
+const char OPTIONS_USAGE[] = USAGE_LINE;
+const char OPTIONS_HELP_TEXT[] =
+    USAGE_LINE "\n"
+    "\n"
+    "controls:\n"
+    "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
+    "  space              fire\n"
+    "  P or Pause         pause and resume\n"
+    "  F11 or Alt+Enter   fullscreen and back (Esc leaves it); --integer-scale keeps whole factors there\n"
+    "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
+    "The game pauses while its window is not active; close the window to quit.";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;

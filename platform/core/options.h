@@ -22,8 +22,11 @@ enum OptionsResult {
 OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
                               const char *integerScaleVariable, char *message, size_t messageSize);
 
-// The usage line main prints for --help.
+// The usage line a bad argument's message quotes.
 extern const char OPTIONS_USAGE[];
+
+// What main prints for --help: the usage line and the controls.
+extern const char OPTIONS_HELP_TEXT[];
 
 // Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
 // the desktop's scale decides.

@@ -40,6 +40,11 @@ int TextFindSize(const char *faceNameCp932, int height, int width)
     return FontFindSize(FontFindFace(faceNameCp932), height, width);
 }
 
+void TextLookUpFallbackFace(void)
+{
+    FontFindFace(nullptr);
+}
+
 const FontSize *TextSizeRecord(int size)
 {
     return FontSizeRecord(size);

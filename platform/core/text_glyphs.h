@@ -38,6 +38,10 @@ struct FontGlyph {
 // face name at CreateFontA's height and width; -1 when it cannot be made.
 int TextFindSize(const char *faceNameCp932, int height, int width);
 
+// Called by ShowWindow before a window first comes into view: looks up the face an unknown name falls
+// back to, so that a missing font is told before a blank window shows rather than at the first text.
+void TextLookUpFallbackFace(void);
+
 // Called by text output: the size's layout, for an index TextFindSize returned; null for any other.
 const FontSize *TextSizeRecord(int size);
 

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/instance.h"
+#include "platform/core/text_glyphs.h"
 #include "platform/core/window.h"
 
 enum {
@@ -310,6 +311,8 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand)
     if (record->remote)
         return showCommand == SW_RESTORE && InstanceAsk(record->socketPath, INSTANCE_RESTORE);
     BOOL wasVisible = record->visible;
+    if (!wasVisible && showCommand != SW_HIDE)
+        TextLookUpFallbackFace();
     bool wasMinimised = BackendIsMinimised();
     BackendShowWindow(showCommand);
     PublishShowState(record);

@@ -94,7 +94,8 @@ static SDL_Surface *CurrentSurface(void)
         present.left = 0;
     if (present.top < 0)
         present.top = 0;
-    present.direct = !present.sharp && present.factor == 1 && IsClientLayout(surface) && surface->w >= present.clientWidth &&
+    present.direct = !present.sharp && present.factor == 1 && IsClientLayout(surface) &&
+                     surface->w >= present.clientWidth &&
                      surface->h >= present.clientHeight;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     present.wholeSurfaceDue = true;

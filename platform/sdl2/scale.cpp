@@ -1,8 +1,10 @@
-// The desktop's scale: a whole factor from GDK_SCALE, the X resource Xft.dpi or the display's dpi.
+// The window's scale: the desktop's (GDK_SCALE, the X resource Xft.dpi or the display's dpi), and whether
+// one asked for fits.
 #include <SDL.h>
 #include <stdlib.h>
 
 #include "platform/backend.h"
+#include "platform/core/notice.h"
 #include "platform/core/options.h"
 #include "platform/sdl2/video.h"
 
@@ -16,6 +18,23 @@ static int GdkScale(void)
     if (!text || text[0] < '1' || text[0] > '9' || text[1] != '\0')
         return 0;
     return text[0] - '0';
+}
+
+// The largest factor up to factor at which the window, with its frame, fits the usable desktop (1 at
+// least; factor itself when the desktop's size is unknown). usable, when given, receives that size.
+static int FittingFactor(SDL_Window *window, int clientWidth, int clientHeight, int factor, SDL_Rect *usable)
+{
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0)
+        return factor;
+    if (usable)
+        *usable = bounds;
+    int64_t frameWidth = 2 * BACKEND_DIALOG_FRAME;
+    int64_t frameHeight = 2 * BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT;
+    while (factor > 1 && ((int64_t)clientWidth * factor + frameWidth > bounds.w ||
+                          (int64_t)clientHeight * factor + frameHeight > bounds.h))
+        factor--;
+    return factor;
 }
 
 int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight)
@@ -37,13 +56,16 @@ int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight)
     }
     if (factor > SCALE_MAX)
         factor = SCALE_MAX;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) == 0) {
-        int64_t frameWidth = 2 * BACKEND_DIALOG_FRAME;
-        int64_t frameHeight = 2 * BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT;
-        while (factor > 1 && ((int64_t)clientWidth * factor + frameWidth > usable.w ||
-                              (int64_t)clientHeight * factor + frameHeight > usable.h))
-            factor--;
-    }
-    return factor;
+    return FittingFactor(window, clientWidth, clientHeight, factor, nullptr);
+}
+
+void WarnWhenScaleDoesNotFit(SDL_Window *window, int clientWidth, int clientHeight, int factor)
+{
+    // Only the game's own pixels count here: a frame edge past the screen hides nothing of the game.
+    SDL_Rect usable = {0, 0, 0, 0};
+    int fitting = FittingFactor(window, clientWidth, clientHeight, factor, &usable);
+    if (usable.w > 0 && ((int64_t)clientWidth * factor > usable.w || (int64_t)clientHeight * factor > usable.h))
+        CoreNotice("at scale %d the game's %dx%d pixels do not fit the desktop's usable %dx%d: part of the game "
+                   "lies off the screen; scale %d fits",
+                   factor, clientWidth * factor, clientHeight * factor, usable.w, usable.h, fitting);
 }

@@ -104,7 +104,8 @@ static inline Bytes16 LoadBytes(const uint8_t *from)
 // Each byte of out: a's and b's mixed, weight / 256 of b's, rounded.
 static inline Bytes16 MixBytes(Bytes16 a, Bytes16 b, Words16 weight)
 {
-    Words16 mixed = __builtin_convertvector(a, Words16) * (256 - weight) + __builtin_convertvector(b, Words16) * weight;
+    Words16 mixed =
+        __builtin_convertvector(a, Words16) * (256 - weight) + __builtin_convertvector(b, Words16) * weight;
     return __builtin_convertvector((mixed + 128) >> 8, Bytes16);
 }
 
@@ -118,7 +119,8 @@ static void BlendBytes(uint8_t *out, const uint8_t *a, const uint8_t *b, const u
 {
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), __builtin_convertvector(LoadBytes(weight + i), Words16));
+        Words16 weights = __builtin_convertvector(LoadBytes(weight + i), Words16);
+        Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), weights);
         memcpy(out + i, &mixed, sizeof mixed);
     }
     for (; i < count; i++)

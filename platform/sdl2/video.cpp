@@ -286,6 +286,8 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     // the start.
     int factor = CoreRequestedScale();
     video.window = CreateWindowAtScale(titleUtf8, left, top, clientWidth, clientHeight, factor ? factor : 1);
+    if (video.window && factor)
+        WarnWhenScaleDoesNotFit(video.window, clientWidth, clientHeight, factor);
     if (video.window && !factor) {
         factor = DesktopScale(video.window, clientWidth, clientHeight);
         if (factor > 1) {

@@ -13,6 +13,10 @@ bool VideoStarted(void);
 // than lets a window of that client size, enlarged, fit the usable desktop. window is open and hidden.
 int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight);
 
+// Called by BackendOpenWindow (scale.cpp) for a factor the player asked for, which is kept: says once on
+// standard error when the client area at that factor does not fit the usable desktop.
+void WarnWhenScaleDoesNotFit(SDL_Window *window, int clientWidth, int clientHeight, int factor);
+
 // Called by DesktopScale (x11.cpp): Xft.dpi from the X server's resources, which desktops set for their
 // scale; 0 where there is none, or the window is not on X11.
 float X11ResourceDpi(SDL_Window *window);

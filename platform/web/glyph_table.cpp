@@ -1,6 +1,11 @@
 // The table glyph source of the browser build: sizes and glyphs read from the table baked on the host.
 #include "platform/web/glyph_table.h"
 
+void TextLookUpFallbackFace(void)
+{
+    // The table holds the host's faces: nothing can be missing.
+}
+
 int TextFindSize(const char *faceNameCp932, int height, int width)
 {
     // The table was baked from the face every name resolves to on the host.

@@ -151,6 +151,12 @@ refusing_pid=""
 usage_status=$?
 check "--help: the usage, exit status 0 (got $usage_status)" \
   test "$usage_status" -eq 0 -a "$(head -c 15 "$work/usage.out")" = "usage: vekmora "
+usage_has() {
+  local pattern
+  for pattern; do grep -q -e "$pattern" "$work/usage.out" || return 1; done
+}
+check "--help: the controls, the keypad and a gamepad among them" \
+  usage_has 'arrow keys.*NumLock off' '^  space ' 'F11 or Alt+Enter' '^  gamepad '
 "$program" --help >/dev/full 2>/dev/null
 usage_status=$?
 check "--help into a full device: exit status 1 (got $usage_status)" test "$usage_status" -eq 1
@@ -401,7 +407,12 @@ frame_at_top_left() {
   extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$extents" ] && geometry_is "1280x960+$(cut -d, -f1 <<<"$extents")+$(cut -d, -f3 <<<"$extents")"
 }
+check "a scale that fits is not warned about (got $(grep -c 'at scale' "$work/game.log"))" \
+  test "$(grep -c 'at scale' "$work/game.log")" -eq 0
+said_before=$(wc -l <"$work/game.log")
 check "--scale 2 on 1024x768: the program starts" start_game --scale 2
+check "--scale 2 on 1024x768: said once that it does not fit, and that scale 1 does" \
+  test "$(tail -n +$((said_before + 1)) "$work/game.log" | grep -c "^vekmora: at scale 2 the game's 1280x960 pixels do not fit the desktop's usable 1024x768.*scale 1 fits")" -eq 1
 check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
 check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
@@ -439,11 +450,34 @@ done <<'CASES'
 CASES
 [ -s "$work/sharp.log" ] && echo "sharp scaling: $(cat "$work/sharp.log")"
 
-# Without any font the game still runs and says so once, under its name as every message.
+# Without a Japanese font the game says so once on standard error, under its name as every message, and in a
+# box titled "Vekmora" that comes in the window's place; once the box is closed, the game runs as ever.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fontconfig>\n' "$work" >"$work/nofonts.conf"
-FONTCONFIG_FILE="$work/nofonts.conf" start_game
-check "without a font: the program starts" test -n "$window"
+# font_box: the box's window id, as the window manager lists it (xdotool finds no window without a class).
+font_box() { wmctrl -l | awk '$NF == "Vekmora" && NF == 4 { print $1 }' | grep .; }
+game_shown() {
+  local id
+  id=$(windows_titled | head -n1) && [ -n "$id" ] && xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
+}
+# start_without_font ERRORS: the program with the font-less configuration, standard error into the file
+# ERRORS (appended); true once its box is shown while the game's window is not.
+start_without_font() {
+  FONTCONFIG_FILE="$work/nofonts.conf" "$program" 2>>"$1" &
+  game_pid=$!
+  window=""
+  wait_for 10 font_box && ! game_shown
+}
+# close_font_box: the box closed as its title bar's close button does; true once the game's window shows.
+close_font_box() { wmctrl -i -c "$(font_box)" && wait_for 10 game_shown; }
+
+check "without a font: a box comes in the window's place" start_without_font "$work/game.log"
+import -window root "$work/font_box.png"
+check "without a font: the box is drawn (not one colour)" \
+  test "$(convert "$work/font_box.png" -format '%k' info:)" -gt 2
+check "without a font: closing the box shows the game's window" close_font_box
 stop_game
+status=$?
+check "without a font: exit status 0 when closed (got $status)" test "$status" -eq 0
 check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
   test "$(grep -c '^vekmora: no Japanese Gothic font was found.*fonts-ipafont-gothic' "$work/game.log")" -eq 1
 
@@ -451,12 +485,8 @@ check "without a font: \"vekmora: no Japanese Gothic font was found\" once" \
 # plays on and closes with 0.
 mkfifo "$work/gone.fifo"
 (exec 3<"$work/gone.fifo") &
-FONTCONFIG_FILE="$work/nofonts.conf" "$program" 2>"$work/gone.fifo" &
-game_pid=$!
-window=""
-wait_for 10 one_window && window=$(windows_titled | head -n1)
-check "standard error a closed pipe: the window opens" test -n "$window"
-sleep 1
+check "standard error a closed pipe: the box comes" start_without_font "$work/gone.fifo"
+check "standard error a closed pipe: the window opens once the box is closed" close_font_box
 check "standard error a closed pipe: the game still runs after its message" kill -0 "$game_pid"
 stop_game
 status=$?

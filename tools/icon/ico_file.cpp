@@ -16,7 +16,8 @@ static void Put32(std::vector<uint8_t> &out, uint32_t value)
 }
 
 // A BITMAPINFOHEADER of twice the height (colour rows, then the transparency mask), the BGRA rows
-// bottom-up, then a mask of zero bits: every pixel opaque.
+// bottom-up with their alpha, then the mask, bottom-up too: a set bit for each wholly transparent pixel,
+// for the readers that go by the mask alone.
 static void EncodeIconBitmap(const IconImage &image, std::vector<uint8_t> &out)
 {
     uint32_t maskRowBytes = (uint32_t)(image.width + 31) / 32 * 4;
@@ -32,9 +33,16 @@ static void EncodeIconBitmap(const IconImage &image, std::vector<uint8_t> &out)
         Put32(out, 0);
     for (int32_t y = image.height - 1; y >= 0; y--) {
         for (int32_t x = 0; x < image.width; x++)
-            Put32(out, 0xFF000000 | image.pixels[(size_t)y * image.width + x]);
+            Put32(out, image.pixels[(size_t)y * image.width + x]);
     }
-    out.insert(out.end(), (size_t)maskRowBytes * image.height, 0);
+    for (int32_t y = image.height - 1; y >= 0; y--) {
+        std::vector<uint8_t> row(maskRowBytes, 0);
+        for (int32_t x = 0; x < image.width; x++) {
+            if ((image.pixels[(size_t)y * image.width + x] >> 24) == 0)
+                row[(size_t)x / 8] |= (uint8_t)(0x80 >> (x % 8));
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
 }
 
 bool EncodeIco(const std::vector<IconImage> &images, std::vector<uint8_t> &ico)
@@ -42,7 +50,7 @@ bool EncodeIco(const std::vector<IconImage> &images, std::vector<uint8_t> &ico)
     std::vector<std::vector<uint8_t>> bodies(images.size());
     for (size_t i = 0; i < images.size(); i++) {
         if (images[i].width == 256) {
-            if (!EncodePng(images[i].pixels.data(), images[i].width, images[i].height, false, bodies[i]))
+            if (!EncodePngWithAlpha(images[i].pixels.data(), images[i].width, images[i].height, bodies[i]))
                 return false;
         } else {
             EncodeIconBitmap(images[i], bodies[i]);

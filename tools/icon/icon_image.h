@@ -1,4 +1,5 @@
-// Square icons from the ship sprite: the inked part, scaled up by whole steps and centred on white.
+// Square icons from the ship sprite: the inked part, its strokes thickened and ringed in white, scaled into
+// a transparent square.
 #ifndef VEKMORA_TOOLS_ICON_ICON_IMAGE_H
 #define VEKMORA_TOOLS_ICON_ICON_IMAGE_H
 
@@ -7,7 +8,7 @@
 
 #include <vector>
 
-// Pixels 0x00RRGGBB, rows top-down.
+// Rows top-down. A sprite's pixels are 0x00RRGGBB, ink on white; an icon's are 0xAARRGGBB, straight alpha.
 struct IconImage {
     int32_t width = 0;
     int32_t height = 0;
@@ -16,10 +17,11 @@ struct IconImage {
 
 static const uint32_t ICON_WHITE = 0xFFFFFF;
 
-// Called by the icon tool and the tests: a size x size icon of sprite's non-white pixels, each made a
-// square of whole pixels (nearest neighbour, so the glyphs stay sharp) as large as fits within a margin of
-// a sixteenth of the size on every side (without the margin where only that fits). False when the sprite
-// has no ink or its ink does not fit.
+// Called by the icon tool and the tests: a size x size icon of the sprite's non-white pixels, scaled to fit
+// within a margin of a sixteenth of the size, the strokes drawn black and widened in proportion to the size
+// (half a pixel at least on each side), then ringed by white (1.25 px at least) so the ship reads on dark
+// panels as on light ones; everything else is transparent. Edges are smoothed from 4x4 samples a pixel.
+// False when the sprite has no ink or the size leaves no room for it.
 bool MakeSquareIcon(const IconImage &sprite, int32_t size, IconImage &icon);
 
 #endif

@@ -14,7 +14,7 @@
 static const char USAGE[] = "usage: vekmora-icon [--png SIZE:FILE]... [--ico FILE] [--pixels SIZE:FILE]";
 
 // The sizes in the Windows icon; Windows scales the nearest one for the sizes between.
-static const int32_t ICO_SIZES[] = {48, 64, 128, 256};
+static const int32_t ICO_SIZES[] = {16, 32, 48, 256};
 
 struct IconRequest {
     int32_t size;
@@ -39,7 +39,7 @@ static bool ParseRequest(const std::string &text, IconRequest &request)
     return true;
 }
 
-// The icon as a C++ header for the SDL backend: pixels 0xAARRGGBB, opaque, rows top-down.
+// The icon as a C++ header for the SDL backend: pixels 0xAARRGGBB, rows top-down.
 static std::string PixelsHeader(const IconImage &icon)
 {
     std::string text = "// Made by vekmora-icon at build time: the window icon, the ship scaled into a square.\n";
@@ -47,7 +47,7 @@ static std::string PixelsHeader(const IconImage &icon)
     text += "static const uint32_t WINDOW_ICON_PIXELS[] = {";
     char word[24];
     for (size_t i = 0; i < icon.pixels.size(); i++) {
-        snprintf(word, sizeof word, "%s0x%08X,", i % 8 == 0 ? "\n    " : " ", 0xFF000000 | icon.pixels[i]);
+        snprintf(word, sizeof word, "%s0x%08X,", i % 8 == 0 ? "\n    " : " ", icon.pixels[i]);
         text += word;
     }
     text += "\n};\n";
@@ -112,7 +112,7 @@ int main(int argc, char **argv)
         std::vector<uint8_t> png;
         if (!MakeIcon(sprite, request.size, icon))
             return 1;
-        if (!EncodePng(icon.pixels.data(), icon.width, icon.height, false, png)) {
+        if (!EncodePngWithAlpha(icon.pixels.data(), icon.width, icon.height, png)) {
             fprintf(stderr, "vekmora-icon: out of memory\n");
             return 1;
         }

@@ -29,3 +29,19 @@ bool EncodePng(const uint32_t *pixels, int32_t width, int32_t height, bool botto
     png.clear();
     return stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3) != 0;
 }
+
+bool EncodePngWithAlpha(const uint32_t *pixels, int32_t width, int32_t height, std::vector<uint8_t> &png)
+{
+    // 8-bit RGBA, rows top-down as given
+    std::vector<uint8_t> rgba((size_t)width * (size_t)height * 4);
+    uint8_t *out = rgba.data();
+    for (size_t i = 0; i < (size_t)width * (size_t)height; i++) {
+        uint32_t p = pixels[i];
+        *out++ = (uint8_t)(p >> 16);
+        *out++ = (uint8_t)(p >> 8);
+        *out++ = (uint8_t)p;
+        *out++ = (uint8_t)(p >> 24);
+    }
+    png.clear();
+    return stbi_write_png_to_func(AppendBytes, &png, width, height, 4, rgba.data(), width * 4) != 0;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The uninstall target and its record: a prefix install undone exactly, a staged install (DESTDIR, as cpack
+# makes) neither recorded nor touched, and hostile records that name paths outside the prefix refused.
+# Usage: tests/e2e/uninstall.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+listing() { (cd "$1" && find . -printf '%p %y %s\n' | sort); }
+
+# The tree itself is installed: the record of an earlier install of it is kept aside and put back at the
+# end, so a developer's own install stays uninstallable.
+record=$build/vekmora-install-record.cmake
+[ -f "$record" ] && cp "$record" "$work/record.saved"
+restore() { if [ -f "$work/record.saved" ]; then cp "$work/record.saved" "$record"; else rm -f "$record"; fi; }
+
+prefix=$work/prefix
+mkdir -p "$prefix/share/applications"
+echo "the user's" >"$prefix/share/applications/other.desktop"
+listing "$prefix" >"$work/before"
+cmake --install "$build" --prefix "$prefix" >/dev/null 2>&1
+check "installed into the prefix" test -x "$prefix/bin/vekmora"
+# A staged install afterwards, as cpack's: it must not become what the uninstall removes.
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null 2>&1
+check "the staged install went into its stage" test -x "$work/stage/usr/bin/vekmora"
+listing "$work/stage" >"$work/stage.before"
+# The user puts a file of their own into a folder the install created: that folder stays.
+echo "mine" >"$prefix/share/man/mine.txt"
+cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/uninstall.log" 2>&1
+check "uninstall: exit status 0" test $? -eq 0
+rm "$prefix/share/man/mine.txt"
+check "uninstall: a folder still holding the user's file was kept" test -d "$prefix/share/man"
+rmdir "$prefix/share/man"
+listing "$prefix" >"$work/after"
+check "uninstall: the prefix is as it was" diff "$work/before" "$work/after"
+check "uninstall: the staged files are untouched" diff "$work/stage.before" <(listing "$work/stage")
+cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/again.log" 2>&1
+check "uninstall again: nothing to do, status 0" grep -q 'Nothing to uninstall' "$work/again.log"
+
+# Hostile records: each names one path that must be left alone, beside one inside the prefix that goes.
+mkdir -p "$work/outside" "$work/p2/share"
+ln -s "$work/outside" "$work/p2/share/link"
+while IFS='|' read -r name path; do
+  echo "keep" >"$work/outside/victim"
+  echo "go" >"$work/p2/share/mine"
+  printf 'set(VEKMORA_INSTALLED_PREFIX [==[%s]==])\nset(VEKMORA_INSTALLED_FILES [==[%s;%s]==])\nset(VEKMORA_CREATED_FOLDERS [==[%s]==])\n' \
+    "$work/p2" "$work/p2/share/mine" "$path" "$work/outside" >"$work/hostile.cmake"
+  cmake -DRECORD="$work/hostile.cmake" -P "$source/cmake/uninstall.cmake" >"$work/hostile.log" 2>&1
+  status=$?
+  check "$name: refused with a failure status" test $status -ne 0
+  check "$name: the file outside is untouched" test -f "$work/outside/victim"
+  check "$name: the folder outside is untouched" test -d "$work/outside"
+  check "$name: the file inside is removed" test ! -e "$work/p2/share/mine"
+done <<CASES
+outside the prefix|$work/outside/victim
+up and out with ..|$work/p2/../outside/victim
+through a link inside the prefix|$work/p2/share/link/victim
+a relative path|outside/victim
+CASES
+printf 'set(VEKMORA_INSTALLED_PREFIX [==[/]==])\nset(VEKMORA_INSTALLED_FILES [==[%s]==])\n' "$work/outside/victim" \
+  >"$work/root.cmake"
+cmake -DRECORD="$work/root.cmake" -P "$source/cmake/uninstall.cmake" >/dev/null 2>&1
+check "a record whose prefix is / is refused whole" test $? -ne 0 -a -f "$work/outside/victim"
+
+restore
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  cat "$work/uninstall.log"
+  exit 1
+fi
+echo "all uninstall checks passed"
