@@ -100,9 +100,11 @@ game_window_check() {
 # The prefix is given back its 96 dpi afterwards.
 game_window_scaled_check() {
   local exe=$1 dir=$2 reference=$3 window="" tries size blocks
-  # Each program reads it as it starts, from the running wineserver.
+  # Wine reads it when its server starts: the server is ended (it saves the registry) and starts anew.
   "${jwine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
     { fail "192 dpi: LogPixels could not be set"; return; }
+  wineserver -k
+  wineserver -w
   "${jwine[@]}" "$exe" >"$dir/game-192.log" 2>&1 &
   game_pid=$!
   for tries in $(seq 300); do
@@ -138,4 +140,6 @@ game_window_scaled_check() {
   game_window_stop
   "${jwine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 ||
     fail "192 dpi: LogPixels could not be set back to 96"
+  wineserver -k
+  wineserver -w
 }
