@@ -1,9 +1,12 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
+#include <string.h>
+
 #include "applib/renderer.h"
 #include "applib/window.h"
 
 int32_t active = 1;
 int32_t windowFactor = 1;
+int32_t requestedFactor = 0;
 
 // Frames run while the application has the focus and the player has not paused with P or Pause.
 static bool focused = true;
@@ -43,10 +46,44 @@ int32_t WindowOuterHeight(void)
     return 480 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
 }
 
+int32_t ReadScaleOption(const char *commandLine)
+{
+    int32_t factor = 0;
+    const char *at = commandLine ? commandLine : "";
+    for (;;) {
+        while (*at == ' ' || *at == '\t')
+            at++;
+        if (*at == '\0')
+            return factor;
+        const char *word = at;
+        while (*at != '\0' && *at != ' ' && *at != '\t')
+            at++;
+        int32_t length = (int32_t)(at - word);
+        const char *value;
+        if (length == 7 && strncmp(word, "--scale", 7) == 0) {
+            while (*at == ' ' || *at == '\t')
+                at++;
+            value = at;
+            while (*at != '\0' && *at != ' ' && *at != '\t')
+                at++;
+        } else if (length > 8 && strncmp(word, "--scale=", 8) == 0) {
+            value = word + 8;
+        } else {
+            return -1;
+        }
+        // One digit, 1 to 8, and nothing after it.
+        if (value[0] < '1' || value[0] > '8' || (value[1] != '\0' && value[1] != ' ' && value[1] != '\t'))
+            return -1;
+        factor = value[0] - '0';
+    }
+}
+
 // The display's scale as a whole factor, the screen's dpi over 96 rounded down (150 %: 1, 200 %: 2), no more
-// than lets the enlarged window fit the screen.
+// than lets the enlarged window fit the screen; a factor --scale asked for is kept as it is.
 static int32_t DisplayFactor(void)
 {
+    if (requestedFactor > 0)
+        return requestedFactor;
     HDC screen = GetDC(nullptr);
     int32_t dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
@@ -86,6 +123,11 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
     int32_t captionHeight = GetSystemMetrics(SM_CYCAPTION);
     int32_t left = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
     int32_t top = (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2 - (captionHeight & 1) - captionHeight / 2;
+    // A window enlarged past the screen keeps its caption on it.
+    if (windowFactor > 1 && left < 0)
+        left = 0;
+    if (windowFactor > 1 && top < 0)
+        top = 0;
 
     // No sizing border and no maximise box: the client area stays 640x480.
     HWND window = CreateWindowExA(0, WINDOW_CLASS, WINDOW_TITLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,

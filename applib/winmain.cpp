@@ -32,12 +32,19 @@ static int RunMainLoop(void)
     }
 }
 
+// Said when the command line is not understood, as the Linux program says it on standard error.
+static const char SCALE_USAGE_TEXT[] = "usage: vekmora [--scale N]   (N from 1 to 8)";
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     (void)previousInstance;
-    (void)commandLine;
     int exitCode = 0;
 
+    requestedFactor = ReadScaleOption(commandLine);
+    if (requestedFactor < 0) {
+        MessageBoxA(nullptr, SCALE_USAGE_TEXT, "Vekmora", MB_ICONERROR);
+        return 2;
+    }
     PacerInit();
     if (!ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);
