@@ -101,11 +101,12 @@ static inline Bytes16 LoadBytes(const uint8_t *from)
     return bytes;
 }
 
-// Each byte of out: a's and b's mixed, weight / 256 of b's, rounded.
-static inline Bytes16 MixBytes(Bytes16 a, Bytes16 b, Words16 weight)
+// Each byte of out: a's and b's mixed, weight / 256 of b's, rounded. Only sixteen-byte vectors cross the
+// call: a wider one would be passed differently with and without AVX.
+static inline Bytes16 MixBytes(Bytes16 a, Bytes16 b, Bytes16 weight)
 {
-    Words16 mixed =
-        __builtin_convertvector(a, Words16) * (256 - weight) + __builtin_convertvector(b, Words16) * weight;
+    Words16 take = __builtin_convertvector(weight, Words16);
+    Words16 mixed = __builtin_convertvector(a, Words16) * (256 - take) + __builtin_convertvector(b, Words16) * take;
     return __builtin_convertvector((mixed + 128) >> 8, Bytes16);
 }
 
@@ -119,8 +120,7 @@ static void BlendBytes(uint8_t *out, const uint8_t *a, const uint8_t *b, const u
 {
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        Words16 weights = __builtin_convertvector(LoadBytes(weight + i), Words16);
-        Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), weights);
+        Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), LoadBytes(weight + i));
         memcpy(out + i, &mixed, sizeof mixed);
     }
     for (; i < count; i++)
@@ -130,7 +130,7 @@ static void BlendBytes(uint8_t *out, const uint8_t *a, const uint8_t *b, const u
 // The same with one weight for every byte.
 static void BlendBytesEvenly(uint8_t *out, const uint8_t *a, const uint8_t *b, int weight, size_t count)
 {
-    Words16 weights = (Words16){} + (uint16_t)weight;
+    Bytes16 weights = (Bytes16){} + (uint8_t)weight;
     size_t i = 0;
     for (; i + 16 <= count; i += 16) {
         Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), weights);
