@@ -10,17 +10,18 @@ int32_t screenHeight;
 int32_t presentReady;
 HWND mainWindow;
 
-void InitRenderer(HWND window)
+bool InitRenderer(HWND window)
 {
     screenWidth = 640;
     screenHeight = 480;
     presentReady = 1;
     mainWindow = window;
-    CreateSurface(backBuffer, window, 640, 480);
-    CreateSurface(textStrip, window, 640, 16);
+    bool backBufferMade = CreateSurface(backBuffer, window, 640, 480);
+    bool textStripMade = CreateSurface(textStrip, window, 640, 16);
     // Text then changes only its glyph pixels.
     SetBkMode(backBuffer.dc, TRANSPARENT);
     SetBkMode(textStrip.dc, TRANSPARENT);
+    return backBufferMade && textStripMade;
 }
 
 void PresentBackBuffer(HWND window)

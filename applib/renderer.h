@@ -20,8 +20,9 @@ extern int32_t presentReady;
 extern HWND mainWindow;
 
 // Called once by WinMain after the window exists (or with a null window for the screen's DC, by tools):
-// creates the back buffer and the text strip.
-void InitRenderer(HWND window);
+// creates the back buffer and the text strip. False when either could not be created for want of memory;
+// the caller then runs no frame.
+bool InitRenderer(HWND window);
 
 // Called by MainWindowProc for WM_PAINT: copies the back buffer to the window once the renderer exists.
 void PresentBackBuffer(HWND window);

@@ -4,7 +4,7 @@
 #include "applib/pixel_rows.h"
 #include "applib/surface.h"
 
-void CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height)
+bool CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height)
 {
     surface.width = width;
     surface.height = height;
@@ -24,6 +24,8 @@ void CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height)
     surface.dc = CreateCompatibleDC(windowDc);
     surface.previousBitmap = SelectObject(surface.dc, surface.bitmap);
     ReleaseDC(window, windowDc);
+    // What a failed step left is released with the rest by ReleaseSurface.
+    return surface.bitmap && surface.bits && surface.dc && surface.previousBitmap;
 }
 
 void ReleaseSurface(Surface &surface)

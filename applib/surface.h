@@ -23,7 +23,8 @@ struct Surface {
 };
 
 // Called by InitRenderer: makes surface a width x height 32-bit bottom-up DIB section with its memory DC.
-void CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height);
+// False when the system could not give it (the section, its pixels or the DC): memory has run out.
+bool CreateSurface(Surface &surface, HWND window, int32_t width, int32_t height);
 
 // Called by WinMain at exit: puts back the displaced bitmap and deletes the DC and the bitmap.
 // Does nothing to a surface that was never created.

@@ -4,6 +4,12 @@
 #include "applib/window.h"
 #include "game/game.h"
 
+// Told in a message box when the back buffer or the text strip cannot be created.
+static const char NO_MEMORY_TEXT[] = "out of memory: the 640x480 back buffer and the text strip cannot be created";
+static const char NO_MEMORY_CAPTION[] = "Vekmora";
+// The exit code of a start the system could not give the memory to.
+static const int EXIT_NO_MEMORY = 1;
+
 // Runs until WM_QUIT; returns its code.
 static int RunMainLoop(void)
 {
@@ -48,9 +54,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     PacerInit();
     if (!ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);
-        if (window) {
-            InitRenderer(window);
+        if (window && InitRenderer(window)) {
             exitCode = RunMainLoop();
+        } else if (window) {
+            // Every frame draws on both surfaces: without them there is no game to run.
+            MessageBoxA(window, NO_MEMORY_TEXT, NO_MEMORY_CAPTION, MB_ICONERROR);
+            exitCode = EXIT_NO_MEMORY;
         }
     }
 

@@ -307,6 +307,13 @@ int WINAPI lstrlenA(LPCSTR text);
 // The ANSI code page, in which "A" functions read text: always 932 here.
 UINT WINAPI GetACP(void);
 
+// The calling thread's last error: set by a call that fails for want of memory, never cleared by one that
+// succeeds.
+#define ERROR_SUCCESS 0L
+#define ERROR_NOT_ENOUGH_MEMORY 8L
+DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD error);
+
 // Counter and processor.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER *counter);

@@ -8,7 +8,7 @@ status=0
 # The C library's basics, and the C library with the POSIX headers the subset and its backends use.
 C_BASICS='<(math|time|stdint|stddef|stdio|string|stdlib|limits)\.h>'
 C_LIBRARY='<(assert|ctype|errno|limits|math|stdarg|stddef|stdint|stdio|stdlib|string|time)\.h>'
-POSIX='<(fcntl|iconv|poll|pwd|sched|signal|strings|unistd|sys/(file|socket|stat|types|un))\.h>'
+POSIX='<(fcntl|iconv|poll|pwd|sched|signal|strings|unistd|sys/(file|mman|socket|stat|types|un))\.h>'
 # The single-instance listener's thread, and the counters it shares.
 THREADS='<pthread\.h>|<atomic>'
 SYSTEM="$C_LIBRARY|$POSIX|$THREADS"

@@ -1,8 +1,14 @@
-// The Linux entry's options (the window's scale) and the record of a platform failure main reports.
+// The Linux entry's options (the window's scale), the record of a platform failure main reports, notices.
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "platform/core/failure.h"
+#include "platform/core/notice.h"
 #include "platform/core/options.h"
 
 struct OptionsCase {
@@ -98,4 +104,48 @@ TEST(PlatformFailure, FirstReasonIsKeptOnOneLine)
     CorePlatformFailed("a later failure");
     ASSERT_NE(CorePlatformFailure(), nullptr);
     EXPECT_STREQ(CorePlatformFailure(), "cannot open a window: X11 not available ");
+}
+
+// What CoreNotice writes on standard error for one message.
+static std::string Noticed(const char *text)
+{
+    fflush(stderr);
+    FILE *capture = tmpfile();
+    int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    CoreNotice("folder %s here", text);
+    fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string told;
+    rewind(capture);
+    int c;
+    while ((c = fgetc(capture)) != EOF)
+        told += (char)c;
+    fclose(capture);
+    return told;
+}
+
+// A name from the environment (XDG_RUNTIME_DIR, DISPLAY) reaches the terminal with its control characters
+// (C0, DEL, C1 in UTF-8 and as bare bytes) and whatever is not UTF-8 escaped, as the simulator shows names.
+TEST(Notice, EscapesControlCharactersAndKeepsUTF8)
+{
+    struct Case {
+        const char *name, *shown;
+    };
+    static const Case cases[] = {
+        {"/run/user/0", "/run/user/0"},
+        {"/tmp/\x1b]0;owned\x07\x7f", "/tmp/\\x1B]0;owned\\x07\\x7F"},
+        {"\xc2\x9b" "31m csi", "\\xC2\\x9B31m csi"},
+        {"\xc2\x85 \xc2\x9f \xc2\xa0", "\\xC2\\x85 \\xC2\\x9F \xc2\xa0"},
+        {"\x9b" "31m bare", "\\x9B31m bare"},
+        {"caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80",
+         "caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80"},
+        {"\xc0\x9b \xe0\x82\x9b \xed\xa0\x80", "\\xC0\\x9B \\xE0\\x82\\x9B \\xED\\xA0\\x80"},
+        {"cut \xe3\x82", "cut \\xE3\\x82"},
+    };
+    for (const Case &c : cases) {
+        std::string expected = std::string(program_invocation_short_name) + ": folder " + c.shown + " here\n";
+        EXPECT_EQ(Noticed(c.name), expected) << c.shown;
+    }
 }

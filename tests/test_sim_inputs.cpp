@@ -135,6 +135,28 @@ TEST(KeysScript, LinesAreBoundedWhateverThePieces)
     }
 }
 
+// A file name in a message: whole, UTF-8 kept, but control characters (C0, DEL, C1 in UTF-8 and as
+// bare bytes) and bytes that are not UTF-8 (overlong forms, surrogates, a cut sequence) escaped.
+TEST(Printable, EscapesControlCharactersAndKeepsUTF8)
+{
+    struct Case {
+        const char *name, *shown;
+    };
+    static const Case cases[] = {
+        {"plain/out.json", "plain/out.json"},
+        {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
+        {"\xc2\x9b" "31m csi", "\\xC2\\x9B31m csi"},
+        {"\xc2\x85 \xc2\x9f \xc2\xa0", "\\xC2\\x85 \\xC2\\x9F \xc2\xa0"},
+        {"\x9b" "31m bare", "\\x9B31m bare"},
+        {"caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80",
+         "caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80"},
+        {"\xc0\x9b \xe0\x82\x9b \xed\xa0\x80", "\\xC0\\x9B \\xE0\\x82\\x9B \\xED\\xA0\\x80"},
+        {"cut \xe3\x82", "cut \\xE3\\x82"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Printable(c.name), c.shown) << c.shown;
+}
+
 // Outside bytes in a message: at most 60 of them, control and non-ASCII bytes escaped.
 TEST(KeysScript, MessagesQuoteBadLinesHarmlessly)
 {

@@ -265,7 +265,7 @@ TEST_F(OutputFileTest, TemporaryIsPrivateUntilCommitted)
     static const Case cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
     for (const Case &c : cases) {
         mode_t saved = umask(c.umask);
-        std::string path = folder + "mode.txt";
+        std::string path = folder + "mode" + std::to_string(c.umask) + ".txt";
         OutputFile output;
         std::string error;
         ASSERT_TRUE(OpenOutput(output, path, error)) << error;
@@ -276,6 +276,91 @@ TEST_F(OutputFileTest, TemporaryIsPrivateUntilCommitted)
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected) << "umask " << std::oct << c.umask;
         umask(saved);
+    }
+}
+
+// A file replaced keeps its permission bits whatever the umask, but for the set-ID bits; the name gets a
+// new file, so another hard link to the old one keeps the old contents.
+TEST_F(OutputFileTest, ReplacingKeepsTheOldFilesPermissions)
+{
+    struct Case {
+        mode_t old, umask, expected;
+    };
+    static const Case cases[] = {
+        {0640, 022, 0640}, {0600, 002, 0600}, {0755, 077, 0755}, {0444, 022, 0444}, {06755, 022, 0755},
+    };
+    for (const Case &c : cases) {
+        std::string path = folder + "old" + std::to_string(c.old) + ".txt";
+        std::string other = path + ".hard";
+        WriteFile(path, "old");
+        ASSERT_EQ(chmod(path.c_str(), c.old), 0);
+        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        mode_t saved = umask(c.umask);
+        OutputFile output;
+        std::string error;
+        ASSERT_TRUE(OpenOutput(output, path, error)) << error;
+        ASSERT_TRUE(Write(output, "new", error)) << error;
+        ASSERT_TRUE(CommitOutput(output, error)) << error;
+        umask(saved);
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.expected) << "old mode " << std::oct << c.old;
+        EXPECT_EQ(Contents(path), "new");
+        EXPECT_EQ(Contents(other), "old");
+    }
+}
+
+// The kernel's rule for links in shared sticky folders, in every folder others can write: a link there
+// is followed only when this user or the folder's owner made it, and so is each link it leads to.
+TEST_F(OutputFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user takes root";
+    const uid_t other = 65534;
+    struct Case {
+        const char *what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner;
+        bool followed;
+    };
+    static const Case cases[] = {
+        {"another user's link in a folder anyone may write", 0777, 0, other, false},
+        {"another user's link in a sticky shared folder", 01777, 0, other, false},
+        {"another user's link in a folder a group may write", 0775, 0, other, false},
+        {"another user's link in a folder only its owner may write", 0755, 0, other, true},
+        {"the folder owner's link in a folder anyone may write", 0777, other, other, true},
+        {"this user's link in a folder anyone may write", 0777, 0, 0, true},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const Case &c = cases[i];
+        std::string shared = folder + "shared" + std::to_string(i) + "/";
+        ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+        std::string link = shared + "out.json";
+        ASSERT_EQ(symlink("/dev/null", link.c_str()), 0);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, (gid_t)-1), 0);
+        ASSERT_EQ(chown(shared.c_str(), c.folderOwner, (gid_t)-1), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        // reached through a link of this user's in a private folder, too
+        std::string mine = folder + "mine" + std::to_string(i);
+        ASSERT_EQ(symlink(link.c_str(), mine.c_str()), 0);
+        for (const std::string &path : {link, mine}) {
+            OutputFile output;
+            std::string error;
+            bool opened = OpenOutput(output, path, error);
+            EXPECT_EQ(opened, c.followed) << c.what << " as " << path << ": " << error;
+            if (opened) {
+                EXPECT_TRUE(output.temporaryPath.empty()) << c.what;
+                EXPECT_TRUE(Write(output, "x", error) && CommitOutput(output, error)) << c.what << ": " << error;
+            } else {
+                EXPECT_EQ(error, "cannot write " + path + ": another user's link in a folder others can write is "
+                                                         "not followed")
+                    << c.what;
+                EXPECT_FALSE(output.lackedResource);
+            }
+        }
+        struct stat info;
+        ASSERT_EQ(lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
     }
 }
 

@@ -1,6 +1,9 @@
 // WinMain on the headless backend with scripted events: the loop's order, pausing, the exits, the release.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "applib/pacer.h"
 #include "applib/renderer.h"
@@ -292,6 +295,7 @@ struct Exit {
     int32_t frames;
     bool restored;
     int raises;
+    char boxText[256];
 };
 
 void QuitWithSeven(void)
@@ -345,6 +349,29 @@ void FailCreation(Exit &out)
     out.windowOpen = strcmp(HeadlessWindowTitle(), "VekmoraVer1.00") == 0;
 }
 
+// GDI's records are a fixed pool, as Windows' handle quota: a full pool refuses a DIB section as memory
+// running out would.
+void NoRoomForSurfaces(Exit &out)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void *bits;
+    while (CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0))
+        continue;
+    // a loop that ran regardless would end here with 7
+    HeadlessSetPumpHook(QuitWithSeven);
+    testing::internal::CaptureStderr();
+    RecordExit(out, StartProgram());
+    std::string said = testing::internal::GetCapturedStderr();
+    snprintf(out.boxText, sizeof out.boxText, "%s|%s", HeadlessLastMessageBoxText(), said.c_str());
+    out.windowOpen = HeadlessWindowOpen();
+}
+
 void SecondStart(Exit &out)
 {
     RegisterOther("Vekmora");
@@ -364,6 +391,19 @@ TEST(WinMain, ExitCodeIsTheQuitMessagesCode)
     EXPECT_EQ(exit.exitCode, 7);
     EXPECT_EQ(exit.frames, 3);
     EXPECT_TRUE(exit.rendererMade);
+}
+
+// Surfaces that cannot be had end the start with 1 and a message box saying why, before any frame.
+TEST(WinMain, SurfacesRefusedAreToldAndEndWithOne)
+{
+    Exit refused{};
+    ASSERT_TRUE(RunInChild(NoRoomForSurfaces, refused));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.boxes, 1);
+    EXPECT_EQ(refused.frames, 0);
+    EXPECT_STREQ(refused.boxText,
+                 "out of memory: the 640x480 back buffer and the text strip cannot be created|"
+                 "test_winmain: out of memory: the 640x480 back buffer and the text strip cannot be created\n");
 }
 
 // The early exits all end with 0, without a renderer and without a frame; only a failed registration speaks.

@@ -2,8 +2,11 @@
 #include "platform/core/codepage.h"
 #include "platform/win32.h"
 
+#include <errno.h>
 #include <iconv.h>
 #include <string.h>
+
+#include "platform/core/no_memory.h"
 
 // Opened on first use and kept: iconv_open loads a conversion module, too slow to repeat per character.
 static iconv_t cp932Converter = (iconv_t)-1;
@@ -24,11 +27,17 @@ static uint32_t ConvertCharacter(const unsigned char *bytes, int length)
 {
     if (!cp932ConverterTried) {
         cp932ConverterTried = true;
+        errno = 0;
         cp932Converter = iconv_open("UTF-32LE", "CP932");
         // A C library without Windows' code page (the browser build's) has plain Shift-JIS: a few symbols
         // differ and the extensions are missing, which only titles and message texts see there.
-        if (cp932Converter == (iconv_t)-1)
+        if (cp932Converter == (iconv_t)-1 && errno != ENOMEM)
             cp932Converter = iconv_open("UTF-32LE", "SHIFT_JIS");
+        // Memory may come back: the converter is tried again at the next character.
+        if (cp932Converter == (iconv_t)-1 && errno == ENOMEM) {
+            cp932ConverterTried = false;
+            CoreOutOfMemory("the code page 932 converter cannot be opened");
+        }
     }
     if (cp932Converter == (iconv_t)-1)
         return length == 1 && bytes[0] < 0x80 ? bytes[0] : 0;

@@ -1,6 +1,12 @@
 // Font lookup through fontconfig and FreeType faces and sizes, loaded once and kept for the process.
+#include <errno.h>
+#include <fcntl.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -11,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
+#include "platform/core/no_memory.h"
 #include "platform/core/notice.h"
 
 enum {
@@ -24,6 +31,9 @@ enum {
     MAX_REQUESTED_SIDE = 4096,
     NO_FACE = -1,
     FALLBACK_UNRESOLVED = -2,
+    // fontconfig's configuration parser crashes when an allocation fails, and a lookup that runs short finds
+    // nothing: font work starts only with this much address space to spare (a face's file is mapped whole).
+    FONT_WORK_ROOM = 8 * 1024 * 1024,
 };
 
 // The stand-in for the program's Japanese Gothic face when its name is not installed.
@@ -60,14 +70,39 @@ struct FontFaces {
 
 static FontFaces fonts = {false, nullptr, {}, 0, {}, 0, FALLBACK_UNRESOLVED, {}, 0};
 
+static bool RoomToSpare(void)
+{
+    return CoreRoomToSpare(FONT_WORK_ROOM);
+}
+
+// Tried again after a failure for want of memory, which may pass; any other failure is final.
 static bool StartLibraries(void)
 {
-    if (!fonts.libraryTried) {
-        fonts.libraryTried = true;
-        if (!FcInit() || FT_Init_FreeType(&fonts.library) != 0)
-            fonts.library = nullptr;
+    if (fonts.libraryTried)
+        return fonts.library != nullptr;
+    if (!RoomToSpare()) {
+        CoreOutOfMemory("fontconfig and FreeType cannot be started");
+        return false;
     }
-    return fonts.library != nullptr;
+    errno = 0;
+    if (!FcInit()) {
+        if (errno == ENOMEM || !RoomToSpare())
+            CoreOutOfMemory("fontconfig cannot be started");
+        else
+            fonts.libraryTried = true;
+        return false;
+    }
+    FT_Error error = FT_Init_FreeType(&fonts.library);
+    if (error != 0) {
+        fonts.library = nullptr;
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot be started");
+        else
+            fonts.libraryTried = true;
+        return false;
+    }
+    fonts.libraryTried = true;
+    return true;
 }
 
 // The face's cell in font units: the OS/2 Windows ascent and descent, else the horizontal header's.
@@ -85,6 +120,36 @@ static bool CellMetrics(FT_Face face, double *ascent, double *descent)
 }
 
 // Loads the face at path/index once; later calls find it loaded.
+// The font file mapped whole, as FreeType would map it itself; we map it so that a mapping refused for
+// want of memory is known as such (FreeType goes on to look for resource forks, and its error and errno
+// then say only that nothing was found). Null when the file cannot be mapped; the mapping is never given
+// back but for a face that cannot be used.
+static const FT_Byte *MapFontFile(const char *path, size_t *size)
+{
+    int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return nullptr;
+    struct stat status;
+    void *bytes = MAP_FAILED;
+    int mapError = 0;
+    if (fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        *size = (size_t)status.st_size;
+        bytes = mmap(nullptr, *size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (bytes == MAP_FAILED)
+            mapError = errno;
+    }
+    close(file);
+    if (bytes == MAP_FAILED) {
+        if (mapError == ENOMEM) {
+            char what[FACE_PATH_SIZE + 64];
+            snprintf(what, sizeof what, "the font %s cannot be mapped", path);
+            CoreOutOfMemory(what);
+        }
+        return nullptr;
+    }
+    return (const FT_Byte *)bytes;
+}
+
 static int LoadFace(const char *path, int index)
 {
     for (int i = 0; i < fonts.faceCount; i++)
@@ -92,14 +157,24 @@ static int LoadFace(const char *path, int index)
             return i;
     if (fonts.faceCount == MAX_FACES || strlen(path) >= FACE_PATH_SIZE)
         return NO_FACE;
-    FT_Face face;
-    if (FT_New_Face(fonts.library, path, index, &face) != 0)
+    size_t size = 0;
+    const FT_Byte *bytes = MapFontFile(path, &size);
+    if (!bytes)
         return NO_FACE;
+    FT_Face face;
+    FT_Error error = FT_New_Memory_Face(fonts.library, bytes, (FT_Long)size, index, &face);
+    if (error != 0) {
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot load a font");
+        munmap((void *)bytes, size);
+        return NO_FACE;
+    }
     // Glyphs are looked up by Unicode code point; a face without such a map cannot serve code page 932.
     double ascent, descent;
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face) ||
         !CellMetrics(face, &ascent, &descent)) {
         FT_Done_Face(face);
+        munmap((void *)bytes, size);
         return NO_FACE;
     }
     LoadedFace *loaded = &fonts.faces[fonts.faceCount];
@@ -135,12 +210,17 @@ static bool Acceptable(FcPattern *font, const char *family, bool needJapanese)
 // gives way to the next one.
 static int MatchFace(FcPattern *pattern, const char *family, bool needJapanese)
 {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcFontSet *ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
-    if (!ranked)
+    FcResult result = FcResultNoMatch;
+    FcFontSet *ranked = nullptr;
+    if (RoomToSpare() && FcConfigSubstitute(nullptr, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    }
+    if (!ranked) {
+        if (result == FcResultOutOfMemory || !RoomToSpare())
+            CoreOutOfMemory("fontconfig cannot look up the fonts");
         return NO_FACE;
+    }
     int face = NO_FACE;
     for (int i = 0; i < ranked->nfont && face == NO_FACE; i++) {
         FcPattern *font = ranked->fonts[i];
@@ -158,9 +238,12 @@ static int MatchFace(FcPattern *pattern, const char *family, bool needJapanese)
 static int FindNamedFace(const char *familyUtf8)
 {
     FcPattern *pattern = FcPatternCreate();
-    if (!pattern)
+    if (!pattern || !FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)familyUtf8)) {
+        CoreOutOfMemory("fontconfig cannot look up the fonts");
+        if (pattern)
+            FcPatternDestroy(pattern);
         return NO_FACE;
-    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)familyUtf8);
+    }
     int face = MatchFace(pattern, familyUtf8, false);
     FcPatternDestroy(pattern);
     return face;
@@ -171,17 +254,23 @@ static int FindFallbackFace(void)
     if (fonts.fallback != FALLBACK_UNRESOLVED)
         return fonts.fallback;
     // The named Gothic first; else whatever Japanese monospaced face fontconfig prefers.
+    unsigned refusals = CoreOutOfMemoryCount();
     int face = FindNamedFace(FALLBACK_FAMILY);
     if (face == NO_FACE) {
         FcPattern *pattern = FcPatternCreate();
-        if (pattern) {
-            FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)"monospace");
-            FcPatternAddString(pattern, FC_LANG, (const FcChar8 *)"ja");
-            FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+        if (pattern && FcPatternAddString(pattern, FC_FAMILY, (const FcChar8 *)"monospace") &&
+            FcPatternAddString(pattern, FC_LANG, (const FcChar8 *)"ja") &&
+            FcPatternAddInteger(pattern, FC_SPACING, FC_MONO))
             face = MatchFace(pattern, nullptr, true);
+        else
+            CoreOutOfMemory("fontconfig cannot look up the fonts");
+        if (pattern)
             FcPatternDestroy(pattern);
-        }
     }
+    // A lookup that memory cut short says nothing of what is installed (it may have passed over the best
+    // face): it is tried again next time.
+    if (CoreOutOfMemoryCount() != refusals)
+        return face;
     // Without it every sprite is blank: say so once, and what provides one, on standard error and in a
     // box, since a start from the desktop's menu shows no standard error.
     if (face == NO_FACE) {
@@ -195,10 +284,27 @@ static int FindFallbackFace(void)
     return face;
 }
 
+// A font refused for want of memory leaves the sprites blank as a missing one does: told in a box too,
+// once, for a start from the desktop's menu.
+static void TellFontRefused(void)
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    BackendMessageBox("There was not enough memory to load the Japanese Gothic font, so the game may draw "
+                      "nothing.\n\nClose other programs, then start the game again.",
+                      "Vekmora", false);
+}
+
 int FontFindFace(const char *faceNameCp932)
 {
-    if (!StartLibraries())
+    unsigned refusals = CoreOutOfMemoryCount();
+    if (!StartLibraries()) {
+        if (CoreOutOfMemoryCount() != refusals)
+            TellFontRefused();
         return NO_FACE;
+    }
     char name[FACE_NAME_SIZE] = {};
     if (faceNameCp932)
         for (int i = 0; i < FACE_NAME_SIZE - 1 && faceNameCp932[i]; i++)
@@ -215,7 +321,13 @@ int FontFindFace(const char *faceNameCp932)
     }
     if (face == NO_FACE)
         face = FindFallbackFace();
-    // Remember the answer, even a failed one: a lookup costs far more than a sprite may.
+    // Remember the answer, even a failed one: a lookup costs far more than a sprite may. Not one that
+    // memory cut short.
+    if (CoreOutOfMemoryCount() != refusals) {
+        if (face == NO_FACE)
+            TellFontRefused();
+        return face;
+    }
     if (fonts.nameCount < MAX_NAMES) {
         KnownName *known = &fonts.names[fonts.nameCount++];
         memcpy(known->name, name, sizeof name);
@@ -288,11 +400,16 @@ int FontFindSize(int face, int height, int width)
     if (layout.ppemY64 <= 0 || layout.ppemX64 <= 0 || layout.ppemY64 > 1024 * 64 || layout.ppemX64 > 1024 * 64)
         return -1;
     FT_Size size;
-    if (FT_New_Size(ftFace, &size) != 0)
-        return -1;
-    FT_Activate_Size(size);
-    if (FT_Set_Char_Size(ftFace, layout.ppemX64, layout.ppemY64, 72, 72) != 0) {
-        FT_Done_Size(size);
+    FT_Error error = FT_New_Size(ftFace, &size);
+    if (error == 0) {
+        FT_Activate_Size(size);
+        error = FT_Set_Char_Size(ftFace, layout.ppemX64, layout.ppemY64, 72, 72);
+        if (error != 0)
+            FT_Done_Size(size);
+    }
+    if (error != 0) {
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot make the font's size");
         return -1;
     }
     fonts.sizes[fonts.sizeCount] = LoadedSize{layout, size};
@@ -317,11 +434,15 @@ bool FontRenderGlyph(int size, uint32_t codePoint, FontGlyph *glyph)
     FT_Activate_Size(loaded->size);
     // Hinted for a one-bit target, as a monochrome GDI renderer draws; embedded bitmaps are taken when
     // the face has a strike at this size.
-    if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0)
-        return false;
+    FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO);
     FT_GlyphSlot slot = face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+    if (error == 0 && slot->format != FT_GLYPH_FORMAT_BITMAP)
+        error = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO);
+    if (error != 0) {
+        if (error == FT_Err_Out_Of_Memory)
+            CoreOutOfMemory("FreeType cannot render a glyph");
         return false;
+    }
     const FT_Bitmap &bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
         return false;

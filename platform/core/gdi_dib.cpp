@@ -30,13 +30,17 @@ HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO *info, UINT usage, void
         width * height > DIB_MAX_PIXELS)
         return nullptr;
 
+    // Refused memory, or no free bitmap record, is said as Win32 says it; the caller tells the user.
     uint32_t *pixels = (uint32_t *)calloc((size_t)(width * height), sizeof(uint32_t));
-    if (!pixels)
+    if (!pixels) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
+    }
     GdiBitmap *bitmap;
     HBITMAP handle = GdiNewBitmap(&bitmap);
     if (!handle) {
         free(pixels);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     bitmap->width = (int)width;

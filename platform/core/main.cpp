@@ -1,8 +1,10 @@
 // Program entry on systems that are not Windows: reads our own options, hands off to WinMain as Windows
 // start-up code does, and turns a failure of the platform itself into exit status 1.
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
@@ -26,7 +28,10 @@ int main(int argc, char **argv)
                             sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
-        return puts(OPTIONS_HELP_TEXT) >= 0 && fflush(stdout) == 0 ? 0 : 1;
+        if (puts(OPTIONS_HELP_TEXT) >= 0 && fflush(stdout) == 0)
+            return 0;
+        CoreNotice("cannot write the usage: %s", strerror(errno));
+        return 1;
     case OPTIONS_BAD:
         CoreNotice("%s", message);
         return 2;

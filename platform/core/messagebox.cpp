@@ -1,8 +1,7 @@
 // MessageBoxA: the text on standard error and in the backend's box; no state but its conversion buffers.
-#include <stdio.h>
-
 #include "platform/backend.h"
 #include "platform/core/codepage.h"
+#include "platform/core/notice.h"
 #include "platform/win32.h"
 
 enum {
@@ -20,8 +19,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     captionUtf8[0] = '\0';
     Cp932ToUtf8(text ? text : "", textUtf8, sizeof textUtf8);
     Cp932ToUtf8(caption ? caption : "Error", captionUtf8, sizeof captionUtf8);
-    fprintf(stderr, "%s: %s\n", captionUtf8, textUtf8);
-    fflush(stderr);
+    // On the terminal under the program's name, as every other message; the caption titles the box.
+    CoreNotice("%s", textUtf8);
     BackendMessageBox(textUtf8, captionUtf8, (type & MB_ICONMASK) == MB_ICONERROR);
     return IDOK;
 }

@@ -2,6 +2,7 @@
 // open-addressed table keyed by font size and code page 932 bytes.
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
+#include "platform/core/no_memory.h"
 #include "platform/core/text_glyphs.h"
 
 enum {
@@ -63,10 +64,15 @@ const FontGlyph *TextGlyph(int size, const unsigned char *bytes, int length)
     if (cache.count >= GLYPH_CACHE_LIMIT)
         return Render(size, bytes, length, &cache.scratch) ? &cache.scratch : nullptr;
     CachedGlyph &entry = cache.slots[slot];
+    unsigned refusals = CoreOutOfMemoryCount();
+    bool drawable = Render(size, bytes, length, &entry.glyph);
+    // A glyph that memory cut short is no answer: the slot stays free and the next call renders again.
+    if (!drawable && CoreOutOfMemoryCount() != refusals)
+        return nullptr;
     entry.used = true;
     entry.size = size;
     entry.code = code;
-    entry.drawable = Render(size, bytes, length, &entry.glyph);
+    entry.drawable = drawable;
     cache.count++;
-    return entry.drawable ? &entry.glyph : nullptr;
+    return drawable ? &entry.glyph : nullptr;
 }

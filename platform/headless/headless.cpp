@@ -1,4 +1,5 @@
 // The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -59,9 +60,10 @@ struct HeadlessState {
     int left, top, clientWidth, clientHeight;
     int raiseCount;
 
-    // Where GDI draws the window's client pixels, and the copy of them the last present took.
-    uint32_t client[FRAME_MAX_PIXELS];
-    uint32_t frame[FRAME_MAX_PIXELS];
+    // Where GDI draws the window's client pixels, and the copy of them the last present took: allocated
+    // at the first window and kept, so a program that never opens one (the simulator) does without them.
+    uint32_t *client;
+    uint32_t *frame;
     int frameWidth, frameHeight;
     int presentCount;
 
@@ -114,6 +116,16 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
 {
     if (clientWidth <= 0 || clientHeight <= 0 || (int64_t)clientWidth * clientHeight > FRAME_MAX_PIXELS)
         return false;
+    if (!headless.client) {
+        headless.client = (uint32_t *)calloc(FRAME_MAX_PIXELS, sizeof(uint32_t));
+        headless.frame = (uint32_t *)calloc(FRAME_MAX_PIXELS, sizeof(uint32_t));
+        if (!headless.client || !headless.frame) {
+            free(headless.client);
+            free(headless.frame);
+            headless.client = headless.frame = nullptr;
+            return false;
+        }
+    }
     headless.windowOpen = true;
     headless.windowVisible = false;
     headless.windowMinimised = false;

@@ -6,9 +6,11 @@
 #include <string.h>
 
 #include "platform/backend.h"
+#include "platform/core/failure.h"
 #include "platform/core/options.h"
 #include "platform/sdl2/sharp_scale.h"
 #include "platform/sdl2/video.h"
+#include "platform/win32.h"
 
 struct PresentState {
     SDL_Window *window;
@@ -34,6 +36,8 @@ struct PresentState {
     uint32_t *staging;
     // A new surface is black around the frame and is shown whole once.
     bool wholeSurfaceDue;
+    // The window's surface could not be had, and the game is ending for it.
+    bool surfaceRefused;
 };
 
 static PresentState present;
@@ -65,14 +69,33 @@ static void FitSharpPicture(int width, int height)
     present.pictureHeight = (int)pictureHeight;
 }
 
+// Without its surface (SDL could not get the memory for it: a large scale or fullscreen on a large
+// screen) the window shows nothing: the game ends at its next message, as when the display goes away.
+static void SurfaceRefused(void)
+{
+    if (present.surfaceRefused)
+        return;
+    present.surfaceRefused = true;
+    const char *why = SDL_GetError();
+    char reason[512];
+    if (strstr(why, "Out of memory"))
+        SDL_snprintf(reason, sizeof reason, "cannot show the window: out of memory for its pixels");
+    else
+        SDL_snprintf(reason, sizeof reason, "cannot show the window: SDL: %s", why);
+    CorePlatformFailed(reason);
+    PostQuitMessage(1);
+}
+
 // The window's surface, with the frame's layout on it worked out again whenever the surface is new.
 static SDL_Surface *CurrentSurface(void)
 {
     if (!present.window)
         return nullptr;
     SDL_Surface *surface = SDL_GetWindowSurface(present.window);
-    if (!surface)
+    if (!surface) {
+        SurfaceRefused();
         return nullptr;
+    }
     if (surface == present.surface && surface->w == present.surfaceWidth && surface->h == present.surfaceHeight)
         return surface;
     present.surface = surface;
@@ -102,15 +125,16 @@ static SDL_Surface *CurrentSurface(void)
     return surface;
 }
 
-void PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
+bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 {
     PresentWindowClosed();
     present.staging = (uint32_t *)calloc((size_t)clientWidth * (size_t)clientHeight, sizeof(uint32_t));
     if (!present.staging)
-        return;
+        return false;
     present.window = window;
     present.clientWidth = clientWidth;
     present.clientHeight = clientHeight;
+    return true;
 }
 
 void PresentWindowClosed(void)

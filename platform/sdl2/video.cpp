@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
+#include "platform/core/no_memory.h"
 #include "platform/core/options.h"
 #include "platform/sdl2/video.h"
 #include "platform/sdl2/window_icon.h"
@@ -30,8 +31,13 @@ struct VideoState {
 
 static VideoState video = {false, false, nullptr, true, true, 0, 0, false, 0};
 
-// How long after the first show the window manager's frame is waited for.
-enum { PLACE_WAIT_MS = 1000 };
+enum {
+    // How long after the first show the window manager's frame is waited for.
+    PLACE_WAIT_MS = 1000,
+    // SDL recurses on its own error until the stack runs out, and Xlib asserts, when an allocation fails as
+    // they start: the video starts only with room for it, the window, its surface and the fonts.
+    VIDEO_START_ROOM = 16 * 1024 * 1024,
+};
 
 static bool IsInvisibleDriver(const char *driver)
 {
@@ -118,6 +124,10 @@ static bool StartVideo(void)
     if (video.started || video.failed)
         return video.started;
     video.failed = true;
+    if (!CoreRoomToSpare(VIDEO_START_ROOM)) {
+        WindowFailed("out of memory", nullptr);
+        return false;
+    }
     // An empty SDL_VIDEODRIVER is no choice at all: SDL then tries every driver, as when it is unset.
     const char *chosenDriver = getenv("SDL_VIDEODRIVER");
     if (chosenDriver && chosenDriver[0] == '\0') {
@@ -299,8 +309,13 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
         WindowFailed("SDL", SDL_GetError());
         return false;
     }
+    if (!PresentWindowOpened(video.window, clientWidth, clientHeight)) {
+        WindowFailed("out of memory", nullptr);
+        SDL_DestroyWindow(video.window);
+        video.window = nullptr;
+        return false;
+    }
     SetWindowIcon(video.window);
-    PresentWindowOpened(video.window, clientWidth, clientHeight);
     return true;
 }
 

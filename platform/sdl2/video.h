@@ -32,8 +32,9 @@ void X11SayDisplayLoss(void);
 int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message);
 
 // Called by BackendOpenWindow and BackendCloseWindow (present.cpp): the window whose surface shows the
-// client area of clientWidth x clientHeight pixels, or null when it closes.
-void PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight);
+// client area of clientWidth x clientHeight pixels, or null when it closes. Opening is false when the
+// pixels GDI draws on cannot be had.
+bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight);
 void PresentWindowClosed(void);
 
 // Called by the event pump when the window's size changed: the surface and the frame's place on it are new.

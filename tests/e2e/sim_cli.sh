@@ -68,6 +68,11 @@ fi
 
 echo "== --help: the usage on standard output, status 0"
 help=$("$sim" --help) && [[ $help == usage:\ vekmora-sim\ --frames* ]] || fail "--help: status $?, \"$help\""
+# and where it cannot be written, status 1 and why
+"$sim" --help >/dev/full 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -qx 'vekmora-sim: cannot write the help: No space left on device' err.txt ||
+  fail "--help to a full device: status $status, \"$(cat err.txt)\""
 
 echo "== a clock started near its end wraps to 0, the keys follow the run's frames, the checks hold"
 printf '0 D\n5 -\n' >down.keys
@@ -145,6 +150,10 @@ expect_refused "cannot write no-such-folder/x.png" "$sim" --frames 2000000000 --
 # a name with an escape sequence reaches the terminal escaped
 expect_refused 'cannot write no-such-folder/\x1B[31mred' "$sim" --frames 10 --dump $'no-such-folder/\e[31mred'
 grep -q $'[\x01-\x08\x0b-\x1f\x7f]' err.txt && fail "a control byte of a file name reached the terminal"
+# so does one with a C1 control character (CSI, U+009B), while other UTF-8 stays as it is
+expect_refused 'cannot write no-such-folder/\xC2\x9B31mred\xC2 ゴシック' "$sim" --frames 10 \
+  --dump $'no-such-folder/\xc2\x9b31mred\xc2 ゴシック'
+LC_ALL=C grep -q $'\xc2' <(sed 's/ゴシック//' err.txt) && fail "a C1 control of a file name reached the terminal"
 # another user's file in a sticky folder cannot be replaced: refused before the run, naming it
 nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 chmod 711 .
@@ -189,9 +198,15 @@ else null=/dev/null full=/dev/full; fi
 expect_status 1 "cannot write $full" "$sim" --frames 300 --dump "$full"
 expect_status 1 "cannot write $full" "$sim" --frames 10 --png 3:"$full"
 [ -c "$full" ] || fail "$full was replaced"
-# past a file size limit (ulimit -f, in KiB) a file fails as on a full disk: no signal ends the run
+# past a file size limit (ulimit -f, in KiB) a file fails as on a full disk: no signal ends the run, whether
+# the file is the simulator's or its standard output
 expect_status 1 "cannot write out.jsonl: File too large" bash -c 'ulimit -f 64; exec "$@"' - "$sim" --frames 2000 \
   --dump out.jsonl
+bash -c 'ulimit -f 64; exec "$@" >big.jsonl' - "$sim" --frames 2000 --dump - 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -q 'cannot write -: File too large' err.txt ||
+  fail "--dump - past a file size limit: status $status, \"$(cat err.txt)\""
+rm -f big.jsonl
 # a reader that stops early ends the run as it ends cat, with nothing left behind
 "$sim" --frames 100000 --dump - --png 99999:pipe.png | head -c 100 >/dev/null
 status=${PIPESTATUS[0]}
@@ -212,10 +227,31 @@ else
   echo "(more pictures than the soft limit: skipped, the hard limit is $(ulimit -Hn))"
 fi
 
-echo "== interrupts remove the temporaries"
-for signal in INT TERM; do
+echo "== the system out of resources while the outputs are made: status 1, nothing left"
+pictures=()
+for frame in $(seq 0 39); do pictures+=(--png "$frame:many-$frame.png"); done
+expect_status 1 "Too many open files" bash -c 'ulimit -n 24; exec "$@"' - "$sim" --frames 40 --dump out.jsonl \
+  "${pictures[@]}"
+[ -z "$(ls many-* 2>/dev/null)" ] || fail "out of open files: pictures were left"
+mkdir small
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k,nr_inodes=3 tmpfs small 2>/dev/null; then
+  # the folder itself takes one inode of the three
+  expect_status 1 "cannot write small/out2.jsonl: No space left on device" "$sim" --frames 10 \
+    --dump small/out0.jsonl --png 1:small/out1.png --png 2:small/out2.jsonl
+  [ -z "$(ls -A small)" ] || fail "out of inodes: left $(ls -A small)"
+  umount small
+else
+  echo "(no free inodes: skipped, mounting a small file system takes root)"
+fi
+rmdir small
+
+echo "== every signal that ends the run removes the temporaries"
+# SIGQUIT would dump core; a background job starts with SIGINT and SIGQUIT ignored; the real-time signals
+# end a process as SIGTERM does
+for signal in INT TERM QUIT ALRM USR1 USR2 VTALRM PROF RTMIN+2; do
   rm -f sig.jsonl sig.png
-  env --default-signal=INT "$sim" --frames 2000000000 --dump sig.jsonl --png 1999999999:sig.png &
+  bash -c 'ulimit -c 0; exec env --default-signal=INT,QUIT "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
+    --png 1999999999:sig.png &
   pid=$!
   for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] && break; sleep 0.05; done
   [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] || fail "SIG$signal: the temporaries were not made at the start"
@@ -228,6 +264,17 @@ for signal in INT TERM; do
   [ -z "$(leftovers)" ] && [ ! -e sig.jsonl ] && [ ! -e sig.png ] ||
     fail "SIG$signal left $(leftovers) $(ls sig.* 2>/dev/null)"
 done
+
+# a signal ignored by whoever started the run stays ignored: of SIGUSR1 then SIGTERM, the second ends it
+env --ignore-signal=USR1 "$sim" --frames 2000000000 --dump sig.jsonl &
+pid=$!
+for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 1 ] && break; sleep 0.05; done
+kill -USR1 $pid
+kill -TERM $pid
+wait $pid
+status=$?
+[ $status -eq $((128 + $(kill -l TERM))) ] || fail "SIGUSR1 ignored at the start, then SIGTERM: status $status"
+[ -z "$(leftovers)" ] || fail "SIGTERM after an ignored SIGUSR1 left $(leftovers)"
 
 # a soft limit of processor time ends the run with SIGXCPU, and takes the temporaries with it
 bash -c 'ulimit -c 0; ulimit -St 1; exec "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \

@@ -146,7 +146,7 @@ CASES
 kill "$refusing_pid" && wait "$refusing_pid"
 refusing_pid=""
 
-# the usage is printed with status 0, and a usage that cannot be written ends with 1
+# the usage is printed with status 0, and a usage that cannot be written ends with 1, saying why
 "$program" --help >"$work/usage.out" 2>&1
 usage_status=$?
 check "--help: the usage, exit status 0 (got $usage_status)" \
@@ -157,9 +157,11 @@ usage_has() {
 }
 check "--help: the controls, the keypad and a gamepad among them" \
   usage_has 'arrow keys.*NumLock off' '^  space ' 'F11 or Alt+Enter' '^  gamepad '
-"$program" --help >/dev/full 2>/dev/null
+"$program" --help >/dev/full 2>"$work/usage.err"
 usage_status=$?
 check "--help into a full device: exit status 1 (got $usage_status)" test "$usage_status" -eq 1
+check "--help into a full device: says why ($(head -c 200 "$work/usage.err"))" \
+  test "$(cat "$work/usage.err")" = "vekmora: cannot write the usage: No space left on device"
 
 xsession_start 1024x768 || exit 1
 "$program" >"$work/game.log" 2>&1 &

@@ -23,11 +23,17 @@
 #include "tools/sim/png.h"
 #include "tools/sim/quote.h"
 
-// Exit statuses: bad arguments, input or destination; an output that could not be written, or a broken check.
+// Exit statuses: bad arguments, input or destination; an output that could not be written (the system ran
+// out of something), or a broken check.
 static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_FAILED = 1;
 // No font draws the sprites: every picture would be blank.
 static const int EXIT_NO_FONT = 1;
+// The system would not give the memory for a surface, the font or a frame's drawing.
+static const int EXIT_NO_MEMORY = 1;
+
+// What the run is doing, for the message when memory runs out at any depth.
+static const char *doing = "starting";
 
 // The dump is written in pieces of about this size.
 static const size_t DUMP_FLUSH_BYTES = 1 << 16;
@@ -62,11 +68,16 @@ static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, st
         }
     }
     ReserveOutputs(outputs.pictures.size() + 1);
+    OutputFile *last = &outputs.dump;
     bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
-    for (size_t i = 0; opened && i < outputs.pictures.size(); i++)
-        opened = OpenOutput(outputs.pictureFiles[i], outputs.pictures[i].path, error);
+    for (size_t i = 0; opened && i < outputs.pictures.size(); i++) {
+        last = &outputs.pictureFiles[i];
+        opened = OpenOutput(*last, outputs.pictures[i].path, error);
+    }
     if (opened)
         return true;
+    if (last->lackedResource)
+        status = EXIT_FAILED;
     AbandonAll(outputs);
     return false;
 }
@@ -125,22 +136,28 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 {
     SimOptions options;
     std::string error;
+    doing = "reading the arguments";
     if (!ParseOptions(argc - 1, argv + 1, options, error)) {
         fprintf(stderr, "vekmora-sim: %s\n%s\n", error.c_str(), SIM_USAGE);
         return EXIT_BAD_INPUT;
     }
     if (options.help) {
         printf("%s\n%s", SIM_USAGE, SIM_HELP);
-        return fflush(stdout) == 0 ? 0 : EXIT_FAILED;
+        if (fflush(stdout) == 0 && ferror(stdout) == 0)
+            return 0;
+        fprintf(stderr, "vekmora-sim: cannot write the help: %s\n", strerror(errno));
+        return EXIT_FAILED;
     }
 
     std::vector<KeyChange> changes;
+    doing = "reading the keys file";
     if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
         return EXIT_BAD_INPUT;
     }
 
     int status = 0;
+    doing = "creating the outputs";
     if (!OpenAll(options, outputs, status, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
         return status;
@@ -148,10 +165,20 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     size_t nextPicture = 0;
 
 // the renderer on the screen's DC, the generator's state exactly the seed at frame 0, the clock where asked
-    InitRenderer(nullptr);
+    doing = "starting the game";
+    if (!InitRenderer(nullptr)) {
+        fprintf(stderr, "vekmora-sim: out of memory: the 640x480 back buffer and the text strip cannot be created\n");
+        AbandonAll(outputs);
+        return EXIT_NO_MEMORY;
+    }
+    // From here a drawing call refused memory says so in the last error, which no success clears.
+    SetLastError(ERROR_SUCCESS);
     if (!SpritesHaveInk()) {
-        // The font code has said what is missing.
-        fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
+        // The font code has said what is missing, or what memory it was refused.
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+            fprintf(stderr, "vekmora-sim: out of memory: the sprites cannot be drawn\n");
+        else
+            fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
         AbandonAll(outputs);
         return EXIT_NO_FONT;
     }
@@ -166,6 +193,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     std::string pending;
     KeysPlayback playback;
     Progress progress;
+    doing = "running the frames";
     for (int64_t i = 0; i < options.frames; i++) {
         int32_t frame = frameCount;
 
@@ -177,6 +205,13 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
             AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
+        // a sprite left out would spoil the frame's picture
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
+            fprintf(stderr, "vekmora-sim: out of memory: frame %lld (frameCount %d) cannot be drawn\n",
+                    (long long)i, (int)frame);
+            AbandonAll(outputs);
+            return EXIT_NO_MEMORY;
+        }
 
 // hold the frame to the invariants
         if (options.check) {
@@ -211,6 +246,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         }
     }
 
+    doing = "finishing the outputs";
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
         !CommitAll(outputs, error)) {
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
@@ -230,13 +266,14 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 int main(int argc, char **argv)
 {
     HoldStandardStreams();
+    CatchEndingSignals();
     Outputs outputs;
     try {
         return Simulate(argc, argv, outputs);
     } catch (const std::bad_alloc &) {
         // an abort would leave the temporaries behind
         AbandonAll(outputs);
-        fprintf(stderr, "vekmora-sim: out of memory\n");
-        return EXIT_FAILED;
+        fprintf(stderr, "vekmora-sim: out of memory while %s\n", doing);
+        return EXIT_NO_MEMORY;
     }
 }

@@ -57,15 +57,36 @@ void ReserveOutputs(size_t count)
     OsAllowOpenFiles(count);
 }
 
+void CatchEndingSignals(void)
+{
+    static bool handlerSet = false;
+    if (!handlerSet) {
+        OsOnInterrupt(RemoveTemporaries);
+        handlerSet = true;
+    }
+}
+
+// Fails OpenOutput with the system's reason.
+static bool SystemRefused(OutputFile &output, const std::string &what, std::string &error)
+{
+    output.lackedResource = OsLacksResource(errno);
+    error = what + Printable(output.path) + ": " + Reason();
+    return false;
+}
+
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
 {
     output = OutputFile();
     output.path = path;
     std::string shown = Printable(path);
-    DestinationKind kind = path == "-" ? DESTINATION_STDOUT : OsDestinationKind(path);
+    FILE *stream = nullptr;
+    DestinationKind kind = path == "-" ? DESTINATION_STDOUT : OsOpenDestination(path, stream);
     switch (kind) {
     case DESTINATION_STDOUT:
         output.file = stdout;
+        return true;
+    case DESTINATION_STREAM:
+        output.file = stream;
         return true;
     case DESTINATION_FOLDER:
         error = "cannot write " + shown + ": it is a folder";
@@ -73,32 +94,28 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
     case DESTINATION_LINK:
         error = "cannot write " + shown + ": it is a link; name the file it leads to, or remove it";
         return false;
-    case DESTINATION_STREAM:
-        output.file = OsOpenStream(path);
-        if (output.file == nullptr) {
-            error = "cannot write " + shown + ": " + Reason();
-            return false;
-        }
-        return true;
+    case DESTINATION_FOREIGN_LINK:
+        error = "cannot write " + shown + ": another user's link in a folder others can write is not followed";
+        return false;
+    case DESTINATION_DISK:
+        error = "cannot write " + shown + ": it is a block device";
+        return false;
+    case DESTINATION_CHANGED:
+        error = "cannot write " + shown + ": it was replaced while it was being opened";
+        return false;
+    case DESTINATION_FAILED:
+        return SystemRefused(output, "cannot write ", error);
     case DESTINATION_FILE:
         // found now rather than at the rename, after the whole run
-        if (!OsMayReplace(path)) {
-            error = "cannot replace " + shown + ": " + Reason();
-            return false;
-        }
+        if (!OsMayReplace(path))
+            return SystemRefused(output, "cannot replace ", error);
         break;
     case DESTINATION_NEW:
-        if (!OsMayReplace(path)) {
-            error = "cannot write " + shown + ": " + Reason();
-            return false;
-        }
+        if (!OsMayReplace(path))
+            return SystemRefused(output, "cannot write ", error);
         break;
     }
-    static bool handlerSet = false;
-    if (!handlerSet) {
-        OsOnInterrupt(RemoveTemporaries);
-        handlerSet = true;
-    }
+    CatchEndingSignals();
     // an interrupt between the file's creation and its tracking would leave it behind
     OsHoldInterrupts(true);
     output.file = OsCreateTemporary(path, output.temporaryPath);
@@ -108,8 +125,7 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
     OsHoldInterrupts(false);
     if (output.file == nullptr) {
         errno = saved;
-        error = "cannot write " + shown + ": " + Reason();
-        return false;
+        return SystemRefused(output, "cannot write ", error);
     }
     return true;
 }
@@ -147,7 +163,7 @@ static bool CloseOutput(OutputFile &output)
     if (file == stdout)
         return fflush(file) == 0 && ferror(file) == 0;
     bool written = fflush(file) == 0 && ferror(file) == 0;
-    if (written && !output.temporaryPath.empty() && !OsSetNewFileMode(file))
+    if (written && !output.temporaryPath.empty() && !OsSetReplacementMode(file, output.path))
         written = false;
     int saved = errno;
     if (fclose(file) != 0)

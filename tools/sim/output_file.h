@@ -1,6 +1,6 @@
 // Files the simulator writes. A file destination is built under an unpredictable temporary name beside
-// it and renamed over it when complete, so a failed run leaves nothing that looks finished; a device,
-// FIFO, terminal or standard output is written in place as the run goes.
+// it and renamed over it when complete, so a failed run leaves nothing that looks finished; a character
+// device, FIFO, terminal or standard output is written in place as the run goes.
 #ifndef VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
 #define VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
 
@@ -12,16 +12,24 @@ struct OutputFile {
     FILE *file = nullptr;
     std::string path;
     std::string temporaryPath;  // empty when the destination is written in place
+    bool lackedResource = false;  // OpenOutput failed for want of a system resource (descriptors, space)
 };
 
 // Called first by main: standard streams the run was started without are held, so no output takes one.
 void HoldStandardStreams(void);
 
+// Called by main before any output opens, and by the first OpenOutput of a program that did not: a signal
+// that would end the run (but for a crash) removes the temporaries first, and a write past a file size
+// limit fails instead of ending it.
+void CatchEndingSignals(void);
+
 // Called once before the outputs open, with how many there are: room for them all to be open at once.
 void ReserveOutputs(size_t count);
 
 // Called before the first frame for every output; "-" is standard output. False with error when path
-// is a folder, a link to a file or to nothing, a file that cannot be replaced, or cannot be created.
+// is a folder, a link to a file or to nothing, another user's link in a folder others can write, a block
+// device, a file that cannot be replaced, or cannot be created; output.lackedResource tells a system
+// that ran out of something (open files, space, memory) from a destination at fault.
 bool OpenOutput(OutputFile &output, const std::string &path, std::string &error);
 
 // Called before the outputs are opened: a and b name one destination, so one would overwrite the other

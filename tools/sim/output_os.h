@@ -7,12 +7,16 @@
 #include <string>
 
 enum DestinationKind {
-    DESTINATION_NEW,     // nothing there yet
-    DESTINATION_FILE,    // a regular file, replaced by a rename
-    DESTINATION_STREAM,  // a device, FIFO, terminal or socket: written in place
-    DESTINATION_STDOUT,  // this process's standard output, reached through a link
+    DESTINATION_NEW,           // nothing there yet
+    DESTINATION_FILE,          // a regular file, replaced by a rename
+    DESTINATION_STREAM,        // a character device, FIFO or terminal: written in place
+    DESTINATION_STDOUT,        // this process's standard output, reached through a link
     DESTINATION_FOLDER,
-    DESTINATION_LINK,    // a link to a regular file, or to nothing
+    DESTINATION_LINK,          // a link to a regular file, or to nothing
+    DESTINATION_FOREIGN_LINK,  // another user's link in a folder others can write
+    DESTINATION_DISK,          // a block device
+    DESTINATION_CHANGED,       // replaced by something else while it was being opened
+    DESTINATION_FAILED,        // the system refused to look or to open: errno says why
 };
 
 // Called by HoldStandardStreams, first in main: a standard stream the run was started without gets a
@@ -24,7 +28,13 @@ void OsHoldStandardStreams(void);
 // where the system allows it (a run holds every output open from its start).
 void OsAllowOpenFiles(size_t count);
 
-// Called by OpenOutput: what stands at path now.
+// Called by OpenOutput: opens what stands at path once and tells from the opened file what it is, so
+// that nothing can be put in its place between the look and the write. Links are followed only where
+// another user could not have made them (the rule the kernel applies in shared sticky folders). A stream
+// comes back open for writing in stream; anything else is closed again unwritten.
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream);
+
+// Called by SameDestination: what stands at path now, only looked at.
 DestinationKind OsDestinationKind(const std::string &path);
 
 // Called by OpenOutput on a file destination, there or new: false with errno set when the system would
@@ -42,20 +52,22 @@ bool OsSameFile(const std::string &a, const std::string &b);
 // writable by this user only, never through a link nor over an existing name. Null with errno set on failure.
 FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath);
 
-// Called by OpenOutput on a stream destination: opens it for writing, neither creating nor truncating.
-FILE *OsOpenStream(const std::string &path);
-
-// Called by CommitOutput before closing a temporary: gives it the mode the umask gives a new file.
-bool OsSetNewFileMode(FILE *file);
+// Called by CommitOutput before closing a temporary: gives it the permissions of the regular file at path
+// it is about to replace, or where there is none the mode the umask gives a new file.
+bool OsSetReplacementMode(FILE *file, const std::string &path);
 
 // Called by CommitOutput after closing a temporary: gives it the destination's name, replacing a file.
 bool OsReplace(const std::string &temporaryPath, const std::string &path);
 
+// Called by OpenOutput on a refusal: error (an errno) says the system ran out of something (descriptors,
+// space, memory) rather than that the destination is at fault.
+bool OsLacksResource(int error);
+
 // Removes a file; safe inside an interrupt handler.
 void OsRemove(const char *path);
 
-// Called once by OpenOutput: on an interrupt or termination request, cleanup runs before the process ends;
-// past a file size limit a write fails instead.
+// Called once, by CatchEndingSignals or the first OpenOutput: on any signal that would end the process
+// but for a crash, cleanup runs before it ends; past a file size limit a write fails instead.
 void OsOnInterrupt(void (*cleanup)(void));
 
 // Called around a temporary's creation: while held, an interrupt waits.

@@ -1,12 +1,15 @@
-// Output files on POSIX systems: mkostemp, lstat, stat and statx, rename, signals.
+// Output files on POSIX systems: openat along links, mkostemp, statx, rename, signals.
 #include "tools/sim/output_os.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <limits.h>
+#include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <vector>
@@ -37,6 +40,187 @@ void OsAllowOpenFiles(size_t count)
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// The folder part of path with its slash ("" for a bare name), and the name after it.
+static std::string FolderOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+static std::string NameOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Links followed before giving up, as the kernel's own limit.
+static const int LINKS_MAX = 40;
+
+static bool SameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+static bool IsStandardOutput(const struct stat &info)
+{
+    struct stat out;
+    return fstat(STDOUT_FILENO, &out) == 0 && SameInode(out, info);
+}
+
+// The kernel's rule for sticky world-writable folders, taken to every folder others can write, where
+// anyone may put a link or swap one: a link there is followed only when made by this user or by the
+// folder's owner.
+static bool MayFollow(const struct stat &link, int folder)
+{
+    struct stat info;
+    if (fstat(folder, &info) != 0)
+        return false;
+    uid_t user = geteuid();
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || link.st_uid == user || link.st_uid == info.st_uid;
+}
+
+// The links of /proc (a process's descriptors) lead to open files rather than to names.
+static bool OnProc(int folder)
+{
+    struct statfs info;
+    return fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// A folder opened to look up names in, never to read.
+static int OpenFolder(int at, const std::string &path)
+{
+    return openat(at, path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+static std::string ReadLink(int link)
+{
+    std::vector<char> target(PATH_MAX + 1);
+    ssize_t length = readlinkat(link, "", target.data(), target.size());
+    if (length < 0 || (size_t)length >= target.size()) {
+        if (length >= 0)
+            errno = ENAMETOOLONG;
+        return "";
+    }
+    return std::string(target.data(), (size_t)length);
+}
+
+// Opens the device or FIFO that name in folder was found to be (expected) for writing in place: without
+// blocking, which a device may do as it opens, unless it is a FIFO that waits for its reader; then
+// checks that the file opened is the one looked at.
+static DestinationKind OpenStream(int folder, const char *name, int flags, const struct stat &expected,
+                                  FILE *&stream)
+{
+    if (S_ISBLK(expected.st_mode))
+        return DESTINATION_DISK;
+    int fd = openat(folder, name, flags | O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == ENXIO && S_ISFIFO(expected.st_mode))
+        fd = openat(folder, name, flags | O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? DESTINATION_CHANGED : DESTINATION_FAILED;
+    struct stat opened;
+    int status = fcntl(fd, F_GETFL);
+    if (fstat(fd, &opened) != 0 || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return DESTINATION_FAILED;
+    }
+    if (!SameInode(opened, expected)) {
+        close(fd);
+        return DESTINATION_CHANGED;
+    }
+    stream = fdopen(fd, "wb");
+    if (stream == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return DESTINATION_FAILED;
+    }
+    return DESTINATION_STREAM;
+}
+
+// What a destination that is no link turns out to be; throughLink when a link led to it.
+static DestinationKind Arrive(int folder, const char *name, int flags, const struct stat &info, bool throughLink,
+                              FILE *&stream)
+{
+    if (S_ISDIR(info.st_mode))
+        return DESTINATION_FOLDER;
+    if (S_ISREG(info.st_mode)) {
+        if (!throughLink)
+            return DESTINATION_FILE;
+        // /dev/stdout with the output sent to a file
+        return IsStandardOutput(info) ? DESTINATION_STDOUT : DESTINATION_LINK;
+    }
+    return OpenStream(folder, name, flags, info, stream);
+}
+
+// Each link on the way is opened itself and its target read from what was opened, so the link checked
+// is the link followed, whatever is put in its place meanwhile.
+static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
+{
+    for (int links = 0;; links++) {
+        if (name.empty())
+            name = ".";
+        int entry = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (entry < 0)
+            return errno != ENOENT ? DESTINATION_FAILED : links == 0 ? DESTINATION_NEW : DESTINATION_LINK;
+        struct stat info;
+        bool known = fstat(entry, &info) == 0;
+        int saved = errno;
+        if (!known || !S_ISLNK(info.st_mode)) {
+            close(entry);
+            errno = saved;
+            return known ? Arrive(folder, name.c_str(), O_NOFOLLOW, info, links > 0, stream) : DESTINATION_FAILED;
+        }
+        std::string target = ReadLink(entry);
+        saved = errno;
+        close(entry);
+        if (!MayFollow(info, folder))
+            return DESTINATION_FOREIGN_LINK;
+        if (links == LINKS_MAX) {
+            errno = ELOOP;
+            return DESTINATION_FAILED;
+        }
+        if (OnProc(folder)) {
+            // a descriptor's link leads to the open file itself, which only the kernel can follow
+            struct stat reached;
+            if (fstatat(folder, name.c_str(), &reached, 0) != 0)
+                return errno == ENOENT ? DESTINATION_LINK : DESTINATION_FAILED;
+            // standard output itself, whatever it is, as /dev/stdout leads to it
+            if (IsStandardOutput(reached))
+                return DESTINATION_STDOUT;
+            return Arrive(folder, name.c_str(), 0, reached, true, stream);
+        }
+        if (target.empty()) {
+            errno = saved;
+            return DESTINATION_FAILED;
+        }
+        int next = OpenFolder(folder, FolderOf(target));
+        saved = errno;
+        close(folder);
+        folder = next;
+        if (folder < 0) {
+            errno = saved;
+            return errno == ENOENT || errno == ENOTDIR ? DESTINATION_LINK : DESTINATION_FAILED;
+        }
+        name = NameOf(target);
+    }
+}
+
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
+{
+    stream = nullptr;
+    int folder = OpenFolder(AT_FDCWD, FolderOf(path));
+    if (folder < 0)
+        return DESTINATION_FAILED;
+    DestinationKind kind = Follow(folder, NameOf(path), stream);
+    int saved = errno;
+    if (folder >= 0)
+        close(folder);
+    errno = saved;
+    return kind;
+}
+
 DestinationKind OsDestinationKind(const std::string &path)
 {
     struct stat link, target;
@@ -50,24 +234,7 @@ DestinationKind OsDestinationKind(const std::string &path)
         return DESTINATION_STREAM;
     if (!S_ISLNK(link.st_mode))
         return DESTINATION_FILE;
-    // /dev/stdout with the output sent to a file
-    struct stat out;
-    if (fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == target.st_dev && out.st_ino == target.st_ino)
-        return DESTINATION_STDOUT;
-    return DESTINATION_LINK;
-}
-
-// The folder part of path with its slash ("" for a bare name), and the name after it.
-static std::string FolderOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-static std::string NameOf(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return IsStandardOutput(target) ? DESTINATION_STDOUT : DESTINATION_LINK;
 }
 
 static bool Frozen(const struct statx &info)
@@ -140,19 +307,12 @@ FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
     return file;
 }
 
-FILE *OsOpenStream(const std::string &path)
+// Only the permission bits: a set-user-ID bit kept on a file the runner now owns would be the runner's.
+bool OsSetReplacementMode(FILE *file, const std::string &path)
 {
-    int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    FILE *file = fdopen(fd, "wb");
-    if (file == nullptr)
-        close(fd);
-    return file;
-}
-
-bool OsSetNewFileMode(FILE *file)
-{
+    struct stat old;
+    if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return fchmod(fileno(file), old.st_mode & 0777) == 0;
     mode_t mask = umask(0);
     umask(mask);
     return fchmod(fileno(file), 0666 & ~mask) == 0;
@@ -163,15 +323,47 @@ bool OsReplace(const std::string &temporaryPath, const std::string &path)
     return rename(temporaryPath.c_str(), path.c_str()) == 0;
 }
 
+bool OsLacksResource(int error)
+{
+    switch (error) {
+    case EMFILE:
+    case ENFILE:
+    case ENOSPC:
+    case EDQUOT:
+    case ENOMEM:
+    case ENOBUFS:
+    case EAGAIN:
+    case EIO:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void OsRemove(const char *path)
 {
     unlink(path);
 }
 
-// A soft limit of processor time (SIGXCPU) ends the run as a request to stop does.
-static const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXCPU};
+// Every signal whose default ends the process, but for those that tell of a crash (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGSYS) or serve a debugger (SIGTRAP), where the process is in no state to
+// clean up. A soft limit of processor time (SIGXCPU) ends the run as a request to stop does. The real-time
+// signals end it too.
+static const int SIGNALS[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,  SIGUSR2,
+                              SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 static void (*interruptCleanup)(void);
+
+static sigset_t EndingSignals(void)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : SIGNALS)
+        sigaddset(&set, number);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; number++)
+        sigaddset(&set, number);
+    return set;
+}
 
 static void OnSignal(int number)
 {
@@ -180,32 +372,35 @@ static void OnSignal(int number)
     raise(number);
 }
 
+static void Catch(int number, const sigset_t &mask)
+{
+    struct sigaction action = {};
+    sigaction(number, nullptr, &action);
+    // a signal ignored by whoever started us (nohup, a background job) stays ignored, and one that a
+    // library of ours handles stays its
+    if (action.sa_handler != SIG_DFL || (action.sa_flags & SA_SIGINFO))
+        return;
+    action.sa_handler = OnSignal;
+    action.sa_mask = mask;
+    action.sa_flags = 0;
+    sigaction(number, &action, nullptr);
+}
+
 void OsOnInterrupt(void (*cleanup)(void))
 {
     interruptCleanup = cleanup;
     // past a file size limit the write fails (EFBIG) as on a full disk, instead of a signal ending the run
     // with its temporaries left behind
     signal(SIGXFSZ, SIG_IGN);
-    for (int number : SIGNALS) {
-        struct sigaction action = {};
-        sigaction(number, nullptr, &action);
-        // a signal ignored by whoever started us (nohup, a background job) stays ignored
-        if (action.sa_handler == SIG_IGN)
-            continue;
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        for (int other : SIGNALS)
-            sigaddset(&action.sa_mask, other);
-        action.sa_flags = 0;
-        sigaction(number, &action, nullptr);
-    }
+    sigset_t mask = EndingSignals();
+    for (int number : SIGNALS)
+        Catch(number, mask);
+    for (int number = SIGRTMIN; number <= SIGRTMAX; number++)
+        Catch(number, mask);
 }
 
 void OsHoldInterrupts(bool hold)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int number : SIGNALS)
-        sigaddset(&set, number);
+    sigset_t set = EndingSignals();
     sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
 }

@@ -58,6 +58,9 @@ static void SetErrno(DWORD code)
     case ERROR_ALREADY_EXISTS: errno = EEXIST; break;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_TOO_MANY_OPEN_FILES: errno = EMFILE; break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: errno = ENOMEM; break;
     default: errno = EACCES; break;
     }
 }
@@ -79,6 +82,29 @@ static FILE *OpenHandle(HANDLE handle)
         errno = error;
     }
     return file;
+}
+
+// The stream is opened by name after the look, which has refused a reparse point (a link): making links
+// takes a privilege on Windows.
+static FILE *OpenStream(const std::string &path)
+{
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        SetErrno(GetLastError());
+        return nullptr;
+    }
+    return OpenHandle(handle);
+}
+
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
+{
+    stream = nullptr;
+    DestinationKind kind = OsDestinationKind(path);
+    if (kind != DESTINATION_STREAM)
+        return kind;
+    stream = OpenStream(path);
+    return stream != nullptr ? DESTINATION_STREAM : DESTINATION_FAILED;
 }
 
 // A read-only file, or one that another program holds open without sharing its deletion, is not replaced.
@@ -160,18 +186,8 @@ FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
     return nullptr;
 }
 
-FILE *OsOpenStream(const std::string &path)
-{
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        SetErrno(GetLastError());
-        return nullptr;
-    }
-    return OpenHandle(handle);
-}
-
-bool OsSetNewFileMode(FILE *)
+// A file's permissions on Windows are its folder's, inherited by the temporary.
+bool OsSetReplacementMode(FILE *, const std::string &)
 {
     return true;
 }
@@ -182,6 +198,11 @@ bool OsReplace(const std::string &temporaryPath, const std::string &path)
         return true;
     SetErrno(GetLastError());
     return false;
+}
+
+bool OsLacksResource(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOSPC || error == ENOMEM || error == EAGAIN || error == EIO;
 }
 
 void OsRemove(const char *path)

@@ -14,7 +14,8 @@ static const size_t QUOTE_MAX = 60;
 // written as \xHH.
 std::string Quote(const std::string &text);
 
-// Called for file names in messages: the name whole and unquoted, but for control bytes, written as \xHH.
+// Called for file names in messages: the name whole and unquoted, but for the bytes of control characters
+// (C0, DEL and C1, U+0080 to U+009F) and of what is not UTF-8, written as \xHH.
 std::string Printable(const std::string &text);
 
 #endif

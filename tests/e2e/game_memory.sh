@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real program under address-space limits (ulimit -v) in a private X session, at scale 1 and 4: every
+# start either ends with status 1 saying "out of memory" or shows its window (white, not left black),
+# and none ends by a signal. Usage: game_memory.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source=$2
+program="$build/vekmora"
+title="VekmoraVer1.00"
+[ -x "$program" ] || { echo "no program at $program"; exit 1; }
+
+. "$source/scripts/xsession.sh"
+work=$(mktemp -d)
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  xsession_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+window_of() { xdotool search --pid "$1" --name "^$title\$" 2>/dev/null | head -n1; }
+
+# The least address space in which the system loads the program at all: below it the loader speaks.
+loads() { bash -c 'ulimit -v "$1" && shift && exec "$@"' limit "$1" "$program" --help >/dev/null 2>&1; }
+low=4096
+high=262144
+loads "$high" || { echo "FAIL: the program does not load even with $high KB"; exit 1; }
+while [ $((high - low)) -gt 256 ]; do
+  middle=$(((low + high) / 2))
+  if loads "$middle"; then high=$middle; else low=$middle; fi
+done
+floor=$high
+echo "the program loads from about $floor KB"
+
+shown=0
+refused=0
+# start KB SCALE: one start under a limit of KB kilobytes, judged
+start() {
+  local kb=$1 scale=$2 i window=""
+  bash -c 'ulimit -v "$1" && shift && exec "$@"' limit "$kb" "$program" --scale "$scale" 2>"$work/err" &
+  game_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    window=$(window_of "$game_pid")
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  if [ -n "$window" ]; then
+    # a few frames, or the message box the start ended in
+    sleep 1
+    local mean
+    mean=$(timeout 10 import -window "$window" png:- 2>/dev/null | convert png:- -format '%[fx:mean]' info: 2>/dev/null)
+    kill -0 "$game_pid" 2>/dev/null || fail "$kb KB, scale $scale: the game ended once its window was shown"
+    kill "$game_pid" 2>/dev/null
+    wait "$game_pid"
+    shown=$((shown + 1))
+    awk -v mean="${mean:-0}" 'BEGIN { exit !(mean > 0.5) }' ||
+      fail "$kb KB, scale $scale: the window stays dark (mean ${mean:-none}): $(tr '\n' '|' <"$work/err")"
+  else
+    wait "$game_pid"
+    local status=$?
+    refused=$((refused + 1))
+    local said
+    said=$(tr '\n' '|' <"$work/err")
+    [ "$status" -eq 1 ] && [[ $said == *"out of memory"* ]] ||
+      fail "$kb KB, scale $scale: status $status: ${said:0:300}"
+  fi
+  game_pid=""
+  # the next start must not find this one's window
+  for ((i = 0; i < 100; i++)); do
+    [ -z "$(xdotool search --name "^$title\$" 2>/dev/null)" ] && break
+    sleep 0.05
+  done
+}
+
+xsession_start 3000x2200 || exit 1
+echo "== scale 1: from the floor up, 3 MB steps"
+for ((kb = floor; kb <= floor + 36864; kb += 3072)); do
+  start "$kb" 1
+done
+echo "== scale 4 (a 2560x1920 window surface): 3 MB steps"
+for ((kb = floor + 12288; kb <= floor + 49152; kb += 3072)); do
+  start "$kb" 4
+done
+echo "windows shown $shown, starts refused for memory $refused"
+[ "$shown" -gt 0 ] || fail "no start showed its window"
+[ "$refused" -gt 0 ] || fail "no start ran short: the limits no longer test anything"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all passed"
