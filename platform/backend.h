@@ -19,6 +19,9 @@ enum {
 // left/top place the outer frame; the client area is clientWidth x clientHeight. Returns false on failure.
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight);
 
+// Called by SetWindowTextA: the window's new caption.
+void BackendSetTitle(const char *titleUtf8);
+
 // Called by DestroyWindow: closes the visible window.
 void BackendCloseWindow(void);
 

@@ -37,6 +37,8 @@ typedef int64_t LONGLONG;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
 typedef void *LPVOID;
+typedef const void *LPCVOID;
+typedef DWORD *LPDWORD;
 typedef BYTE *LPBYTE;
 typedef WORD ATOM;
 typedef uintptr_t WPARAM;
@@ -223,6 +225,29 @@ typedef struct tagBITMAPINFO {
 #define MB_ICONERROR 0x00000010L
 #define IDOK 1
 
+// Files.
+#define GENERIC_READ 0x80000000UL
+#define GENERIC_WRITE 0x40000000UL
+#define FILE_SHARE_READ 0x00000001UL
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define FILE_ATTRIBUTE_NORMAL 0x00000080UL
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+
+// GetLastError values.
+#define ERROR_SUCCESS 0UL
+#define ERROR_FILE_NOT_FOUND 2UL
+#define ERROR_PATH_NOT_FOUND 3UL
+#define ERROR_ACCESS_DENIED 5UL
+#define ERROR_INVALID_HANDLE 6UL
+#define ERROR_NOT_ENOUGH_MEMORY 8UL
+#define ERROR_WRITE_FAULT 29UL
+#define ERROR_HANDLE_DISK_FULL 39UL
+#define ERROR_FILE_EXISTS 80UL
+#define ERROR_DISK_FULL 112UL
+#define ERROR_FILE_TOO_LARGE 223UL
+
 // Virtual keys.
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -249,6 +274,7 @@ int WINAPI GetSystemMetrics(int index);
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL WINAPI DestroyWindow(HWND window);
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
 HWND WINAPI SetFocus(HWND window);
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
@@ -307,12 +333,20 @@ int WINAPI lstrlenA(LPCSTR text);
 // The ANSI code page, in which "A" functions read text: always 932 here.
 UINT WINAPI GetACP(void);
 
-// The calling thread's last error: set by a call that fails for want of memory, never cleared by one that
-// succeeds.
-#define ERROR_SUCCESS 0L
-#define ERROR_NOT_ENOUGH_MEMORY 8L
+// The calling thread's last error: set by a file call that fails or a call refused for want of memory,
+// never cleared by one that succeeds.
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
+
+// Files: a replay written as the run goes. Our CreateFileA never follows a link at the name's end and
+// opens regular files only.
+typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE templateFile);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+BOOL WINAPI CloseHandle(HANDLE object);
 
 // Counter and processor.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency);

@@ -1,4 +1,5 @@
-// The Linux entry's options (the window's scale), the record of a platform failure main reports, notices.
+// The Linux entry's options (the window's scale, the replay files), the record of a platform failure main
+// reports, notices.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -12,7 +13,7 @@
 #include "platform/core/options.h"
 
 struct OptionsCase {
-    const char *arguments[4];
+    const char *arguments[5];
     const char *variable;
     OptionsResult result;
     int scale;
@@ -58,14 +59,22 @@ static const OptionsCase OPTIONS_CASES[] = {
     {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\"", "yes", false},
     {{}, nullptr, OPTIONS_BAD, 0, "not \"01\"", "01", false},
     {{"--integer-scale=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--integer-scale=1\"", nullptr, false},
+    // the replay options: a file each, and at most one of them (a replay watched records nothing)
+    {{"--record", "a.replay", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
+    {{"--replay", "a.replay", "--no-record"}, nullptr, OPTIONS_RUN, 0, nullptr},
+    {{"--record"}, nullptr, OPTIONS_BAD, 0, "--record needs a file name"},
+    {{"--replay", ""}, nullptr, OPTIONS_BAD, 0, "--replay needs a file name"},
+    {{"--record", "a", "--replay", "b"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
+    {{"--record", "a", "--no-record"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
+    {{"--record", "a", "--record", "b"}, nullptr, OPTIONS_RUN, 0, nullptr},
 };
 
 TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
 {
     for (const OptionsCase &test : OPTIONS_CASES) {
-        const char *argv[5] = {"vekmora"};
+        const char *argv[6] = {"vekmora"};
         int argc = 1;
-        while (argc < 5 && test.arguments[argc - 1])
+        while (argc < 6 && test.arguments[argc - 1])
             argv[argc] = test.arguments[argc - 1], argc++;
         char message[512];
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
@@ -83,6 +92,24 @@ TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
         }
         EXPECT_EQ(strchr(message, '\n'), nullptr) << label;
     }
+}
+
+TEST(Options, ReplayFilesAreKeptForMain)
+{
+    const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
+    char message[512];
+    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
+    EXPECT_EQ(CoreReplayPath(), nullptr);
+    EXPECT_FALSE(CoreRecordingRefused());
+    const char *watch[] = {"vekmora", "--replay", "x.replay"};
+    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    EXPECT_EQ(CoreRecordPath(), nullptr);
+    EXPECT_STREQ(CoreReplayPath(), "x.replay");
+    const char *none[] = {"vekmora", "--no-record"};
+    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    EXPECT_TRUE(CoreRecordingRefused());
+    EXPECT_EQ(CoreReplayPath(), nullptr);
 }
 
 TEST(Options, LongBadValueIsCutShort)

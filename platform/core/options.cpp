@@ -1,12 +1,13 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale, and
-// whether fullscreen keeps to whole factors.
+// The command line and environment of the program on systems that are not Windows: the window's scale,
+// whether fullscreen keeps to whole factors, and the replay files.
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/core/options.h"
 
-#define USAGE_LINE                                                                                               \
-    "usage: vekmora [--scale N] [--integer-scale]   (N from 1 to 8; also VEKMORA_SCALE=N, VEKMORA_INTEGER_SCALE=1)"
+#define USAGE_LINE                                                                                   \
+    "usage: vekmora [--scale N] [--integer-scale] [--record FILE | --no-record | --replay FILE]   " \
+    "(N from 1 to 8; also VEKMORA_SCALE=N, VEKMORA_INTEGER_SCALE=1)"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
@@ -17,11 +18,17 @@ const char OPTIONS_HELP_TEXT[] =
     "  P or Pause         pause and resume\n"
     "  F11 or Alt+Enter   fullscreen and back (Esc leaves it); --integer-scale keeps whole factors there\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
-    "The game pauses while its window is not active; close the window to quit.";
+    "The game pauses while its window is not active; close the window to quit.\n"
+    "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
+    "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
 static bool integerScale;
+// The replay options' files, null when not given.
+static const char *recordPath;
+static const char *replayPath;
+static bool recordingRefused;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -69,6 +76,9 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
 {
     requestedScale = 0;
     integerScale = false;
+    recordPath = nullptr;
+    replayPath = nullptr;
+    recordingRefused = false;
     message[0] = '\0';
     int scale = 0;
     bool integerOnly = false;
@@ -79,6 +89,18 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
             return OPTIONS_HELP;
         if (strcmp(argument, "--integer-scale") == 0) {
             integerOnly = true;
+            continue;
+        }
+        if (strcmp(argument, "--no-record") == 0) {
+            recordingRefused = true;
+            continue;
+        }
+        if (strcmp(argument, "--record") == 0 || strcmp(argument, "--replay") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                snprintf(message, messageSize, "%s needs a file name", argument);
+                return OPTIONS_BAD;
+            }
+            (argument[4] == 'c' ? recordPath : replayPath) = argv[++i];
             continue;
         }
         if (strcmp(argument, "--scale") == 0) {
@@ -105,6 +127,12 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         if (!scale)
             return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
     }
+    if ((recordPath != nullptr) + (replayPath != nullptr) + recordingRefused > 1 &&
+        !(replayPath && recordingRefused && !recordPath)) {
+        snprintf(message, messageSize, "%s", "--record, --no-record and --replay exclude each other (a replay "
+                                             "watched is not recorded)");
+        return OPTIONS_BAD;
+    }
     if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
         if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
             char quoted[256];
@@ -117,6 +145,21 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
     requestedScale = scale;
     integerScale = integerOnly;
     return OPTIONS_RUN;
+}
+
+const char *CoreRecordPath(void)
+{
+    return recordPath;
+}
+
+const char *CoreReplayPath(void)
+{
+    return replayPath;
+}
+
+bool CoreRecordingRefused(void)
+{
+    return recordingRefused;
 }
 
 int CoreRequestedScale(void)

@@ -28,6 +28,12 @@ extern const char OPTIONS_USAGE[];
 // What main prints for --help: the usage line and the controls.
 extern const char OPTIONS_HELP_TEXT[];
 
+// Called by main after CoreReadOptions: the file --record names, or --replay names; null when not given.
+const char *CoreRecordPath(void);
+const char *CoreReplayPath(void);
+// Called by main: true when --no-record was given.
+bool CoreRecordingRefused(void);
+
 // Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
 // the desktop's scale decides.
 int CoreRequestedScale(void);

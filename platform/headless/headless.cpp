@@ -137,6 +137,11 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     return true;
 }
 
+void BackendSetTitle(const char *titleUtf8)
+{
+    CopyText(headless.title, sizeof headless.title, titleUtf8);
+}
+
 void BackendCloseWindow(void)
 {
     headless.windowOpen = false;

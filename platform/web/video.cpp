@@ -371,6 +371,16 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     return true;
 }
 
+EM_JS(void, WebSetTitle, (const char *titleUtf8), {
+    document.title = UTF8ToString(titleUtf8);
+});
+
+void BackendSetTitle(const char *titleUtf8)
+{
+    if (video.open)
+        WebSetTitle(titleUtf8);
+}
+
 void BackendCloseWindow(void)
 {
     if (!video.open)

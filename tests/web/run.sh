@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD and whole
 # frames against the Linux simulator's pixels, keys, pause on a blur, on the window losing the focus and on
-# a hidden page, 60 frames a second, a quiet console.
+# a hidden page, 60 frames a second, a quiet console; its replays verified by the Linux simulator.
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -55,5 +55,15 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "FAIL: the static server did not start"; cat "$work/server.log"; exit 1; }
 
+mkdir "$work/replays"
 NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/start.png" \
-  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames"
+  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames" "$work/replays"
+
+# The replays the page recorded verify in the Linux simulator, as far as they go.
+for name in run first; do
+  file=$work/replays/$name.replay
+  reach=$(awk '/^check / { n = $2 } /^[0-9]/ { n = $1 } END { print n + 1 }' "$file")
+  said=$("$sim" --replay "$file" 2>&1) && [ "$said" = "replay cut at frame $reach" ] ||
+    { echo "FAIL: the browser's $name replay in the Linux simulator: \"$said\""; exit 1; }
+  echo "ok  : the browser's $name replay verifies in the Linux simulator ($said)"
+done
