@@ -46,36 +46,30 @@ int32_t WindowOuterHeight(void)
     return 480 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
 }
 
-int32_t ReadScaleOption(const char *commandLine)
+int32_t ReadScaleOption(const char *commandLine, const char **rest)
 {
-    int32_t factor = 0;
     const char *at = commandLine ? commandLine : "";
-    for (;;) {
-        while (*at == ' ' || *at == '\t')
-            at++;
-        if (*at == '\0')
-            return factor;
-        const char *word = at;
-        while (*at != '\0' && *at != ' ' && *at != '\t')
-            at++;
-        int32_t length = (int32_t)(at - word);
-        const char *value;
-        if (length == 7 && strncmp(word, "--scale", 7) == 0) {
-            while (*at == ' ' || *at == '\t')
-                at++;
-            value = at;
-            while (*at != '\0' && *at != ' ' && *at != '\t')
-                at++;
-        } else if (length > 8 && strncmp(word, "--scale=", 8) == 0) {
-            value = word + 8;
-        } else {
-            return -1;
-        }
-        // One digit, 1 to 8, and nothing after it.
-        if (value[0] < '1' || value[0] > '8' || (value[1] != '\0' && value[1] != ' ' && value[1] != '\t'))
-            return -1;
-        factor = value[0] - '0';
+    while (*at == ' ' || *at == '\t')
+        at++;
+    *rest = at;
+    const char *value;
+    if (strncmp(at, "--scale=", 8) == 0) {
+        value = at + 8;
+    } else if (strncmp(at, "--scale", 7) == 0 && (at[7] == ' ' || at[7] == '\t' || at[7] == '\0')) {
+        value = at + 7;
+        while (*value == ' ' || *value == '\t')
+            value++;
+    } else {
+        return 0;
     }
+    // One digit, 1 to 8, and nothing after it but what follows the option.
+    if (value[0] < '1' || value[0] > '8' || (value[1] != '\0' && value[1] != ' ' && value[1] != '\t'))
+        return -1;
+    at = value + 1;
+    while (*at == ' ' || *at == '\t')
+        at++;
+    *rest = at;
+    return value[0] - '0';
 }
 
 // The display's scale as a whole factor, the screen's dpi over 96 rounded down (150 %: 1, 200 %: 2), no more

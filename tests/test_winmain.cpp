@@ -436,7 +436,7 @@ TEST(WinMain, EarlyExits)
 }
 
 // --scale on the command line, as the Windows program takes it: the window's client area and its paint
-// enlarged, each frame pixel a block; a bad command line is refused with a message box and status 2.
+// enlarged, each frame pixel a block; a bad factor is refused with a message box and status 2.
 struct ScaledRun {
     int exitCode;
     int boxes;
@@ -501,7 +501,9 @@ TEST(WinMain, ScaleOnTheCommandLine)
         {"--scale", 2, 0, 0},
         {"--scale 2x", 2, 0, 0},
         {"--scale=0", 2, 0, 0},
-        {"--fullscreen", 2, 0, 0},
+        // what follows the option, or a line without it, is the replay's to read
+        {"--fullscreen", 0, 640, 480},
+        {"--scale 2 --fullscreen", 0, 1280, 960},
     };
     for (const Case &c : cases) {
         strncpy(scaledCommandLine, c.commandLine, sizeof scaledCommandLine - 1);
