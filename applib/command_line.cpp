@@ -3,14 +3,31 @@
 
 #include <string.h>
 
+static const char LOW_POWER[] = "--low-power";
 static const char RECORD[] = "--record ";
 static const char REPLAY[] = "--replay ";
+
+bool CommandLineHas(const char *commandLine, const char *word)
+{
+    size_t length = strlen(word);
+    for (const char *at = commandLine ? commandLine : ""; *at != '\0';) {
+        size_t token = strcspn(at, " \t");
+        if (token == length && strncmp(at, word, length) == 0)
+            return true;
+        at += token;
+        at += strspn(at, " \t");
+    }
+    return false;
+}
 
 CommandLineReplay ReadCommandLine(const char *commandLine, char *path, size_t pathSize)
 {
     path[0] = '\0';
     if (commandLine == nullptr)
         return COMMAND_LINE_PLAY;
+    size_t lowPower = sizeof LOW_POWER - 1;
+    if (strncmp(commandLine, LOW_POWER, lowPower) == 0 && (commandLine[lowPower] == ' ' || commandLine[lowPower] == '\0'))
+        commandLine += lowPower + strspn(commandLine + lowPower, " ");
     CommandLineReplay kind;
     if (strncmp(commandLine, RECORD, sizeof RECORD - 1) == 0)
         kind = COMMAND_LINE_RECORD;

@@ -69,6 +69,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
         return 2;
 
     PacerInit();
+    PacerSetLowPower(CommandLineHas(commandLine, "--low-power"));
     // Watching is not a run: it neither brings a running game forward nor stands in its way.
     if (replay == COMMAND_LINE_WATCH || !ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);

@@ -14,6 +14,12 @@
 #include <windows.h>
 // WINNLSEnableIME is not in <windows.h>; it lives in user32.
 #include <winnls32.h>
+// timeBeginPeriod, which the lean set leaves out; it lives in winmm.
+#include <mmsystem.h>
+// Windows 10 from version 1803 knows the flag; older headers lack the name.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
 
 #else
 
@@ -36,6 +42,7 @@ typedef unsigned int UINT;
 typedef int64_t LONGLONG;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
+typedef const wchar_t *LPCWSTR;
 typedef void *LPVOID;
 typedef const void *LPCVOID;
 typedef DWORD *LPDWORD;
@@ -62,6 +69,10 @@ VEKMORA_DECLARE_HANDLE(HBRUSH);
 #undef VEKMORA_DECLARE_HANDLE
 typedef HICON HCURSOR;
 typedef void *HGDIOBJ;
+typedef UINT MMRESULT;
+// Only ever passed as null here.
+typedef struct _SECURITY_ATTRIBUTES *LPSECURITY_ATTRIBUTES;
+typedef void(CALLBACK *PTIMERAPCROUTINE)(LPVOID argument, DWORD timerLowValue, DWORD timerHighValue);
 
 typedef union _LARGE_INTEGER {
     struct {
@@ -248,6 +259,17 @@ typedef struct tagBITMAPINFO {
 #define ERROR_DISK_FULL 112UL
 #define ERROR_FILE_TOO_LARGE 223UL
 
+// Waiting, and timers.
+#define INFINITE 0xFFFFFFFFUL
+#define WAIT_OBJECT_0 0x00000000UL
+#define WAIT_TIMEOUT 0x00000102UL
+#define WAIT_FAILED 0xFFFFFFFFUL
+#define CREATE_WAITABLE_TIMER_MANUAL_RESET 0x00000001
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#define TIMER_ALL_ACCESS 0x001F0003UL
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+
 // Virtual keys.
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -352,6 +374,15 @@ BOOL WINAPI CloseHandle(HANDLE object);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER *counter);
 void WINAPI Sleep(DWORD milliseconds);
+// Waitable timers: one-shot, with relative due times (negative, in 100 ns units) only.
+HANDLE WINAPI CreateWaitableTimerExW(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name, DWORD flags, DWORD access);
+BOOL WINAPI SetWaitableTimer(HANDLE timer, const LARGE_INTEGER *dueTime, LONG period,
+                             PTIMERAPCROUTINE completion, LPVOID completionArgument, BOOL resume);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL WINAPI CloseHandle(HANDLE object);
+// The system timer's resolution; every timer here is as fine as the clock, so these only check the value.
+MMRESULT WINAPI timeBeginPeriod(UINT milliseconds);
+MMRESULT WINAPI timeEndPeriod(UINT milliseconds);
 
 #endif
 

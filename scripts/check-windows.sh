@@ -56,7 +56,7 @@ pe_check() {
   grep -q 'Magic.*(PE32)' <<<"$headers" || { fail "$(basename "$file") is not a 32-bit PE"; return; }
   grep -q "Subsystem.*($subsystem)" <<<"$headers" || fail "$(basename "$file") is not a $subsystem program"
   extra=$(grep 'DLL Name' <<<"$headers" | awk '{print $3}' |
-          grep -viE '^(kernel32|user32|gdi32|imm32|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
+          grep -viE '^(kernel32|user32|gdi32|imm32|winmm|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
   [ -z "$extra" ] || fail "$(basename "$file") needs DLLs a bare Windows lacks: $extra"
 }
 

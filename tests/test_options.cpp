@@ -1,4 +1,4 @@
-// The Linux entry's options (the window's scale, the replay files), the record of a platform failure main
+// The Linux entry's options (the window's scale, the low-power wait, the replay files), the record of a platform failure main
 // reports, notices.
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@ struct OptionsCase {
     int scale;
     // Part of the message a bad case must give.
     const char *says;
+    const char *lowPowerVariable = nullptr;
+    bool lowPower = false;
     // VEKMORA_INTEGER_SCALE, and whether fullscreen then keeps to whole factors.
     const char *integerVariable = nullptr;
     bool integerOnly = false;
@@ -50,15 +52,15 @@ static const OptionsCase OPTIONS_CASES[] = {
     {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
     {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
     // whole factors only in fullscreen: the option, or the variable at 1; the option wins over a bad one
-    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, true},
-    {{"--integer-scale", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, true},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "1", true},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "0", false},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "", false},
-    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, "yes", true},
-    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\"", "yes", false},
-    {{}, nullptr, OPTIONS_BAD, 0, "not \"01\"", "01", false},
-    {{"--integer-scale=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--integer-scale=1\"", nullptr, false},
+    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, nullptr, true},
+    {{"--integer-scale", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, false, nullptr, true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "1", true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "0", false},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "", false},
+    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "yes", true},
+    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\"", nullptr, false, "yes", false},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \"01\"", nullptr, false, "01", false},
+    {{"--integer-scale=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--integer-scale=1\""},
     // the replay options: a file each, and at most one of them (a replay watched records nothing)
     {{"--record", "a.replay", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
     {{"--replay", "a.replay", "--no-record"}, nullptr, OPTIONS_RUN, 0, nullptr},
@@ -67,9 +69,21 @@ static const OptionsCase OPTIONS_CASES[] = {
     {{"--record", "a", "--replay", "b"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
     {{"--record", "a", "--no-record"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
     {{"--record", "a", "--record", "b"}, nullptr, OPTIONS_RUN, 0, nullptr},
+    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, true},
+    {{"--scale", "2", "--low-power"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "1", true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "0", false},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "", false},
+    // the option wins over a bad variable too
+    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "yes", true},
+    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"yes\"", "yes"},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \"10\"", "10"},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \" 1\"", " 1"},
+    {{}, "2", OPTIONS_BAD, 0, "VEKMORA_LOW_POWER", "on"},
+    {{"--low-power=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--low-power=1\""},
 };
 
-TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
+TEST(Options, FromTheCommandLineAndTheEnvironment)
 {
     for (const OptionsCase &test : OPTIONS_CASES) {
         const char *argv[6] = {"vekmora"};
@@ -78,13 +92,16 @@ TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
             argv[argc] = test.arguments[argc - 1], argc++;
         char message[512];
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
-                            (test.variable ? test.variable : "unset");
+                            (test.variable ? test.variable : "unset") + " / " +
+                            (test.lowPowerVariable ? test.lowPowerVariable : "unset");
         label += std::string(" / integer ") + (test.integerVariable ? test.integerVariable : "unset");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.integerVariable, message, sizeof message),
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.lowPowerVariable, test.integerVariable, message,
+                                  sizeof message),
                   test.result)
             << label;
         if (test.result == OPTIONS_RUN) {
             EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
+            EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
             EXPECT_EQ(CoreIntegerScale(), test.integerOnly) << label;
         }
         if (test.says) {
@@ -98,16 +115,16 @@ TEST(Options, ReplayFilesAreKeptForMain)
 {
     const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
     char message[512];
-    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
     EXPECT_EQ(CoreReplayPath(), nullptr);
     EXPECT_FALSE(CoreRecordingRefused());
     const char *watch[] = {"vekmora", "--replay", "x.replay"};
-    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_EQ(CoreRecordPath(), nullptr);
     EXPECT_STREQ(CoreReplayPath(), "x.replay");
     const char *none[] = {"vekmora", "--no-record"};
-    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_TRUE(CoreRecordingRefused());
     EXPECT_EQ(CoreReplayPath(), nullptr);
 }
@@ -118,7 +135,7 @@ TEST(Options, LongBadValueIsCutShort)
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

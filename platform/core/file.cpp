@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/handles.h"
 #include "platform/win32.h"
 
 static DWORD Win32Error(int error)
@@ -98,7 +99,10 @@ BOOL WINAPI FlushFileBuffers(HANDLE file)
     return fsync(Descriptor(file)) == 0 ? TRUE : Fail(errno);
 }
 
+// Timers are records of timer.cpp, whose addresses no descriptor plus one can equal.
 BOOL WINAPI CloseHandle(HANDLE object)
 {
+    if (CoreCloseTimer(object))
+        return TRUE;
     return close(Descriptor(object)) == 0 ? TRUE : Fail(errno);
 }

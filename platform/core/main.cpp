@@ -19,10 +19,14 @@ static struct HINSTANCE__ programModule;
 
 enum { COMMAND_LINE_SIZE = 4200 };
 
-// WinMain's command line for a replay option: the option, a space and the file between double quotes.
-static bool ReplayCommandLine(const char *option, const char *path, char *commandLine)
+// WinMain's command line, as the Windows program's arguments would give it: "--low-power" when asked for,
+// then a replay option, a space and the file between double quotes.
+static bool WinMainCommandLine(bool lowPower, const char *option, const char *path, char *commandLine)
 {
-    return snprintf(commandLine, COMMAND_LINE_SIZE, "%s \"%s\"", option, path) < COMMAND_LINE_SIZE;
+    int length = snprintf(commandLine, COMMAND_LINE_SIZE, "%s%s%s%s%s%s", lowPower ? "--low-power" : "",
+                          lowPower && option ? " " : "", option ? option : "", option ? " \"" : "",
+                          option ? path : "", option ? "\"" : "");
+    return length >= 0 && length < COMMAND_LINE_SIZE;
 }
 
 int main(int argc, char **argv)
@@ -33,9 +37,9 @@ int main(int argc, char **argv)
     signal(SIGPIPE, SIG_IGN);
     // A replay past the file size limit fails its write, said once, and the game plays on.
     signal(SIGXFSZ, SIG_IGN);
-    static char emptyCommandLine[] = "";
     char message[512];
-    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), getenv("VEKMORA_INTEGER_SCALE"), message,
+    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), getenv("VEKMORA_LOW_POWER"),
+                            getenv("VEKMORA_INTEGER_SCALE"), message,
                             sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
@@ -59,14 +63,14 @@ int main(int argc, char **argv)
         path = folderReplay;
         inFolder = true;
     }
-    if (path && !ReplayCommandLine(option, path, commandLine)) {
+    if (!WinMainCommandLine(CoreRequestedLowPower(), path ? option : nullptr, path, commandLine)) {
         CoreNotice("%s: the file name is too long", option);
         return 2;
     }
     // A started program is the one a second start must find; a replay watched stands in nobody's way.
     if (!CoreReplayPath())
         CoreEnableInstanceRendezvous();
-    int exitCode = WinMain(&programModule, nullptr, path ? commandLine : emptyCommandLine, SW_SHOWDEFAULT);
+    int exitCode = WinMain(&programModule, nullptr, commandLine, SW_SHOWDEFAULT);
     if (inFolder)
         CoreTidyReplays(folderReplay);
     const char *failure = CorePlatformFailure();

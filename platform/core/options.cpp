@@ -1,22 +1,24 @@
 // The command line and environment of the program on systems that are not Windows: the window's scale,
-// whether fullscreen keeps to whole factors, and the replay files.
+// whether fullscreen keeps to whole factors, the pacer's wait and the replay files.
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/core/options.h"
 
-#define USAGE_LINE                                                                                   \
-    "usage: vekmora [--scale N] [--integer-scale] [--record FILE | --no-record | --replay FILE]   " \
-    "(N from 1 to 8; also VEKMORA_SCALE=N, VEKMORA_INTEGER_SCALE=1)"
+#define USAGE_LINE                                                                                     \
+    "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
+    "  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"
+    "  --low-power        sleep between frames: a few percent of a core (also VEKMORA_LOW_POWER=1)\n"
+    "  --integer-scale    fullscreen at whole factors only, not sharply scaled (also VEKMORA_INTEGER_SCALE=1)\n"
     "\n"
     "controls:\n"
     "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
     "  space              fire\n"
     "  P or Pause         pause and resume\n"
-    "  F11 or Alt+Enter   fullscreen and back (Esc leaves it); --integer-scale keeps whole factors there\n"
+    "  F11 or Alt+Enter   fullscreen and back (Esc leaves it)\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
     "The game pauses while its window is not active; close the window to quit.\n"
     "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
@@ -29,6 +31,7 @@ static bool integerScale;
 static const char *recordPath;
 static const char *replayPath;
 static bool recordingRefused;
+static bool requestedLowPower;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -72,16 +75,19 @@ static OptionsResult BadScale(const char *source, const char *value, char *messa
 }
 
 OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
-                              const char *integerScaleVariable, char *message, size_t messageSize)
+                              const char *lowPowerVariable, const char *integerScaleVariable, char *message,
+                              size_t messageSize)
 {
     requestedScale = 0;
     integerScale = false;
     recordPath = nullptr;
     replayPath = nullptr;
     recordingRefused = false;
+    requestedLowPower = false;
     message[0] = '\0';
     int scale = 0;
     bool integerOnly = false;
+    bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         const char *value = nullptr;
@@ -89,6 +95,10 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
             return OPTIONS_HELP;
         if (strcmp(argument, "--integer-scale") == 0) {
             integerOnly = true;
+            continue;
+        }
+        if (strcmp(argument, "--low-power") == 0) {
+            lowPower = true;
             continue;
         }
         if (strcmp(argument, "--no-record") == 0) {
@@ -133,6 +143,16 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
                                              "watched is not recorded)");
         return OPTIONS_BAD;
     }
+    // 1 or 0 and nothing else, so a "yes" or "true" meant as on is not taken silently as off.
+    if (!lowPower && lowPowerVariable && lowPowerVariable[0] != '\0') {
+        if (strcmp(lowPowerVariable, "1") != 0 && strcmp(lowPowerVariable, "0") != 0) {
+            char quoted[256];
+            Quote(lowPowerVariable, quoted, sizeof quoted);
+            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s", quoted);
+            return OPTIONS_BAD;
+        }
+        lowPower = lowPowerVariable[0] == '1';
+    }
     if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
         if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
             char quoted[256];
@@ -144,6 +164,7 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
     }
     requestedScale = scale;
     integerScale = integerOnly;
+    requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
 
@@ -170,4 +191,9 @@ int CoreRequestedScale(void)
 bool CoreIntegerScale(void)
 {
     return integerScale;
+}
+
+bool CoreRequestedLowPower(void)
+{
+    return requestedLowPower;
 }

@@ -48,6 +48,9 @@ struct HeadlessState {
     bool yieldTicksSet;
     int64_t yieldCount;
     bool counterMissing;
+    // How long after its due time a timer wait ends, and how many such waits there have been.
+    int64_t timerLateTicks;
+    int64_t timerWaitCount;
 
     // A metric a test never set answers its default.
     int metrics[METRIC_COUNT];
@@ -260,6 +263,14 @@ void BackendSleep(uint32_t milliseconds)
     headless.clock += (int64_t)milliseconds * TICKS_PER_MILLISECOND;
 }
 
+void BackendSleepUntil(int64_t counter)
+{
+    headless.timerWaitCount++;
+    if (headless.clock < counter)
+        headless.clock = counter;
+    headless.clock += headless.timerLateTicks;
+}
+
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
 {
     (void)isError;
@@ -341,6 +352,16 @@ void HeadlessSetCounterMissing(bool missing)
 int64_t HeadlessYieldCount(void)
 {
     return headless.yieldCount;
+}
+
+void HeadlessSetTimerLateness(int64_t ticks)
+{
+    headless.timerLateTicks = ticks;
+}
+
+int64_t HeadlessTimerWaitCount(void)
+{
+    return headless.timerWaitCount;
 }
 
 void HeadlessSetSystemMetric(int index, int value)

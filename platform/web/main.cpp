@@ -43,13 +43,20 @@ EM_JS(bool, WebTakeReplay, (const char *watchedPath, const char *runPath), {
     return false;
 });
 
+// A page should idle between frames: the low-power wait, unless the address asks for the yielding one
+// with ?low-power=0 (to compare them).
+EM_JS(bool, WebWantsLowPower, (), {
+    return new URLSearchParams(location.search).get("low-power") !== "0";
+});
+
 int main(void)
 {
-    static char commandLine[64];
+    static char commandLine[80];
+    const char *lowPower = WebWantsLowPower() ? "--low-power " : "";
     if (WebTakeReplay(WATCHED_REPLAY, RUN_REPLAY))
-        snprintf(commandLine, sizeof commandLine, "--replay \"%s\"", WATCHED_REPLAY);
+        snprintf(commandLine, sizeof commandLine, "%s--replay \"%s\"", lowPower, WATCHED_REPLAY);
     else
-        snprintf(commandLine, sizeof commandLine, "--record \"%s\"", RUN_REPLAY);
+        snprintf(commandLine, sizeof commandLine, "%s--record \"%s\"", lowPower, RUN_REPLAY);
     int exitCode = WinMain(&programModule, nullptr, commandLine, SW_SHOWDEFAULT);
     if (const char *failure = CorePlatformFailure()) {
         WebShowFailure(failure);

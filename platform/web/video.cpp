@@ -26,9 +26,9 @@ struct VideoState {
     int width;
     int height;
     // The client pixels GDI draws on, 0x00RRGGBB, and the same frame as the canvas takes it: bytes
-    // R, G, B, A per pixel.
+    // R, G, B, A per pixel, in little-endian words.
     uint32_t *client;
-    uint8_t *rgba;
+    uint32_t *rgba;
     // Bits of PAD_KEYS held on the keyboard, and by the gamepads at the last pump.
     unsigned keyboardHeld;
     unsigned padHeld;
@@ -76,7 +76,6 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         canvas: canvas,
         // Kept in memory, not on the GPU: a present is a plain copy, and reading it back is cheap.
         context: canvas.getContext("2d", {willReadFrequently: true}),
-        image: null,
         events: [],
         wake: null,
         held: new Set(),
@@ -94,7 +93,6 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     canvas.height = height;
     web.frame.width = width;
     web.frame.height = height;
-    web.image = web.context.createImageData(width, height);
     var box = canvas.parentElement;
     // The canvas on its box (the browser window, or the screen in fullscreen): a whole multiple of the
     // device's pixels, crisp, the largest that fits; in fullscreen the largest picture of the frame's shape,
@@ -124,6 +122,9 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
             }
         }
         if (enlarge !== web.enlarge || canvas.width !== width * enlarge) {
+            // At 1:1 the frame lives on the canvas alone: kept aside before the resize clears it.
+            if (web.enlarge === 1)
+                web.frame.getContext("2d").drawImage(canvas, 0, 0);
             web.enlarge = enlarge;
             canvas.width = width * enlarge;
             canvas.height = height * enlarge;
@@ -289,16 +290,15 @@ EM_JS(void, WebFocusCanvas, (), {
 });
 
 // One putImageData per present; the page counts them for its frame rate.
-EM_JS(void, WebPutFrame, (const uint8_t *rgba, int width, int height), {
+EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height), {
     var web = Module.web;
-    if (web.image.width !== width || web.image.height !== height)
-        web.image = web.context.createImageData(width, height);
-    web.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+    // A view of the frame where it lies, not a copy; made anew each time, for memory may have grown.
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    var image = new ImageData(pixels, width, height);
     if (web.enlarge === 1) {
-        web.context.putImageData(web.image, 0, 0);
-        web.frame.getContext("2d").putImageData(web.image, 0, 0);
+        web.context.putImageData(image, 0, 0);
     } else {
-        web.frame.getContext("2d").putImageData(web.image, 0, 0);
+        web.frame.getContext("2d").putImageData(image, 0, 0);
         web.redraw();
     }
     web.presents++;
@@ -354,7 +354,7 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
         return false;
     size_t pixels = (size_t)clientWidth * (size_t)clientHeight;
     uint32_t *client = (uint32_t *)calloc(pixels, sizeof(uint32_t));
-    uint8_t *rgba = (uint8_t *)calloc(pixels, 4);
+    uint32_t *rgba = (uint32_t *)calloc(pixels, sizeof(uint32_t));
     if (!client || !rgba || !WebOpenCanvas(titleUtf8, clientWidth, clientHeight)) {
         free(client);
         free(rgba);
@@ -420,15 +420,12 @@ void BackendPresent(void)
 {
     if (!video.open)
         return;
-    // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque.
+    // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque: one little-endian word a pixel.
     int count = video.width * video.height;
+    uint32_t *out = video.rgba;
     for (int i = 0; i < count; i++) {
         uint32_t pixel = video.client[i];
-        uint8_t *out = video.rgba + (size_t)i * 4;
-        out[0] = (uint8_t)(pixel >> 16);
-        out[1] = (uint8_t)(pixel >> 8);
-        out[2] = (uint8_t)pixel;
-        out[3] = 0xFF;
+        out[i] = 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
     }
     WebPutFrame(video.rgba, video.width, video.height);
 }
