@@ -44,6 +44,17 @@ check "uninstall: the staged files are untouched" diff "$work/stage.before" <(li
 cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/again.log" 2>&1
 check "uninstall again: nothing to do, status 0" grep -q 'Nothing to uninstall' "$work/again.log"
 
+# A prefix whose name reads as a pattern, created by the install; the user's files put into it and into a
+# folder the install created (one named as CMake's false values are) keep both.
+odd="$work/games [1]*?"
+cmake --install "$build" --prefix "$odd" >/dev/null 2>&1
+echo "mine" >"$odd/notes.txt"
+echo "mine" >"$odd/share/man/kept-NOTFOUND"
+cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/odd.log" 2>&1
+check "odd prefix: uninstalled" test ! -e "$odd/bin/vekmora"
+check "odd prefix: the user's file in the prefix is kept" test -f "$odd/notes.txt"
+check "odd prefix: the user's file in a created folder is kept" test -f "$odd/share/man/kept-NOTFOUND"
+
 # Hostile records: each names one path that must be left alone, beside one inside the prefix that goes.
 mkdir -p "$work/outside" "$work/p2/share"
 ln -s "$work/outside" "$work/p2/share/link"
