@@ -55,6 +55,16 @@ check "odd prefix: uninstalled" test ! -e "$odd/bin/vekmora"
 check "odd prefix: the user's file in the prefix is kept" test -f "$odd/notes.txt"
 check "odd prefix: the user's file in a created folder is kept" test -f "$odd/share/man/kept-NOTFOUND"
 
+# A relative prefix from a caller whose PWD is stale (a program that changed folder without the shell) is
+# undone where it was installed, and nothing in the folder PWD names is taken for it.
+mkdir -p "$work/run" "$work/stale/rel/bin"
+echo "not ours" >"$work/stale/rel/bin/vekmora"
+build_path=$(cd "$build" && pwd)
+(cd "$work/run" && PWD=$work/stale cmake --install "$build_path" --prefix rel >/dev/null 2>&1)
+cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/relative.log" 2>&1
+check "relative prefix: uninstalled where it was installed" test ! -e "$work/run/rel/bin/vekmora"
+check "relative prefix: the stale PWD's file is kept" test -f "$work/stale/rel/bin/vekmora"
+
 # Hostile records: each names one path that must be left alone, beside one inside the prefix that goes.
 mkdir -p "$work/outside" "$work/p2/share"
 ln -s "$work/outside" "$work/p2/share/link"
