@@ -65,6 +65,26 @@ cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/relative.log
 check "relative prefix: uninstalled where it was installed" test ! -e "$work/run/rel/bin/vekmora"
 check "relative prefix: the stale PWD's file is kept" test -f "$work/stale/rel/bin/vekmora"
 
+# An uninstall without the rights to remove a file (a folder it cannot write; root is made another user for
+# that) fails, keeps the file and the record, and a later one with the rights finishes it.
+locked=$work/locked
+cmake --install "$build" --prefix "$locked" >/dev/null 2>&1
+cp "$record" "$work/locked-record.cmake"
+chmod 755 "$work"
+chmod a+r "$work/locked-record.cmake"
+chmod 555 "$locked/bin"
+as_other=()
+[ "$(id -u)" -eq 0 ] && as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${as_other[@]}" cmake -DRECORD="$work/locked-record.cmake" -P "$source/cmake/uninstall.cmake" >"$work/locked.log" 2>&1
+status=$?
+chmod 755 "$locked/bin"
+check "no rights: a failure status" test $status -ne 0
+check "no rights: the file stays" test -f "$locked/bin/vekmora"
+check "no rights: the record is kept" test -f "$work/locked-record.cmake"
+check "no rights: the failure is named" grep -q "Cannot remove $locked/bin/vekmora" "$work/locked.log"
+cmake -DRECORD="$work/locked-record.cmake" -P "$source/cmake/uninstall.cmake" >>"$work/locked.log" 2>&1
+check "with the rights again: all removed" test ! -e "$locked"
+
 # Hostile records: each names one path that must be left alone, beside one inside the prefix that goes.
 mkdir -p "$work/outside" "$work/p2/share"
 ln -s "$work/outside" "$work/p2/share/link"
