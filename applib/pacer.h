@@ -14,6 +14,10 @@ extern int64_t lastTick;
 // Called once by WinMain before anything else: false when the platform has no performance counter.
 bool PacerInit(void);
 
+// Called by WinMain after PacerInit when the player asks for the low-power wait (tests switch it both ways):
+// each wait then sleeps through most of what is left of the period and yields only for the rest.
+void PacerSetLowPower(bool on);
+
 // Called by the main loop at the end of every active frame: returns once one period has passed since
 // the previous wait ended, yielding the processor meanwhile.
 void PacerWait(void);

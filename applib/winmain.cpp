@@ -1,6 +1,9 @@
 // Program entry and the main loop: messages, then one paced game frame while the application is active.
+#include "applib/command_line.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
+#include "applib/replay_record.h"
+#include "applib/replay_watch.h"
 #include "applib/window.h"
 #include "game/game.h"
 
@@ -23,16 +26,24 @@ static int RunMainLoop(void)
             DispatchMessageA(&message);
         }
 
-        if (active == 1) {
+        if (active == 1 && !WatchOver()) {
 // clear the frame and ask for it to be painted at the next pass
             FillSurface(backBuffer, WHITE);
             InvalidateRect(mainWindow, nullptr, FALSE);
+// the keys the frame reads: recorded as they are, or set from the replay being watched
+            RecordBeforeFrame();
+            WatchBeforeFrame();
 // run the game
             RunGameFrame();
+// what the frame left: checked against the replay, or recorded
+            RecordAfterFrame();
+            WatchAfterFrame();
 // hold the frame rate
             PacerWait();
         } else {
-// paused: sleep until the system has something to say
+// paused, or the replay watched is over: what is recorded goes out, then sleep until the system has
+// something to say
+            RecordPause();
             WaitMessage();
         }
     }
@@ -41,14 +52,24 @@ static int RunMainLoop(void)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     (void)previousInstance;
-    (void)commandLine;
     int exitCode = 0;
+    static char replayPath[4096];
+    CommandLineReplay replay = ReadCommandLine(commandLine, replayPath, sizeof replayPath);
+    // A replay that cannot be read is said before any window opens.
+    if (replay == COMMAND_LINE_WATCH && !StartWatching(replayPath))
+        return 2;
 
     PacerInit();
-    if (!ActivateExistingInstance()) {
+    PacerSetLowPower(CommandLineHas(commandLine, "--low-power"));
+    // Watching is not a run: it neither brings a running game forward nor stands in its way.
+    if (replay == COMMAND_LINE_WATCH || !ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);
         if (window && InitRenderer(window)) {
+            if (replay == COMMAND_LINE_RECORD)
+                StartRecording(replayPath);
+            BeginWatch();
             exitCode = RunMainLoop();
+            FinishRecording();
         } else if (window) {
             // Every frame draws on both surfaces: without them there is no game to run.
             MessageBoxA(window, NO_MEMORY_TEXT, NO_MEMORY_CAPTION, MB_ICONERROR);
@@ -56,6 +77,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
         }
     }
 
+    FinishWatching();
     // Releasing a surface that was never created does nothing.
     ReleaseSurface(backBuffer);
     ReleaseSurface(textStrip);

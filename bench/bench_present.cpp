@@ -20,7 +20,7 @@ HWND OpenWindowAtScale(int scale)
     snprintf(factor, sizeof factor, "%d", scale);
     const char *argv[] = {"bench_present", "--scale", factor};
     char message[256];
-    if (CoreReadOptions(3, argv, nullptr, message, sizeof message) != OPTIONS_RUN)
+    if (CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message) != OPTIONS_RUN)
         return nullptr;
     if (!presentReady) {
         WNDCLASSA windowClass = {};

@@ -17,7 +17,7 @@ set(icon ${CMAKE_BINARY_DIR}/vekmora.ico)
 add_custom_command(
   OUTPUT ${icon}
   COMMAND ${host_icon_tool} --ico ${icon}
-  DEPENDS vekmora_host_icon_tool
+  DEPENDS vekmora_host_icon_tool ${host_icon_tool}
   COMMENT "Drawing the Windows icon")
 # The first icon resource is the one Explorer and the taskbar show for the program.
 file(WRITE ${CMAKE_BINARY_DIR}/vekmora.rc "1 ICON \"vekmora.ico\"\n")

@@ -29,10 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (options.help)
         return 0;
-    if (options.frames < 0 || options.frames > INT32_MAX || options.startFrame < 0)
+    // a replay brings its frames, seed and keys; they are checked against it once it is read
+    bool replay = !options.replayPath.empty();
+    if (replay && (options.frames != -1 || !options.keysPath.empty() || options.seed != 1 || options.startFrame != 0))
+        abort();
+    if ((!replay && options.frames < 0) || options.frames > INT32_MAX || options.startFrame < 0)
         abort();
     for (const PictureRequest &picture : options.pictures) {
-        if (picture.frame < 0 || picture.frame >= options.frames || picture.path.empty() ||
+        if (picture.frame < 0 || (!replay && picture.frame >= options.frames) || picture.path.empty() ||
             picture.path == options.dumpPath)
             abort();
     }

@@ -19,6 +19,9 @@ enum {
 // left/top place the outer frame; the client area is clientWidth x clientHeight. Returns false on failure.
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight);
 
+// Called by SetWindowTextA: the window's new caption.
+void BackendSetTitle(const char *titleUtf8);
+
 // Called by DestroyWindow: closes the visible window.
 void BackendCloseWindow(void);
 
@@ -56,6 +59,11 @@ int64_t BackendCounterFrequency(void);
 
 // Called by Sleep: Sleep(0) yields the processor (nothing else may run inside it); longer sleeps block.
 void BackendSleep(uint32_t milliseconds);
+
+// Called by WaitForSingleObject on a waitable timer: blocks until BackendCounter reaches counter, using no
+// processor time meanwhile, as finely as the system's timers allow (the browser's keep whole milliseconds
+// and may end the wait that much early); returns at once when it has passed.
+void BackendSleepUntil(int64_t counter);
 
 // Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError);

@@ -14,6 +14,12 @@
 #include <windows.h>
 // WINNLSEnableIME is not in <windows.h>; it lives in user32.
 #include <winnls32.h>
+// timeBeginPeriod, which the lean set leaves out; it lives in winmm.
+#include <mmsystem.h>
+// Windows 10 from version 1803 knows the flag; older headers lack the name.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
 
 #else
 
@@ -36,7 +42,10 @@ typedef unsigned int UINT;
 typedef int64_t LONGLONG;
 typedef char *LPSTR;
 typedef const char *LPCSTR;
+typedef const wchar_t *LPCWSTR;
 typedef void *LPVOID;
+typedef const void *LPCVOID;
+typedef DWORD *LPDWORD;
 typedef BYTE *LPBYTE;
 typedef WORD ATOM;
 typedef uintptr_t WPARAM;
@@ -60,6 +69,10 @@ VEKMORA_DECLARE_HANDLE(HBRUSH);
 #undef VEKMORA_DECLARE_HANDLE
 typedef HICON HCURSOR;
 typedef void *HGDIOBJ;
+typedef UINT MMRESULT;
+// Only ever passed as null here.
+typedef struct _SECURITY_ATTRIBUTES *LPSECURITY_ATTRIBUTES;
+typedef void(CALLBACK *PTIMERAPCROUTINE)(LPVOID argument, DWORD timerLowValue, DWORD timerHighValue);
 
 typedef union _LARGE_INTEGER {
     struct {
@@ -219,6 +232,40 @@ typedef struct tagBITMAPINFO {
 #define MB_ICONERROR 0x00000010L
 #define IDOK 1
 
+// Files.
+#define GENERIC_READ 0x80000000UL
+#define GENERIC_WRITE 0x40000000UL
+#define FILE_SHARE_READ 0x00000001UL
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define FILE_ATTRIBUTE_NORMAL 0x00000080UL
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+
+// GetLastError values.
+#define ERROR_SUCCESS 0UL
+#define ERROR_FILE_NOT_FOUND 2UL
+#define ERROR_PATH_NOT_FOUND 3UL
+#define ERROR_ACCESS_DENIED 5UL
+#define ERROR_INVALID_HANDLE 6UL
+#define ERROR_NOT_ENOUGH_MEMORY 8UL
+#define ERROR_WRITE_FAULT 29UL
+#define ERROR_HANDLE_DISK_FULL 39UL
+#define ERROR_FILE_EXISTS 80UL
+#define ERROR_DISK_FULL 112UL
+#define ERROR_FILE_TOO_LARGE 223UL
+
+// Waiting, and timers.
+#define INFINITE 0xFFFFFFFFUL
+#define WAIT_OBJECT_0 0x00000000UL
+#define WAIT_TIMEOUT 0x00000102UL
+#define WAIT_FAILED 0xFFFFFFFFUL
+#define CREATE_WAITABLE_TIMER_MANUAL_RESET 0x00000001
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#define TIMER_ALL_ACCESS 0x001F0003UL
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+
 // Virtual keys.
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -244,6 +291,7 @@ int WINAPI GetSystemMetrics(int index);
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 BOOL WINAPI DestroyWindow(HWND window);
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
 BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
 HWND WINAPI SetFocus(HWND window);
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
@@ -298,17 +346,34 @@ int WINAPI lstrlenA(LPCSTR text);
 // The ANSI code page, in which "A" functions read text: always 932 here.
 UINT WINAPI GetACP(void);
 
-// The calling thread's last error: set by a call that fails for want of memory, never cleared by one that
-// succeeds.
-#define ERROR_SUCCESS 0L
-#define ERROR_NOT_ENOUGH_MEMORY 8L
+// The calling thread's last error: set by a file call that fails or a call refused for want of memory,
+// never cleared by one that succeeds.
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
+
+// Files: a replay written as the run goes. Our CreateFileA never follows a link at the name's end and
+// opens regular files only.
+typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE templateFile);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+BOOL WINAPI CloseHandle(HANDLE object);
 
 // Counter and processor.
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER *frequency);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER *counter);
 void WINAPI Sleep(DWORD milliseconds);
+// Waitable timers: one-shot, with relative due times (negative, in 100 ns units) only.
+HANDLE WINAPI CreateWaitableTimerExW(LPSECURITY_ATTRIBUTES attributes, LPCWSTR name, DWORD flags, DWORD access);
+BOOL WINAPI SetWaitableTimer(HANDLE timer, const LARGE_INTEGER *dueTime, LONG period,
+                             PTIMERAPCROUTINE completion, LPVOID completionArgument, BOOL resume);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL WINAPI CloseHandle(HANDLE object);
+// The system timer's resolution; every timer here is as fine as the clock, so these only check the value.
+MMRESULT WINAPI timeBeginPeriod(UINT milliseconds);
+MMRESULT WINAPI timeEndPeriod(UINT milliseconds);
 
 #endif
 

@@ -8,7 +8,7 @@ status=0
 # The C library's basics, and the C library with the POSIX headers the subset and its backends use.
 C_BASICS='<(math|time|stdint|stddef|stdio|string|stdlib|limits)\.h>'
 C_LIBRARY='<(assert|ctype|errno|limits|math|stdarg|stddef|stdint|stdio|stdlib|string|time)\.h>'
-POSIX='<(fcntl|iconv|poll|pwd|sched|signal|strings|unistd|sys/(file|mman|socket|stat|types|un))\.h>'
+POSIX='<(dirent|fcntl|iconv|poll|pwd|sched|signal|strings|unistd|sys/(file|mman|prctl|socket|stat|types|un))\.h>'
 # The single-instance listener's thread, and the counters it shares.
 THREADS='<pthread\.h>|<atomic>'
 SYSTEM="$C_LIBRARY|$POSIX|$THREADS"
@@ -28,8 +28,9 @@ allowed() {
            grep -vE "#\s*include\s*($pattern)\s*(//.*)?$")
 }
 allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
-allowed applib            1 '"applib/[a-z_]+\.h"|"game/game\.h"|"platform/win32\.h"|'"$C_BASICS"
-allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|stddef|stdint)\.h>'
+# The replay reader in applib names why a file cannot be read.
+allowed applib            1 '"applib/[a-z_]+\.h"|"game/game\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
+allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"

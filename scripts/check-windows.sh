@@ -56,7 +56,7 @@ pe_check() {
   grep -q 'Magic.*(PE32)' <<<"$headers" || { fail "$(basename "$file") is not a 32-bit PE"; return; }
   grep -q "Subsystem.*($subsystem)" <<<"$headers" || fail "$(basename "$file") is not a $subsystem program"
   extra=$(grep 'DLL Name' <<<"$headers" | awk '{print $3}' |
-          grep -viE '^(kernel32|user32|gdi32|imm32|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
+          grep -viE '^(kernel32|user32|gdi32|imm32|winmm|msvcrt|advapi32|shell32|ole32)\.dll$' | tr '\n' ' ')
   [ -z "$extra" ] || fail "$(basename "$file") needs DLLs a bare Windows lacks: $extra"
 }
 
@@ -228,6 +228,38 @@ timeout 300 "${jwine[@]}" "$windowsSim" "${args[@]}" >many.log 2>&1 ||
   fail "600 pictures: status $? ($(tail -n2 many.log | tr '\n' ' '))"
 made=$(find many -name '*.png' | wc -l)
 if [ "$made" -eq 600 ]; then note "600 pictures in one run: all made"; else fail "600 pictures asked, $made made"; fi
+
+echo "== Windows: a replay recorded in the real Linux window, verified, cut and changed"
+# window.replay: about 23 s of play with keys held and a pause, recorded by the Linux game.
+rm -rf replays && mkdir replays
+cp "$root/tests/windows/window.replay" replays/run.replay
+head -n 20 replays/run.replay >replays/cut.replay
+# the first keys line moving the ship sideways, turned the other way
+awk 'changed == 0 && /^[0-9]+ [LRUDS]*[LR]/ { changed = $1; gsub(/L/, "x", $2); gsub(/R/, "L", $2); gsub(/x/, "R", $2) }
+     { print } END { print changed > "replays/changed.frame" }' replays/run.replay >replays/changed.replay
+changedFrame=$(cat replays/changed.frame)
+expected=("run:0:replay verified: $(awk '/^end/ { print $2 }' replays/run.replay) frames"
+          "cut:0:replay cut at frame $(awk 'NR <= 20 && /^(check|[0-9])/ { n = $1 == "check" ? $2 : $1 } END { print n + 1 }' replays/cut.replay)"
+          "changed:1:desync at frame $((changedFrame + 59 - changedFrame % 60))")
+for entry in "${expected[@]}"; do
+  name=${entry%%:*}
+  rest=${entry#*:}
+  status=${rest%%:*}
+  said=${rest#*:}
+  for side in linux windows; do
+    if [ $side = linux ]; then
+      timeout 120 "$linuxSim" --replay "replays/$name.replay" --dump "replays/$name.$side.jsonl" >"replays/$name.$side.log" 2>&1
+    else
+      timeout 300 "${jwine[@]}" "$windowsSim" --replay "replays/$name.replay" --dump "replays/$name.$side.jsonl" \
+        >"replays/$name.$side.log" 2>&1
+    fi
+    got=$?
+    [ $got -eq "$status" ] && tr -d '\r' <"replays/$name.$side.log" | grep -qx "$said" ||
+      fail "replay $name on $side: status $got, \"$(tr -d '\r' <"replays/$name.$side.log" | head -n2 | tr '\n' ' ')\" (expected $status, \"$said\")"
+  done
+  cmp -s "replays/$name.linux.jsonl" "replays/$name.windows.jsonl" || fail "replay $name: the dumps differ"
+done
+note "replays: verified, cut and desynced alike on Windows and Linux ($(wc -c <replays/run.replay) bytes, ${expected[0]#*:*:})"
 
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A private X session for everything that needs a display: Xvfb on a free display number with openbox,
-# and a private XDG_RUNTIME_DIR so the single-instance rendezvous meets only this session's programs.
+# and a private XDG_RUNTIME_DIR so the single-instance rendezvous meets only this session's programs (and
+# a private XDG_STATE_HOME for the replays the game records).
 # Sourced: . scripts/xsession.sh; xsession_start [WIDTHxHEIGHT [DPI]]; ...; xsession_stop (call it from the
 #          EXIT trap). Run:  scripts/xsession.sh [--size WIDTHxHEIGHT] [--dpi DPI] COMMAND [ARG...]
 #          runs the command in a fresh session and exits with its status.
@@ -43,6 +44,8 @@ xsession_start() {
   export DISPLAY=":$(head -n1 "$xsession_dir/display")"
   mkdir -m 0700 "$xsession_dir/runtime"
   export XDG_RUNTIME_DIR="$xsession_dir/runtime"
+  # the game's replays of the session's runs stay in the session
+  export XDG_STATE_HOME="$xsession_dir/state"
   openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
   xsession_wm_pid=$!
   for i in $(seq 100); do

@@ -91,6 +91,45 @@ TEST(Headless, ClockMovesOnlyInSleepOrByTest)
     HeadlessSetCounterMissing(false);
 }
 
+// A waitable timer, due in 100 ns units from now, moves the virtual clock to its due time when waited for.
+TEST(Headless, WaitableTimerWakesAtItsDueTime)
+{
+    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    ASSERT_NE(timer, nullptr);
+    LARGE_INTEGER due;
+    due.QuadPart = -25000;
+    int64_t start = HeadlessClock();
+    ASSERT_TRUE(SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE));
+    EXPECT_EQ(WaitForSingleObject(timer, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(HeadlessClock() - start, 25000);
+    // it has fired: waiting again with nothing due would never end
+    EXPECT_EQ(WaitForSingleObject(timer, INFINITE), WAIT_FAILED);
+
+    // a shorter limit than the due time ends the wait at the limit
+    start = HeadlessClock();
+    due.QuadPart = -5 * 10000;
+    ASSERT_TRUE(SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE));
+    EXPECT_EQ(WaitForSingleObject(timer, 2), WAIT_TIMEOUT);
+    EXPECT_EQ(HeadlessClock() - start, 20000);
+    EXPECT_EQ(WaitForSingleObject(timer, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(HeadlessClock() - start, 50000);
+
+    // a due time on the calendar, a repeating timer: more than the subset keeps
+    due.QuadPart = 1;
+    EXPECT_FALSE(SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE));
+    due.QuadPart = -1;
+    EXPECT_FALSE(SetWaitableTimer(timer, &due, 16, nullptr, nullptr, FALSE));
+
+    EXPECT_TRUE(CloseHandle(timer));
+    EXPECT_FALSE(CloseHandle(timer));
+    EXPECT_FALSE(SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE));
+    EXPECT_EQ(WaitForSingleObject(timer, 0), WAIT_FAILED);
+    EXPECT_EQ(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_MANUAL_RESET, TIMER_ALL_ACCESS),
+              nullptr);
+    EXPECT_EQ(timeBeginPeriod(1), (MMRESULT)TIMERR_NOERROR);
+    EXPECT_EQ(timeEndPeriod(1), (MMRESULT)TIMERR_NOERROR);
+}
+
 TEST(Headless, MetricsHaveDefaultsAndCanBeSet)
 {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);

@@ -1,4 +1,5 @@
-// The Linux entry's options (the window's scale), the record of a platform failure main reports, notices.
+// The Linux entry's options (the window's scale, the low-power wait, the replay files), the record of a platform failure main
+// reports, notices.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -12,12 +13,14 @@
 #include "platform/core/options.h"
 
 struct OptionsCase {
-    const char *arguments[4];
+    const char *arguments[5];
     const char *variable;
     OptionsResult result;
     int scale;
     // Part of the message a bad case must give.
     const char *says;
+    const char *lowPowerVariable = nullptr;
+    bool lowPower = false;
 };
 
 static const OptionsCase OPTIONS_CASES[] = {
@@ -45,21 +48,45 @@ static const OptionsCase OPTIONS_CASES[] = {
     // a terminal escape in a bad value is shown, not sent
     {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
     {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
+    // the replay options: a file each, and at most one of them (a replay watched records nothing)
+    {{"--record", "a.replay", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
+    {{"--replay", "a.replay", "--no-record"}, nullptr, OPTIONS_RUN, 0, nullptr},
+    {{"--record"}, nullptr, OPTIONS_BAD, 0, "--record needs a file name"},
+    {{"--replay", ""}, nullptr, OPTIONS_BAD, 0, "--replay needs a file name"},
+    {{"--record", "a", "--replay", "b"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
+    {{"--record", "a", "--no-record"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
+    {{"--record", "a", "--record", "b"}, nullptr, OPTIONS_RUN, 0, nullptr},
+    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, true},
+    {{"--scale", "2", "--low-power"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "1", true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "0", false},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "", false},
+    // the option wins over a bad variable too
+    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, "yes", true},
+    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"yes\"", "yes"},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \"10\"", "10"},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \" 1\"", " 1"},
+    {{}, "2", OPTIONS_BAD, 0, "VEKMORA_LOW_POWER", "on"},
+    {{"--low-power=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--low-power=1\""},
 };
 
-TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
+TEST(Options, FromTheCommandLineAndTheEnvironment)
 {
     for (const OptionsCase &test : OPTIONS_CASES) {
-        const char *argv[5] = {"vekmora"};
+        const char *argv[6] = {"vekmora"};
         int argc = 1;
-        while (argc < 5 && test.arguments[argc - 1])
+        while (argc < 6 && test.arguments[argc - 1])
             argv[argc] = test.arguments[argc - 1], argc++;
         char message[512];
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
-                            (test.variable ? test.variable : "unset");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, message, sizeof message), test.result) << label;
+                            (test.variable ? test.variable : "unset") + " / " +
+                            (test.lowPowerVariable ? test.lowPowerVariable : "unset");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.lowPowerVariable, message, sizeof message),
+                  test.result)
+            << label;
         if (test.result == OPTIONS_RUN) {
             EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
+            EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
         }
         if (test.says) {
             EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
@@ -68,13 +95,31 @@ TEST(Options, ScaleFromTheCommandLineAndTheEnvironment)
     }
 }
 
+TEST(Options, ReplayFilesAreKeptForMain)
+{
+    const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
+    char message[512];
+    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
+    EXPECT_EQ(CoreReplayPath(), nullptr);
+    EXPECT_FALSE(CoreRecordingRefused());
+    const char *watch[] = {"vekmora", "--replay", "x.replay"};
+    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    EXPECT_EQ(CoreRecordPath(), nullptr);
+    EXPECT_STREQ(CoreReplayPath(), "x.replay");
+    const char *none[] = {"vekmora", "--no-record"};
+    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    EXPECT_TRUE(CoreRecordingRefused());
+    EXPECT_EQ(CoreReplayPath(), nullptr);
+}
+
 TEST(Options, LongBadValueIsCutShort)
 {
     const char *argv[] = {"vekmora", "--scale", nullptr};
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

@@ -20,12 +20,17 @@ const int64_t YIELD_TICKS = 1000;
 const uint32_t MARKER = 0x00123456;
 
 // Starts the program as the Linux main does, on a counter that has been running for an hour.
-int StartProgram(void)
+int StartProgramWith(LPSTR commandLine)
 {
     HeadlessSetYieldTicks(YIELD_TICKS);
     HeadlessAdvanceClock(3600 * 1000 * TICKS_PER_MS);
-    static char commandLine[] = "";
     return WinMain(TestInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+}
+
+int StartProgram(void)
+{
+    static char commandLine[] = "";
+    return StartProgramWith(commandLine);
 }
 
 bool PresentedEqualsBackBuffer(void)
@@ -310,6 +315,50 @@ void RunUntilQuit(Exit &out)
     out.exitCode = StartProgram();
     out.frames = frameCount;
     out.rendererMade = backBuffer.dc != nullptr;
+}
+
+struct Pacing {
+    int32_t frames;
+    int64_t sleeps;
+};
+
+// Three frames with the command line given; how many of their waits slept.
+template <const char *COMMAND_LINE>
+void RunThreeFrames(Pacing &out)
+{
+    char commandLine[64];
+    snprintf(commandLine, sizeof commandLine, "%s", COMMAND_LINE);
+    HeadlessSetPumpHook(QuitWithSeven);
+    StartProgramWith(commandLine);
+    out.frames = frameCount;
+    out.sleeps = HeadlessTimerWaitCount();
+}
+
+const char NO_OPTIONS[] = "";
+const char LOW_POWER[] = "--low-power";
+const char LOW_POWER_AMONG_OTHERS[] = "--scale 2\t--low-power  x";
+const char LOW_POWER_MISSPELT[] = "--low-powered -low-power";
+
+// The command line chooses the low-power wait, whose waits sleep; the first frame's wait never does.
+TEST(WinMain, CommandLineChoosesTheLowPowerWait)
+{
+    const struct {
+        const char *commandLine;
+        void (*scenario)(Pacing &);
+        int64_t sleeps;
+    } cases[] = {
+        {NO_OPTIONS, RunThreeFrames<NO_OPTIONS>, 0},
+        {LOW_POWER, RunThreeFrames<LOW_POWER>, 2},
+        {LOW_POWER_AMONG_OTHERS, RunThreeFrames<LOW_POWER_AMONG_OTHERS>, 2},
+        {LOW_POWER_MISSPELT, RunThreeFrames<LOW_POWER_MISSPELT>, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        Pacing pacing{};
+        ASSERT_TRUE(RunInChild(c.scenario, pacing));
+        EXPECT_EQ(pacing.frames, 3);
+        EXPECT_EQ(pacing.sleeps, c.sleeps);
+    }
 }
 
 LRESULT CALLBACK OtherProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

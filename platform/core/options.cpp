@@ -1,23 +1,33 @@
-// The command line and environment of the program on systems that are not Windows: the window's scale.
+// The command line and environment of the program on systems that are not Windows: the window's scale,
+// the pacer's wait and the replay files.
 #include <stdio.h>
 #include <string.h>
 
 #include "platform/core/options.h"
 
-#define USAGE_LINE "usage: vekmora [--scale N]   (N from 1 to 8; also VEKMORA_SCALE=N)"
+#define USAGE_LINE "usage: vekmora [--scale N] [--low-power] [--record FILE | --no-record | --replay FILE]"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
+    "  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"
+    "  --low-power        sleep between frames: a few percent of a core (also VEKMORA_LOW_POWER=1)\n"
     "\n"
     "controls:\n"
     "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
     "  space              fire\n"
     "  F11 or Alt+Enter   fullscreen and back\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
-    "The game pauses while its window is not active; close the window to quit.";
+    "The game pauses while its window is not active; close the window to quit.\n"
+    "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
+    "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
+// The replay options' files, null when not given.
+static const char *recordPath;
+static const char *replayPath;
+static bool recordingRefused;
+static bool requestedLowPower;
 
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
@@ -60,17 +70,38 @@ static OptionsResult BadScale(const char *source, const char *value, char *messa
     return OPTIONS_BAD;
 }
 
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
-                              size_t messageSize)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
+                              const char *lowPowerVariable, char *message, size_t messageSize)
 {
     requestedScale = 0;
+    recordPath = nullptr;
+    replayPath = nullptr;
+    recordingRefused = false;
+    requestedLowPower = false;
     message[0] = '\0';
     int scale = 0;
+    bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--low-power") == 0) {
+            lowPower = true;
+            continue;
+        }
+        if (strcmp(argument, "--no-record") == 0) {
+            recordingRefused = true;
+            continue;
+        }
+        if (strcmp(argument, "--record") == 0 || strcmp(argument, "--replay") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                snprintf(message, messageSize, "%s needs a file name", argument);
+                return OPTIONS_BAD;
+            }
+            (argument[4] == 'c' ? recordPath : replayPath) = argv[++i];
+            continue;
+        }
         if (strcmp(argument, "--scale") == 0) {
             if (i + 1 >= argc) {
                 snprintf(message, messageSize, "--scale needs a whole number from %d to %d", SCALE_MIN, SCALE_MAX);
@@ -95,11 +126,48 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         if (!scale)
             return BadScale("VEKMORA_SCALE", scaleVariable, message, messageSize);
     }
+    if ((recordPath != nullptr) + (replayPath != nullptr) + recordingRefused > 1 &&
+        !(replayPath && recordingRefused && !recordPath)) {
+        snprintf(message, messageSize, "%s", "--record, --no-record and --replay exclude each other (a replay "
+                                             "watched is not recorded)");
+        return OPTIONS_BAD;
+    }
+    // 1 or 0 and nothing else, so a "yes" or "true" meant as on is not taken silently as off.
+    if (!lowPower && lowPowerVariable && lowPowerVariable[0] != '\0') {
+        if (strcmp(lowPowerVariable, "1") != 0 && strcmp(lowPowerVariable, "0") != 0) {
+            char quoted[256];
+            Quote(lowPowerVariable, quoted, sizeof quoted);
+            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s", quoted);
+            return OPTIONS_BAD;
+        }
+        lowPower = lowPowerVariable[0] == '1';
+    }
     requestedScale = scale;
+    requestedLowPower = lowPower;
     return OPTIONS_RUN;
+}
+
+const char *CoreRecordPath(void)
+{
+    return recordPath;
+}
+
+const char *CoreReplayPath(void)
+{
+    return replayPath;
+}
+
+bool CoreRecordingRefused(void)
+{
+    return recordingRefused;
 }
 
 int CoreRequestedScale(void)
 {
     return requestedScale;
+}
+
+bool CoreRequestedLowPower(void)
+{
+    return requestedLowPower;
 }

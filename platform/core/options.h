@@ -16,10 +16,11 @@ enum OptionsResult {
     OPTIONS_BAD,
 };
 
-// Called by main with its arguments and the value of VEKMORA_SCALE (null or empty when unset); the option
-// wins over the variable. OPTIONS_BAD leaves one line, without the program's name, in message.
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable, char *message,
-                              size_t messageSize);
+// Called by main with its arguments and the values of VEKMORA_SCALE and VEKMORA_LOW_POWER (null or empty
+// when unset); an option wins over its variable. OPTIONS_BAD leaves one line, without the program's name,
+// in message.
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
+                              const char *lowPowerVariable, char *message, size_t messageSize);
 
 // The usage line a bad argument's message quotes.
 extern const char OPTIONS_USAGE[];
@@ -27,8 +28,18 @@ extern const char OPTIONS_USAGE[];
 // What main prints for --help: the usage line and the controls.
 extern const char OPTIONS_HELP_TEXT[];
 
+// Called by main after CoreReadOptions: the file --record names, or --replay names; null when not given.
+const char *CoreRecordPath(void);
+const char *CoreReplayPath(void);
+// Called by main: true when --no-record was given.
+bool CoreRecordingRefused(void);
+
 // Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
 // the desktop's scale decides.
 int CoreRequestedScale(void);
+
+// Called by main before WinMain: whether --low-power or VEKMORA_LOW_POWER=1 asked for the pacer's
+// low-power wait.
+bool CoreRequestedLowPower(void);
 
 #endif

@@ -256,6 +256,21 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     return window;
 }
 
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
+{
+    CoreWindow *record = LocalRecord(window);
+    const char *title = text ? text : "";
+    if (!record || strlen(title) >= TITLE_SIZE)
+        return FALSE;
+    // Another start still finds the window by the title it was created with: that is what it listens as.
+    memcpy(state.titles[SlotOf(window)], title, strlen(title) + 1);
+    char titleUtf8[TITLE_SIZE * 3];
+    titleUtf8[0] = '\0';
+    Cp932ToUtf8(title, titleUtf8, sizeof titleUtf8);
+    BackendSetTitle(titleUtf8);
+    return TRUE;
+}
+
 BOOL WINAPI DestroyWindow(HWND window)
 {
     CoreWindow *record = LocalRecord(window);

@@ -48,6 +48,9 @@ struct HeadlessState {
     bool yieldTicksSet;
     int64_t yieldCount;
     bool counterMissing;
+    // How long after its due time a timer wait ends, and how many such waits there have been.
+    int64_t timerLateTicks;
+    int64_t timerWaitCount;
 
     // A metric a test never set answers its default.
     int metrics[METRIC_COUNT];
@@ -135,6 +138,11 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     headless.clientWidth = clientWidth;
     headless.clientHeight = clientHeight;
     return true;
+}
+
+void BackendSetTitle(const char *titleUtf8)
+{
+    CopyText(headless.title, sizeof headless.title, titleUtf8);
 }
 
 void BackendCloseWindow(void)
@@ -255,6 +263,14 @@ void BackendSleep(uint32_t milliseconds)
     headless.clock += (int64_t)milliseconds * TICKS_PER_MILLISECOND;
 }
 
+void BackendSleepUntil(int64_t counter)
+{
+    headless.timerWaitCount++;
+    if (headless.clock < counter)
+        headless.clock = counter;
+    headless.clock += headless.timerLateTicks;
+}
+
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
 {
     (void)isError;
@@ -336,6 +352,16 @@ void HeadlessSetCounterMissing(bool missing)
 int64_t HeadlessYieldCount(void)
 {
     return headless.yieldCount;
+}
+
+void HeadlessSetTimerLateness(int64_t ticks)
+{
+    headless.timerLateTicks = ticks;
+}
+
+int64_t HeadlessTimerWaitCount(void)
+{
+    return headless.timerWaitCount;
 }
 
 void HeadlessSetSystemMetric(int index, int value)

@@ -23,6 +23,10 @@ void HeadlessSetYieldTicks(int64_t ticks);
 // Makes QueryPerformanceFrequency fail (return FALSE) while set.
 void HeadlessSetCounterMissing(bool missing);
 int64_t HeadlessYieldCount(void);
+// A waitable timer's wait moves the counter to the due time, then on by the lateness (0 unless set), as a
+// loaded system wakes a sleeper late.
+void HeadlessSetTimerLateness(int64_t ticks);
+int64_t HeadlessTimerWaitCount(void);
 
 // Screen and frame metrics answered to GetSystemMetrics (defaults: a 1024x768 screen, backend.h's frame).
 void HeadlessSetSystemMetric(int index, int value);

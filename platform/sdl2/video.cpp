@@ -319,6 +319,12 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     return true;
 }
 
+void BackendSetTitle(const char *titleUtf8)
+{
+    if (video.window)
+        SDL_SetWindowTitle(video.window, titleUtf8);
+}
+
 void BackendCloseWindow(void)
 {
     if (!video.window)

@@ -30,6 +30,12 @@ EM_ASYNC_JS(void, WebSleep, (int milliseconds), {
     await new Promise(function(resolve) { setTimeout(resolve, milliseconds); });
 });
 
+EM_ASYNC_JS(void, WebSleepUntil, (double due), {
+    var left = due - performance.now();
+    if (left > 0)
+        await new Promise(function(resolve) { setTimeout(resolve, left); });
+});
+
 // The text on the console and in an overlay over the game; returns when its button is pressed.
 EM_ASYNC_JS(void, WebMessageBox, (const char *textUtf8, const char *captionUtf8, bool isError), {
     var text = UTF8ToString(textUtf8);
@@ -71,6 +77,13 @@ void BackendSleep(uint32_t milliseconds)
         WebYield();
     else
         WebSleep((int)(milliseconds > 0x7FFFFFFF ? 0x7FFFFFFF : milliseconds));
+}
+
+void BackendSleepUntil(int64_t counter)
+{
+    // A timer's promise, under Asyncify like Sleep. The browser's timers drop the fraction of a millisecond,
+    // so the wake may come up to 1 ms early; the pacer yields for what is left.
+    WebSleepUntil((double)counter / 1000000.0);
 }
 
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)

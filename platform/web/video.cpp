@@ -25,9 +25,9 @@ struct VideoState {
     int width;
     int height;
     // The client pixels GDI draws on, 0x00RRGGBB, and the same frame as the canvas takes it: bytes
-    // R, G, B, A per pixel.
+    // R, G, B, A per pixel, in little-endian words.
     uint32_t *client;
-    uint8_t *rgba;
+    uint32_t *rgba;
 };
 
 static VideoState video = {false, 0, 0, nullptr, nullptr};
@@ -68,7 +68,6 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         canvas: canvas,
         // Kept in memory, not on the GPU: a present is a plain copy, and reading it back is cheap.
         context: canvas.getContext("2d", {willReadFrequently: true}),
-        image: null,
         events: [],
         wake: null,
         held: new Set(),
@@ -77,7 +76,6 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     };
     canvas.width = width;
     canvas.height = height;
-    web.image = web.context.createImageData(width, height);
     document.title = UTF8ToString(titleUtf8);
     web.push = function(kind, code) {
         if (web.closed)
@@ -167,12 +165,11 @@ EM_JS(void, WebFocusCanvas, (), {
 });
 
 // One putImageData per present; the page counts them for its frame rate.
-EM_JS(void, WebPutFrame, (const uint8_t *rgba, int width, int height), {
+EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height), {
     var web = Module.web;
-    if (web.image.width !== width || web.image.height !== height)
-        web.image = web.context.createImageData(width, height);
-    web.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    web.context.putImageData(web.image, 0, 0);
+    // A view of the frame where it lies, not a copy; made anew each time, for memory may have grown.
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    web.context.putImageData(new ImageData(pixels, width, height), 0, 0);
     web.presents++;
     if (Module.onPresent)
         Module.onPresent(web.presents);
@@ -222,7 +219,7 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
         return false;
     size_t pixels = (size_t)clientWidth * (size_t)clientHeight;
     uint32_t *client = (uint32_t *)calloc(pixels, sizeof(uint32_t));
-    uint8_t *rgba = (uint8_t *)calloc(pixels, 4);
+    uint32_t *rgba = (uint32_t *)calloc(pixels, sizeof(uint32_t));
     if (!client || !rgba || !WebOpenCanvas(titleUtf8, clientWidth, clientHeight)) {
         free(client);
         free(rgba);
@@ -237,6 +234,16 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     video.rgba = rgba;
     WebShowCanvas(false);
     return true;
+}
+
+EM_JS(void, WebSetTitle, (const char *titleUtf8), {
+    document.title = UTF8ToString(titleUtf8);
+});
+
+void BackendSetTitle(const char *titleUtf8)
+{
+    if (video.open)
+        WebSetTitle(titleUtf8);
 }
 
 void BackendCloseWindow(void)
@@ -278,15 +285,12 @@ void BackendPresent(void)
 {
     if (!video.open)
         return;
-    // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque.
+    // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque: one little-endian word a pixel.
     int count = video.width * video.height;
+    uint32_t *out = video.rgba;
     for (int i = 0; i < count; i++) {
         uint32_t pixel = video.client[i];
-        uint8_t *out = video.rgba + (size_t)i * 4;
-        out[0] = (uint8_t)(pixel >> 16);
-        out[1] = (uint8_t)(pixel >> 8);
-        out[2] = (uint8_t)pixel;
-        out[3] = 0xFF;
+        out[i] = 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
     }
     WebPutFrame(video.rgba, video.width, video.height);
 }

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The built simulator from its command line: a long scripted run, repeatability, pictures, --stats, --help,
 # bad arguments, keys files and destinations refused with status 2 and nothing left behind, outputs to
-# streams and devices, write failures, interrupts, and two runs writing one file.
+# streams and devices, write failures, interrupts, two runs writing one file, and replays verified.
 # Usage: sim_cli.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd) || exit 1
+source_dir=$(cd "$2" && pwd) || exit 1
 sim=$build/tools/sim/vekmora-sim
 [ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
 work=$(mktemp -d)
@@ -319,6 +320,50 @@ status=$?
 [ "$(grep -c '^vekmora-sim: no Japanese Gothic font was found.*fonts-ipafont-gothic' err.txt)" -eq 1 ] ||
   fail "without fonts the message is not there once: $(head -c 300 err.txt)"
 [ -z "$(ls out.jsonl* 2>/dev/null)" ] || fail "a run without fonts left a dump behind"
+
+echo "== replays: verdicts, the dump and pictures with them, bad replays refused with their line"
+cp "$source_dir/tests/windows/window.replay" run.replay
+said=$("$sim" --replay run.replay --dump replay.jsonl --png 1393:last.png 2>err.txt)
+status=$?
+[ $status -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "--replay: status $status, \"$said\""
+[ "$(wc -l <replay.jsonl)" -eq 1394 ] && [ -s last.png ] || fail "--replay: the dump or the picture is missing"
+said=$("$sim" --replay run.replay --dump - 2>err.txt | tail -n1)
+[[ $said =~ ^\{\"frame\":1393, ]] && grep -qx "replay verified: 1394 frames" err.txt ||
+  fail "--replay --dump -: the verdict is not on standard error apart from the dump"
+# a replay on a pipe, and the end hash changed: a desync at the last frame
+sed 's/^end 1394 .*/end 1394 0000000000000000/' run.replay >bad-end.replay
+said=$(cat bad-end.replay | "$sim" --replay /dev/stdin 2>err.txt)
+status=$?
+[ $status -eq 1 ] && [ "$said" = "desync at frame 1393" ] || fail "a wrong end: status $status, \"$said\""
+printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n' >wrong-check.replay
+rm -f out.jsonl
+"$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png --png 100:later.png >said.txt 2>err.txt
+status=$?
+[ $status -eq 2 ] && grep -q -- '--png frame 100 is not run (the replay has 60 frames' err.txt ||
+  fail "a --png past a replay's frames: status $status, $(head -c 200 err.txt)"
+"$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png >said.txt 2>err.txt
+status=$?
+[ $status -eq 1 ] && grep -qx "desync at frame 59" said.txt && [ "$(wc -l <out.jsonl)" -eq 60 ] && [ -s at.png ] ||
+  fail "a desync: status $status, $(cat said.txt err.txt | head -c 300)"
+printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' >cut.replay
+said=$("$sim" --replay cut.replay 2>/dev/null)
+[ "$said" = "desync at frame 59" ] || fail "a cut replay with a wrong check: \"$said\""
+head -n 12 run.replay >cut.replay
+said=$("$sim" --replay cut.replay 2>/dev/null)
+status=$?
+[ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
+printf 'vekmora replay 1\nseed 3\n10 R\n5 L\n' >bad-order.replay
+expect_refused "bad-order.replay: replay line 4: frame 5 comes after a later frame's line" "$sim" --replay bad-order.replay \
+  --dump out.jsonl
+printf 'vekmora replay 1\nseed 3\ncheck 59 00000000000000000000\n' >bad-hash.replay
+expect_refused "replay line 3: hash \"00000000000000000000\" is not 16 hexadecimal digits" "$sim" --replay bad-hash.replay \
+  --dump out.jsonl
+head -c 100000 /dev/zero >zeros.replay
+expect_refused "zeros.replay: replay line 1: is too long" "$sim" --replay zeros.replay --dump out.jsonl
+expect_refused "cannot read the replay missing.replay: No such file or directory" "$sim" --replay missing.replay \
+  --dump out.jsonl
+expect_refused "--replay gives the frames, the seed and the keys: --frames goes without it" "$sim" --replay run.replay \
+  --frames 10 --dump out.jsonl
 
 [ $failures -eq 0 ] && echo "simulator command line: all checks passed"
 exit $((failures > 0))

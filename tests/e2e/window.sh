@@ -103,7 +103,8 @@ hud_matches_root() {
 }
 
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
-# bad scale values end it with 2. Each case: name, status, start of the line, environment changes, arguments.
+# bad scale or low-power values end it with 2. Each case: name, status, start of the line, environment
+# changes, arguments.
 # SDL_VIDEODRIVER empty is no choice, as when unset; ":65000" is a display no server answers; the display
 # started here lets in only holders of its cookie, which the program is not given.
 # Private folders for the single-instance check, so no other game running for this user is found instead.
@@ -116,7 +117,7 @@ refusing=":$(head -n1 "$work/refusing")"
 while IFS='|' read -r name expected_status expected_line environment arguments; do
   # shellcheck disable=SC2086 # both lists are split on purpose
   timeout 10 env XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" HOME="$work/home" XDG_CACHE_HOME= \
-    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE $environment "$program" $arguments \
+    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE -u VEKMORA_LOW_POWER $environment "$program" $arguments \
     >"$work/refused.out" 2>"$work/refused.err"
   refused_status=$?
   check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
@@ -134,6 +135,8 @@ DISPLAY refusing, SDL_VIDEODRIVER=x11|1|vekmora: cannot open a window: the X dis
 --scale=9|2|vekmora: --scale wants a whole number from 1 to 8, not "9"|-u DISPLAY|--scale=9
 --scale with no value|2|vekmora: --scale needs a whole number|-u DISPLAY|--scale
 VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
+VEKMORA_LOW_POWER=yes|2|vekmora: VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not "yes"|-u DISPLAY VEKMORA_LOW_POWER=yes|
+--low-power, no display|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY VEKMORA_LOW_POWER=yes|--low-power
 CASES
 kill "$refusing_pid" && wait "$refusing_pid"
 refusing_pid=""

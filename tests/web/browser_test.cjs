@@ -1,6 +1,8 @@
 // Drives the browser build in Debian's headless Chromium and checks what a player sees.
-// Usage: node browser_test.cjs URL START.png FIRING.png SCREENSHOT_FOLDER SEED FRAMES_FOLDER
+// Usage: node browser_test.cjs URL START.png FIRING.png SCREENSHOT_FOLDER SEED FRAMES_FOLDER REPLAY_FOLDER
 //        (playwright-core on NODE_PATH)
+// REPLAY_FOLDER receives the run's replay as the page offers it (run.replay) and its first 300 frames
+// (first.replay), which the page is then given to watch; run.sh has the Linux simulator verify both.
 // START.png and FIRING.png: the Linux simulator's frame 0, without keys and with space held. FRAMES_FOLDER:
 // its frames N.png without keys, the generator seeded with SEED, for N about WHOLE_FRAME_PRESENTS.
 'use strict';
@@ -8,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 
-const [url, simPng, firingPng, shots, seed, framesFolder] = process.argv.slice(2);
+const [url, simPng, firingPng, shots, seed, framesFolder, replayFolder] = process.argv.slice(2);
 // A second tab is paused at this present, and FRAMES_FOLDER holds the frames about it.
 const WHOLE_FRAME_PRESENTS = 300;
 // The HUD's two control texts: 13 and 25 half-width cells of 8 px from (10, 10) and (10, 28).
@@ -339,6 +341,25 @@ async function main() {
     check((moves ? to > from + 8 : to === from) && held === 0,
           `${name} ${moves ? 'moves' : 'does not move'} the ship and holds nothing after`);
   }
+
+  // the run's replay, as the page offers it: a cut replay, as far as the pause the click brings wrote it
+  const downloading = page.waitForEvent('download');
+  await page.click('#replay-save');
+  const runReplay = path.join(replayFolder, 'run.replay');
+  await (await downloading).saveAs(runReplay);
+  const recorded = fs.readFileSync(runReplay, 'utf8');
+  check(/^vekmora replay 1\nseed \d+\n/.test(recorded) && /\ncheck 299 [0-9a-f]{16}\n/.test(recorded) &&
+        /\n\d+ [LRUDS-]+\n/.test(recorded), `the page offers the run's replay (${recorded.length} bytes)`);
+  // its first 300 frames, chosen in the page, are watched: the title says what the simulator says
+  const firstReplay = path.join(replayFolder, 'first.replay');
+  fs.writeFileSync(firstReplay, recorded.slice(0, recorded.indexOf('\ncheck 299 ') + 29));
+  await page.setInputFiles('#replay-file', firstReplay);
+  await page.waitForFunction(() => Module.replayToWatch !== undefined && Module.web && Module.web.presents > 0, null,
+                             { timeout: 20000 });
+  await page.click('#screen');
+  const watched = await page.waitForFunction(() => /: replay cut at frame 300$/.test(document.title), null,
+                                             { timeout: 30000 }).then(() => true, () => false);
+  check(watched, `the page watches a replay chosen in it to its end (title "${await page.title()}")`);
 
   // a second tab is a second game: nothing there finds the first. Its clock is held at SEED seconds, which
   // the game seeds its generator with, so its whole frames can be the simulator's.

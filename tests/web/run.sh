@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD and whole
 # frames against the Linux simulator's pixels, keys, pause on a blur, on the window losing the focus and on
-# a hidden page, 60 frames a second, a quiet console.
+# a hidden page, 60 frames a second, a quiet console; its replays verified by the Linux simulator.
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/packages.sh"
-packages_install_missing chromium python3
-# Node may come from elsewhere than Debian's packages, with its own npm.
-command -v npm >/dev/null || packages_install_missing nodejs npm
+source "$root/tests/web/serve.sh"
+web_tools_install
 
 "$root/scripts/build-web.sh"
 # The Linux simulator's pictures are what the page must show.
@@ -17,18 +15,9 @@ sim=$root/build/release/tools/sim/vekmora-sim
   cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build/release" --target vekmora-sim -j8 >/dev/null
 
-# The driver lives in the build tree; it must never fetch a browser of its own.
-tools=$root/build/web-test
-mkdir -p "$tools"
-if [ ! -f "$tools/node_modules/playwright-core/package.json" ]; then
-  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --prefix "$tools" --no-save --ignore-scripts --no-audit \
-    --no-fund playwright-core@1.66.1 >/dev/null
-fi
-
 work=$(mktemp -d)
-server=""
 cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null
+  web_serve_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,16 +33,17 @@ pngs=()
 for frame in $(seq 290 320); do pngs+=(--png "$frame:$work/frames/$frame.png"); done
 "$sim" --frames 321 --seed "$seed" "${pngs[@]}" >/dev/null
 
-# A local static server on a free port, told by its first line.
-python3 -u -m http.server 0 --bind 127.0.0.1 -d "$root/build/web" >"$work/server.log" 2>&1 &
-server=$!
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/server.log" | head -n1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "FAIL: the static server did not start"; cat "$work/server.log"; exit 1; }
+web_serve_start "$work/server.log" || exit 1
 
-NODE_PATH=$tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$port/" "$work/start.png" \
-  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames"
+mkdir "$work/replays"
+NODE_PATH=$web_tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$web_port/" "$work/start.png" \
+  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames" "$work/replays"
+
+# The replays the page recorded verify in the Linux simulator, as far as they go.
+for name in run first; do
+  file=$work/replays/$name.replay
+  reach=$(awk '/^check / { n = $2 } /^[0-9]/ { n = $1 } END { print n + 1 }' "$file")
+  said=$("$sim" --replay "$file" 2>&1) && [ "$said" = "replay cut at frame $reach" ] ||
+    { echo "FAIL: the browser's $name replay in the Linux simulator: \"$said\""; exit 1; }
+  echo "ok  : the browser's $name replay verifies in the Linux simulator ($said)"
+done

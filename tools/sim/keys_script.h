@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "applib/game_keys.h"
+
+// A keys file's keys are a replay's.
 enum : uint8_t {
-    SIM_KEY_LEFT = 1,
-    SIM_KEY_RIGHT = 2,
-    SIM_KEY_UP = 4,
-    SIM_KEY_DOWN = 8,
-    SIM_KEY_SPACE = 16,
+    SIM_KEY_LEFT = GAME_KEY_LEFT,
+    SIM_KEY_RIGHT = GAME_KEY_RIGHT,
+    SIM_KEY_UP = GAME_KEY_UP,
+    SIM_KEY_DOWN = GAME_KEY_DOWN,
+    SIM_KEY_SPACE = GAME_KEY_SPACE,
 };
 
 // A longer line is refused rather than gathered, so any input is read in bounded memory.

@@ -11,6 +11,8 @@
 
 #include "applib/applib.h"
 #include "applib/renderer.h"
+#include "applib/replay_text.h"
+#include "applib/state_hash.h"
 #include "game/game.h"
 #include "platform/win32.h"
 #include "tools/sim/dump.h"
@@ -44,6 +46,32 @@ struct Outputs {
     std::vector<PictureRequest> pictures;  // in frame order
     std::vector<OutputFile> pictureFiles;  // one per request
 };
+
+// The replay being verified, released however the run ends.
+struct ReplayHeld {
+    Replay replay = {};
+    ~ReplayHeld() { FreeReplay(&replay); }
+};
+
+// Reads the replay and takes its frames and seed; a --png past its frames is refused as for a run.
+static bool LoadReplay(SimOptions &options, ReplayHeld &held, std::string &error)
+{
+    char fault[REPLAY_ERROR_SIZE];
+    if (!ReadReplayFile(options.replayPath.c_str(), &held.replay, fault)) {
+        error = Printable(fault);
+        return false;
+    }
+    options.frames = held.replay.frames;
+    options.seed = held.replay.seed;
+    for (const PictureRequest &picture : options.pictures) {
+        if (picture.frame >= options.frames) {
+            error = "--png frame " + std::to_string(picture.frame) + " is not run (the replay has " +
+                    std::to_string(options.frames) + " frames; frames are numbered from 0)";
+            return false;
+        }
+    }
+    return true;
+}
 
 static void AbandonAll(Outputs &outputs)
 {
@@ -131,6 +159,23 @@ static void PrintStats(const FrameStats &stats)
     printf("p99 %.3f us\n", stats.p99Microseconds);
 }
 
+// The replay's verdict, on standard output unless the dump is there: desync (exit 1), verified or cut.
+static int SayVerdict(const Replay &replay, int64_t desyncAfter, bool dumpOnStandardOutput)
+{
+    FILE *out = dumpOnStandardOutput ? stderr : stdout;
+    if (desyncAfter >= 0)
+        fprintf(out, desyncAfter > 0 ? "desync at frame %lld\n" : "desync before frame 0\n", (long long)desyncAfter - 1);
+    else if (replay.ended)
+        fprintf(out, "replay verified: %ld frames\n", (long)replay.frames);
+    else
+        fprintf(out, "replay cut at frame %ld\n", (long)replay.frames);
+    if (fflush(out) != 0 && out == stdout) {
+        fprintf(stderr, "vekmora-sim: cannot write the verdict: %s\n", strerror(errno));
+        return EXIT_FAILED;
+    }
+    return desyncAfter >= 0 ? EXIT_FAILED : 0;
+}
+
 // The whole run; outputs is the caller's, so that a failure thrown from any depth can abandon them.
 static int Simulate(int argc, char **argv, Outputs &outputs)
 {
@@ -155,6 +200,13 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
         return EXIT_BAD_INPUT;
     }
+    ReplayHeld held;
+    bool verifying = !options.replayPath.empty();
+    if (verifying && !LoadReplay(options, held, error)) {
+        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
+        return EXIT_BAD_INPUT;
+    }
+    const Replay &replay = held.replay;
 
     int status = 0;
     doing = "creating the outputs";
@@ -192,14 +244,20 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         samples.kept.reserve((size_t)std::min<int64_t>(options.frames, FRAME_SAMPLE_MAX));
     std::string pending;
     KeysPlayback playback;
+    ReplayPlayback replayPlayback = {};
+    // The frames run so far when a replay's check failed, or -1.
+    int64_t desyncAfter = -1;
+    if (verifying && ReplayWantsHash(&replay, &replayPlayback, 0) &&
+        !ReplayHashMatches(&replay, &replayPlayback, 0, GameStateHash()))
+        desyncAfter = 0;
     Progress progress;
     doing = "running the frames";
-    for (int64_t i = 0; i < options.frames; i++) {
+    for (int64_t i = 0; i < options.frames && desyncAfter < 0; i++) {
         int32_t frame = frameCount;
 
 // clear, set the keys, run one frame
         FillSurface(backBuffer, WHITE);
-        HoldScriptKeys(KeysAtFrame(changes, i, playback));
+        HoldScriptKeys(verifying ? ReplayKeysAt(&replay, &replayPlayback, (int32_t)i) : KeysAtFrame(changes, i, playback));
         auto start = std::chrono::steady_clock::now();
         RunGameFrame();
         auto stop = std::chrono::steady_clock::now();
@@ -212,6 +270,11 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
             AbandonAll(outputs);
             return EXIT_NO_MEMORY;
         }
+
+// hold the frame to the replay's checks: the outputs end with the frame that broke one
+        if (verifying && ReplayWantsHash(&replay, &replayPlayback, i + 1) &&
+            !ReplayHashMatches(&replay, &replayPlayback, i + 1, GameStateHash()))
+            desyncAfter = i + 1;
 
 // hold the frame to the invariants
         if (options.check) {
@@ -246,6 +309,16 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         }
     }
 
+    // pictures of frames a desync left unplayed are not made
+    if (nextPicture < outputs.pictures.size()) {
+        for (size_t i = nextPicture; i < outputs.pictures.size(); i++) {
+            fprintf(stderr, "vekmora-sim: --png %lld:%s is not made: the replay desyncs before it\n",
+                    (long long)outputs.pictures[i].frame, Printable(outputs.pictures[i].path).c_str());
+            AbandonOutput(outputs.pictureFiles[i]);
+        }
+        outputs.pictures.resize(nextPicture);
+        outputs.pictureFiles.resize(nextPicture);
+    }
     doing = "finishing the outputs";
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
         !CommitAll(outputs, error)) {
@@ -260,7 +333,7 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
             return EXIT_FAILED;
         }
     }
-    return 0;
+    return verifying ? SayVerdict(replay, desyncAfter, options.dumpPath == "-") : 0;
 }
 
 int main(int argc, char **argv)

@@ -5,7 +5,8 @@
 #include "tools/sim/whole_number.h"
 
 const char SIM_USAGE[] = "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... "
-                         "[--stats] [--check] [--start-frame F]";
+                         "[--stats] [--check] [--start-frame F]\n"
+                         "       vekmora-sim --replay FILE [--dump FILE] [--png FRAME:FILE]... [--stats] [--check]";
 
 const char SIM_HELP[] =
     "Runs the game headless and deterministically; frames are numbered from 0.\n"
@@ -17,7 +18,9 @@ const char SIM_HELP[] =
     "  --stats            print the mean, median and 99th percentile of the frame times\n"
     "  --check            after every frame, check the game's invariants; exit 1 on the first broken one\n"
     "  --start-frame F    the game clock at the first frame (default 0); it wraps after 2147483647\n"
-    "Exit status: 0 done, 1 an output could not be written or a check failed, 2 bad arguments or input.\n";
+    "  --replay FILE      play a replay and verify its checks: its seed, keys and frames in place of the above\n"
+    "Exit status: 0 done (a replay verified, or cut and verified as far as it goes), 1 an output could not be\n"
+    "written, a check failed or a replay desynced, 2 bad arguments or input.\n";
 
 static bool ParseNumber(const std::string &option, const std::string &value, uint64_t max, uint64_t &number,
                         std::string &error)
@@ -30,6 +33,9 @@ static bool ParseNumber(const std::string &option, const std::string &value, uin
 
 bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::string &error)
 {
+    // A replay brings its own frames, seed and keys: the options that give them go without it.
+    bool replayGiven = false;
+    std::string runGiven;
     for (int i = 0; i < argc; i++) {
         std::string option = argv[i];
         if (option == "--help") {
@@ -41,7 +47,7 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
             continue;
         }
         bool takesValue = option == "--frames" || option == "--seed" || option == "--keys" || option == "--dump" ||
-                          option == "--png" || option == "--start-frame";
+                          option == "--png" || option == "--start-frame" || option == "--replay";
         if (!takesValue) {
             error = "unknown argument " + Quote(option);
             return false;
@@ -52,6 +58,8 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
         }
         std::string value = argv[++i];
         uint64_t number;
+        if (option == "--frames" || option == "--seed" || option == "--start-frame")
+            runGiven = option;
         if (option == "--frames") {
             if (!ParseNumber(option, value, INT32_MAX, number, error))
                 return false;
@@ -64,12 +72,16 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
             if (!ParseNumber(option, value, INT32_MAX, number, error))
                 return false;
             options.startFrame = (int32_t)number;
-        } else if (option == "--keys" || option == "--dump") {
+        } else if (option == "--keys" || option == "--dump" || option == "--replay") {
             if (value.empty()) {
                 error = option + " needs a file name";
                 return false;
             }
-            (option == "--keys" ? options.keysPath : options.dumpPath) = value;
+            (option == "--keys" ? options.keysPath : option == "--dump" ? options.dumpPath : options.replayPath) = value;
+            if (option == "--replay")
+                replayGiven = true;
+            else if (option == "--keys")
+                runGiven = option;
         } else {
             size_t colon = value.find(':');
             if (colon == std::string::npos || !ParseWholeNumber(value.substr(0, colon), INT32_MAX, number) ||
@@ -80,12 +92,16 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
             options.pictures.push_back({(int64_t)number, value.substr(colon + 1)});
         }
     }
-    if (options.frames < 0) {
-        error = "--frames N is required";
+    if (replayGiven && !runGiven.empty()) {
+        error = "--replay gives the frames, the seed and the keys: " + runGiven + " goes without it";
+        return false;
+    }
+    if (options.frames < 0 && !replayGiven) {
+        error = "--frames N is required, or --replay FILE";
         return false;
     }
     for (const PictureRequest &picture : options.pictures) {
-        if (picture.frame >= options.frames) {
+        if (!replayGiven && picture.frame >= options.frames) {
             error = "--png frame " + std::to_string(picture.frame) + " is not run (--frames " +
                     std::to_string(options.frames) + "; frames are numbered from 0)";
             return false;

@@ -16,6 +16,7 @@ struct SimOptions {
     int64_t frames = -1;  // required
     uint32_t seed = 1;
     std::string keysPath;
+    std::string replayPath;  // --replay: the frames, seed and keys are the replay's
     std::string dumpPath;
     std::vector<PictureRequest> pictures;
     bool stats = false;

@@ -1,0 +1,42 @@
+// The five keys the game reads: their virtual keys, their letters, reading and holding them.
+#include "applib/game_keys.h"
+
+#include "platform/win32.h"
+
+const char GAME_KEY_LETTERS[] = "LRUDS";
+
+// Bit i of the keys byte is GAME_KEY_VIRTUAL[i].
+static const int GAME_KEY_VIRTUAL[5] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
+
+uint8_t ReadGameKeys(void)
+{
+    uint8_t keys = 0;
+    for (int i = 0; i < 5; i++) {
+        // the game's own test of a held key
+        if (GetKeyState(GAME_KEY_VIRTUAL[i]) & 0x80)
+            keys |= (uint8_t)(1 << i);
+    }
+    return keys;
+}
+
+void HoldGameKeys(uint8_t keys)
+{
+    BYTE state[256] = {};
+    for (int i = 0; i < 5; i++) {
+        if (keys & (1 << i))
+            state[GAME_KEY_VIRTUAL[i]] = 0x80;
+    }
+    SetKeyboardState(state);
+}
+
+void GameKeysText(uint8_t keys, char *text)
+{
+    int length = 0;
+    for (int i = 0; i < 5; i++) {
+        if (keys & (1 << i))
+            text[length++] = GAME_KEY_LETTERS[i];
+    }
+    if (length == 0)
+        text[length++] = '-';
+    text[length] = '\0';
+}

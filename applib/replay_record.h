@@ -1,0 +1,21 @@
+// The recorder: every frame's keys, as the game is about to read them, and the checks, into a replay file.
+#ifndef VEKMORA_APPLIB_REPLAY_RECORD_H
+#define VEKMORA_APPLIB_REPLAY_RECORD_H
+
+// Called by WinMain once its window exists, when its command line names the file: creates or replaces
+// it. When it cannot, says so on standard error and the run goes on unrecorded.
+void StartRecording(const char *path);
+
+// Called by the main loop just before and just after each RunGameFrame. The first call takes the seed
+// the game starts with; the keys go down as they change, a check after every 60th frame, and what has
+// gathered is written out with each check: at least once a second of play.
+void RecordBeforeFrame(void);
+void RecordAfterFrame(void);
+
+// Called by the main loop while the game is paused: writes out what has gathered.
+void RecordPause(void);
+
+// Called by WinMain after the main loop: the end line, written out and synced, and the file closed.
+void FinishRecording(void);
+
+#endif

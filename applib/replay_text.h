@@ -1,0 +1,98 @@
+// The replay file, text: a header, the seed, the keys as a keys file has them, checks and an end line.
+#ifndef VEKMORA_APPLIB_REPLAY_TEXT_H
+#define VEKMORA_APPLIB_REPLAY_TEXT_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+enum {
+    // A longer line is refused rather than gathered, as in a keys file.
+    REPLAY_LINE_MAX = 4096,
+    // A check line follows every REPLAY_CHECK_PERIOD-th frame: frames 59, 119, ...
+    REPLAY_CHECK_PERIOD = 60,
+    // Frames are numbered 0 to 2147483646; a replay holds at most 2147483647 of them.
+    REPLAY_FRAMES_MAX = 2147483647,
+    // Room for any one line the writer makes, with its newline and terminating zero.
+    REPLAY_WRITTEN_LINE_SIZE = 64,
+    // Room for the reader's messages.
+    REPLAY_ERROR_SIZE = 1024,
+};
+
+// The writer's lines, each with its newline, into text (REPLAY_WRITTEN_LINE_SIZE bytes); the length is
+// returned. Called by the recorder, and by the tests that make replays.
+int ReplayHeaderLines(uint32_t seed, char *text);
+int ReplayKeysLine(int32_t frame, uint8_t keys, char *text);
+int ReplayCheckLine(int32_t frame, uint64_t hash, char *text);
+int ReplayEndLine(int32_t frames, uint64_t hash, char *text);
+
+struct ReplayKeyChange {
+    int32_t frame;
+    uint8_t keys;  // GAME_KEY_ bits, held from frame on
+};
+
+struct ReplayCheck {
+    int32_t frame;
+    uint64_t hash;  // GameStateHash after that frame
+};
+
+// A replay as read: everything it says, in frame order.
+struct Replay {
+    uint32_t seed;
+    ReplayKeyChange *changes;
+    size_t changeCount;
+    ReplayCheck *checks;
+    size_t checkCount;
+    // An end line was read: frames and endHash are its; else the replay is cut and frames is as far as its
+    // lines reach.
+    bool ended;
+    int32_t frames;
+    uint64_t endHash;
+};
+
+// A replay file read piece by piece, as it arrives from a file or a pipe; zero it to start.
+struct ReplayReader {
+    Replay replay;
+    int stage;  // what the next line must be: header, seed, body, nothing after the end
+    uint64_t lineNumber;  // lines finished so far
+    // The frames the keys lines and the checks reach so far: the last one's frame + 1, 0 before any.
+    int64_t keysReach;
+    int64_t checksReach;
+    size_t changeCapacity;
+    size_t checkCapacity;
+    size_t lineLength;
+    char line[REPLAY_LINE_MAX];
+};
+
+// Called on each piece of the file in order. False with error (REPLAY_ERROR_SIZE bytes) naming the line
+// and its fault.
+bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *error);
+
+// Called at the end of the file. A last line without its newline was cut short and is left out; without
+// an end line the replay is cut, and reaches as far as its last keys or check line.
+bool FinishReplay(ReplayReader *reader, char *error);
+
+// Called by the window's player and the simulator: reads the file at path into replay. False with error,
+// which names the file, when it cannot be read or is malformed.
+bool ReadReplayFile(const char *path, Replay *replay, char *error);
+
+// Releases what a reader or ReadReplayFile kept; a zeroed replay may be freed.
+void FreeReplay(Replay *replay);
+
+// Where a replay's playback is: the next change and check not yet reached; zero it to start.
+struct ReplayPlayback {
+    size_t nextChange;
+    size_t nextCheck;
+    uint8_t held;
+};
+
+// Called before each frame, frames in increasing order from 0: the keys the replay holds in it.
+uint8_t ReplayKeysAt(const Replay *replay, ReplayPlayback *playback, int32_t frame);
+
+// Called before the first frame (framesRun 0) and after each one (framesRun frames have run): whether
+// the replay checks the state there (a check of frame framesRun - 1, or its end), so that a hash is due.
+bool ReplayWantsHash(const Replay *replay, const ReplayPlayback *playback, int64_t framesRun);
+// Called where a hash is due, with the hash of the state: false when the replay's check or end there
+// says otherwise.
+bool ReplayHashMatches(const Replay *replay, ReplayPlayback *playback, int64_t framesRun, uint64_t hash);
+
+#endif

@@ -1,0 +1,109 @@
+// Watching a replay in the window: the frames come from its seed and keys; the window's keys steer nothing.
+#include "applib/replay_watch.h"
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "applib/game_keys.h"
+#include "applib/renderer.h"
+#include "applib/replay_text.h"
+#include "applib/state_hash.h"
+#include "game/game.h"
+#include "platform/win32.h"
+
+static const char WATCH_CAPTION[] = "VekmoraVer1.00 - replay";
+
+static struct {
+    bool watching;
+    bool over;
+    int32_t frames;  // frames shown so far
+    Replay replay;
+    ReplayPlayback playback;
+} watch;
+
+bool StartWatching(const char *path)
+{
+    char error[REPLAY_ERROR_SIZE];
+    if (!ReadReplayFile(path, &watch.replay, error)) {
+        fprintf(stderr, "vekmora: %s\n", error);
+        fflush(stderr);
+        return false;
+    }
+    watch.watching = true;
+    return true;
+}
+
+bool Watching(void)
+{
+    return watch.watching;
+}
+
+
+// The verdict, in the caption and on standard output, in the simulator's words.
+static void EndWatch(const char *verdict)
+{
+    watch.over = true;
+    char caption[128];
+    snprintf(caption, sizeof caption, "%s: %s", WATCH_CAPTION, verdict);
+    SetWindowTextA(mainWindow, caption);
+    printf("%s\n", verdict);
+    fflush(stdout);
+}
+
+// After watch.frames frames: a hash when the replay checks one there, and the end when it has come.
+static void CheckState(void)
+{
+    char verdict[64];
+    if (ReplayWantsHash(&watch.replay, &watch.playback, watch.frames) &&
+        !ReplayHashMatches(&watch.replay, &watch.playback, watch.frames, GameStateHash())) {
+        if (watch.frames > 0)
+            snprintf(verdict, sizeof verdict, "desync at frame %ld", (long)watch.frames - 1);
+        else
+            snprintf(verdict, sizeof verdict, "desync before frame 0");
+        EndWatch(verdict);
+        return;
+    }
+    if (watch.frames < watch.replay.frames)
+        return;
+    if (watch.replay.ended)
+        snprintf(verdict, sizeof verdict, "replay verified: %ld frames", (long)watch.frames);
+    else
+        snprintf(verdict, sizeof verdict, "replay cut at frame %ld", (long)watch.frames);
+    EndWatch(verdict);
+}
+
+void BeginWatch(void)
+{
+    if (!watch.watching)
+        return;
+    SetWindowTextA(mainWindow, WATCH_CAPTION);
+    // as the simulator sets its seed
+    StartGameOnce();
+    SeedRandom(watch.replay.seed);
+    CheckState();
+}
+
+void WatchBeforeFrame(void)
+{
+    if (!watch.watching || watch.over)
+        return;
+    HoldGameKeys(ReplayKeysAt(&watch.replay, &watch.playback, watch.frames));
+}
+
+void WatchAfterFrame(void)
+{
+    if (!watch.watching || watch.over)
+        return;
+    watch.frames++;
+    CheckState();
+}
+
+bool WatchOver(void)
+{
+    return watch.over;
+}
+
+void FinishWatching(void)
+{
+    FreeReplay(&watch.replay);
+}

@@ -1,0 +1,108 @@
+// Files through Win32's names: created without following a link, written whole, synced, closed.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/core/handles.h"
+#include "platform/win32.h"
+
+static DWORD Win32Error(int error)
+{
+    switch (error) {
+    case ENOENT: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case EFBIG: return ERROR_FILE_TOO_LARGE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ELOOP:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    default: return ERROR_WRITE_FAULT;
+    }
+}
+
+static BOOL Fail(int error)
+{
+    SetLastError(Win32Error(error));
+    return FALSE;
+}
+
+// A handle is the descriptor plus one, so that no file is ever the null handle.
+static int Descriptor(HANDLE file)
+{
+    return (int)((intptr_t)file - 1);
+}
+
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    (void)shareMode;
+    (void)security;
+    (void)flags;
+    (void)templateFile;
+    int mode = access & GENERIC_WRITE ? (access & GENERIC_READ ? O_RDWR : O_WRONLY) : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    default: Fail(EINVAL); return INVALID_HANDLE_VALUE;
+    }
+    if (name == nullptr) {
+        Fail(ENOENT);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Not opened through a link someone else may have put there, nor held up opening a FIFO.
+    int descriptor = open(name, mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        Fail(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        Fail(EACCES);
+        return INVALID_HANDLE_VALUE;
+    }
+    return (HANDLE)(intptr_t)(descriptor + 1);
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    (void)overlapped;
+    const char *bytes = (const char *)buffer;
+    DWORD done = 0;
+    while (done < count) {
+        ssize_t wrote = write(Descriptor(file), bytes + done, count - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            if (written)
+                *written = done;
+            return Fail(wrote < 0 ? errno : ENOSPC);
+        }
+        done += (DWORD)wrote;
+    }
+    if (written)
+        *written = done;
+    return TRUE;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE file)
+{
+    return fsync(Descriptor(file)) == 0 ? TRUE : Fail(errno);
+}
+
+// Timers are records of timer.cpp, whose addresses no descriptor plus one can equal.
+BOOL WINAPI CloseHandle(HANDLE object)
+{
+    if (CoreCloseTimer(object))
+        return TRUE;
+    return close(Descriptor(object)) == 0 ? TRUE : Fail(errno);
+}

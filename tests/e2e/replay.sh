@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Replays from the real window: a run with keys and a pause verifies in the simulator and shows the same
+# last frame when watched; a changed key is a desync at its first check; a killed game leaves a cut
+# replay; the folder keeps 20; an unusable folder or file does not stop the game. Usage: replay.sh BUILD SOURCE
+set -uo pipefail
+build=$1
+source=$2
+program="$build/vekmora"
+sim="$build/tools/sim/vekmora-sim"
+title="VekmoraVer1.00"
+[ -x "$program" ] && [ -x "$sim" ] || { echo "no program at $program or $sim"; exit 1; }
+
+. "$source/scripts/xsession.sh"
+work=$(mktemp -d)
+game_pid=""
+dummy_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+  [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
+  xsession_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what"
+    failures=$((failures + 1))
+  fi
+}
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  local i
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+titled() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
+shown() { [ -n "$(titled "$1")" ]; }
+
+# start_game TITLE ARGUMENT...: the program in the background, its window once shown and given the focus.
+start_game() {
+  local name=$1
+  shift
+  "$program" "$@" >"$work/game.out" 2>"$work/game.err" &
+  game_pid=$!
+  window=""
+  wait_for 10 shown "$name" && window=$(titled "$name")
+  [ -n "$window" ] && timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+  [ -n "$window" ]
+}
+# stop_game: closes the window; the program's exit status.
+stop_game() {
+  wmctrl -i -c "$window"
+  wait_for 5 process_ended "$game_pid" || kill -9 "$game_pid" 2>/dev/null
+  wait "$game_pid"
+  local code=$?
+  game_pid=""
+  return $code
+}
+hold() { xdotool keydown --window "$window" "$1"; sleep "$2"; xdotool keyup --window "$window" "$1"; }
+replays() { ls "$XDG_STATE_HOME/vekmora/replays/" 2>/dev/null | grep -c '\.replay$'; }
+newest() { ls -1 "$XDG_STATE_HOME"/vekmora/replays/*.replay | sort | tail -n1; }
+verdict() { "$sim" --replay "$@" 2>"$work/sim.err"; }
+
+xsession_start || exit 1
+
+# A run with keys and a pause in the middle, recorded into the folder by default.
+check "the game starts" start_game "$title"
+hold Right 0.6
+xdotool keydown --window "$window" space
+hold Up 0.5
+xdotool keyup --window "$window" space
+xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
+dummy_pid=$!
+wait_for 5 shown vekmora-e2e-dummy
+timeout 5 xdotool windowactivate --sync "$(titled vekmora-e2e-dummy)" 2>/dev/null
+sleep 1
+timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+hold Down 0.4
+hold Left 0.3
+xdotool keydown --window "$window" space
+sleep 0.8
+xdotool keyup --window "$window" space
+check "closing the window ends the recorded run with 0" stop_game
+check "one replay in the folder" test "$(replays)" -eq 1
+check "the folder is private" test "$(stat -c %a "$XDG_STATE_HOME/vekmora/replays")" = 700
+run=$(newest)
+cp "$run" "$work/run.replay"
+check "the replay is complete" grep -q '^end ' "$work/run.replay"
+frames=$(awk '/^end / { print $2 }' "$work/run.replay")
+out=$(verdict "$work/run.replay" --dump "$work/run.jsonl")
+check "the simulator verifies it (got \"$out\" $(cat "$work/sim.err"))" test "$out" = "replay verified: $frames frames"
+check "the run has keys and checks" test "$(grep -c '^[0-9]' "$work/run.replay")" -ge 6 -a "$(grep -c '^check' "$work/run.replay")" -ge 2
+
+# Watched in the window: the keyboard steers nothing, the caption gives the verdict, the last frame stays
+# and is the simulator's.
+check "the replay is shown" start_game "$title - replay" --replay "$work/run.replay"
+xdotool keydown --window "$window" Left
+ended() { shown "$title - replay: replay verified: $frames frames"; }
+check "the caption says the watched replay verified" wait_for 30 ended
+xdotool keyup --window "$window" Left
+"$sim" --replay "$work/run.replay" --png "$((frames - 1)):$work/last.png" >/dev/null 2>&1
+sleep 0.3
+timeout 10 import -window "$window" "$work/shown.png" 2>/dev/null
+difference=$(compare -metric AE "$work/shown.png" "$work/last.png" null: 2>&1)
+check "the last frame shown is the simulator's (pixels differing: $difference)" test "$difference" = 0
+check "watching ends with 0" stop_game
+check "watching records nothing" test "$(replays)" -eq 1
+
+# One key line changed: a desync at the first check at or after it.
+line=$(grep -nE '^[0-9]+ [LRUDS]*[RL][LRUDS]*$' "$work/run.replay" | head -n1)
+number=${line%%:*}
+frame=$(echo "${line#*:}" | cut -d' ' -f1)
+keys=$(echo "${line#*:}" | cut -d' ' -f2)
+swapped=$(echo "$keys" | tr LR RL)
+sed "${number}s/.*/$frame $swapped/" "$work/run.replay" >"$work/changed.replay"
+first_check=$((frame + 59 - frame % 60))
+out=$(verdict "$work/changed.replay")
+status=$?
+check "a changed key ($frame $keys -> $swapped) is a desync at frame $first_check (got \"$out\", $status)" \
+  test "$out" = "desync at frame $first_check" -a $status -eq 1
+"$sim" --replay "$work/changed.replay" --dump "$work/changed.jsonl" --png "$first_check:$work/desync.png" >/dev/null 2>&1
+check "the desync's dump ends at its frame, the picture is made" \
+  test "$(wc -l <"$work/changed.jsonl")" -eq $((first_check + 1)) -a -s "$work/desync.png"
+
+# Killed with SIGKILL: the replay is cut at its last write, at most a second back, and verifies that far.
+check "the game starts again" start_game "$title"
+xdotool keydown --window "$window" Right
+sleep 2.5
+xdotool keyup --window "$window" Right
+xdotool keydown --window "$window" space
+sleep 0.4
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null
+game_pid=""
+out=$(verdict "$(newest)")
+status=$?
+check "the killed run's replay is cut and verifies (got \"$out\", $status)" \
+  bash -c "[[ '$out' =~ ^replay\ cut\ at\ frame\ ([0-9]+)$ ]] && [ \${BASH_REMATCH[1]} -ge 120 ] && [ $status -eq 0 ]"
+
+# The folder keeps the newest 20 of its replays and nothing else is touched.
+for i in $(seq 10 34); do : >"$XDG_STATE_HOME/vekmora/replays/20200101-0000${i}Z.replay"; done
+echo notes >"$XDG_STATE_HOME/vekmora/replays/notes.txt"
+# with the two runs above, 27 before this run and 28 after it: the 8 oldest go
+check "the game starts with 27 replays in the folder" start_game "$title"
+sleep 0.5
+stop_game
+check "20 replays are kept (got $(replays))" test "$(replays)" -eq 20
+check "the oldest went first" test ! -e "$XDG_STATE_HOME/vekmora/replays/20200101-000017Z.replay" -a \
+  -e "$XDG_STATE_HOME/vekmora/replays/20200101-000018Z.replay"
+check "other files stay" test -e "$XDG_STATE_HOME/vekmora/replays/notes.txt"
+check "the run just played is kept" grep -q '^end ' "$(newest)"
+
+# A folder that cannot be used is said once and the game plays on; so is a --record through a link.
+state=$XDG_STATE_HOME
+echo file >"$work/not-a-folder"
+export XDG_STATE_HOME=$work/not-a-folder
+check "the game starts with an unusable replay folder" start_game "$title"
+sleep 0.5
+check "the game still runs" kill -0 "$game_pid"
+check "the game exits with 0" stop_game
+check "the folder is said once ($(head -c 300 "$work/game.err"))" test "$(grep -c 'cannot keep the replays' "$work/game.err")" -eq 1
+export XDG_STATE_HOME=$state
+# a replay folder others may write in is not used, nor is it made private behind the user's back
+chmod 0777 "$XDG_STATE_HOME/vekmora/replays"
+before=$(replays)
+check "the game starts with a replay folder anyone may write in" start_game "$title"
+sleep 0.5
+check "the game exits with 0" stop_game
+check "that folder is said once and left as it is" test "$(grep -c 'only they may write in' "$work/game.err")" -eq 1 -a \
+  "$(replays)" -eq "$before" -a "$(stat -c %a "$XDG_STATE_HOME/vekmora/replays")" = 777
+chmod 0700 "$XDG_STATE_HOME/vekmora/replays"
+ln -s "$work/not-a-folder" "$work/link.replay"
+check "the game starts with --record through a link" start_game "$title" --record "$work/link.replay"
+sleep 0.5
+check "the game exits with 0" stop_game
+check "the link is refused once and not followed" test "$(grep -c 'cannot create the replay' "$work/game.err")" -eq 1 -a \
+  "$(cat "$work/not-a-folder")" = file
+
+if [ $failures -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all replay checks passed"
