@@ -120,20 +120,23 @@ static int OpenFolder(int at, const std::string &path, int &links, bool &foreign
         start = end + 1;
         if (part.empty() || part == ".")
             continue;
-        int entry = openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info;
-        if (entry < 0 || fstat(entry, &info) != 0) {
-            Failed(entry);
-            return Failed(folder);
-        }
-        if (!S_ISLNK(info.st_mode)) {
+        // a folder as such first, which mounts one that is mounted on demand
+        int entry = openat(folder, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (entry >= 0) {
             close(folder);
             folder = entry;
-            if (!S_ISDIR(info.st_mode)) {
-                errno = ENOTDIR;
-                return Failed(folder);
-            }
             continue;
+        }
+        if (errno != ENOTDIR)
+            return Failed(folder);
+        entry = openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info;
+        bool known = entry >= 0 && fstat(entry, &info) == 0;
+        if (known && !S_ISLNK(info.st_mode))
+            errno = ENOTDIR;
+        if (!known || !S_ISLNK(info.st_mode)) {
+            Failed(entry);
+            return Failed(folder);
         }
         std::string target = ReadLink(entry);
         close(entry);
