@@ -1,13 +1,9 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
 
 int32_t active = 1;
-
-// Together the single-instance key.
-static const char WINDOW_CLASS[] = "Vekmora";
-static const char WINDOW_TITLE[] = "VekmoraVer1.00";
-static const char ERROR_CAPTION[] = "Vekmora";
 
 // "This program's operating environment is Windows NT based", as code page 932 bytes.
 static const char REGISTRATION_FAILED_TEXT[] =

@@ -15,9 +15,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # what a file is: its inode, size, mode, change time and contents
 fingerprint() { stat -c '%i %s %a %Z' "$1" && cat "$1"; }
 
@@ -123,5 +122,4 @@ for name in /dev/stdout -; do
   cmp -s tty.jsonl ref.jsonl || fail "--dump $name to a terminal: $(head -c 100 tty.jsonl)"
 done
 
-[ $failures -eq 0 ] && echo "links at the simulator's destinations: all checks passed"
-exit $((failures > 0))
+report_failures "links at the simulator's destinations"

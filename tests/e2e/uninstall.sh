@@ -7,12 +7,7 @@ build=$1
 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+. "$source/scripts/common.sh"
 listing() { (cd "$1" && find . -printf '%p %y %s\n' | sort); }
 
 # The tree itself is installed: the record of an earlier install of it is kept aside and put back at the
@@ -111,9 +106,4 @@ cmake -DRECORD="$work/root.cmake" -P "$source/cmake/uninstall.cmake" >/dev/null 
 check "a record whose prefix is / is refused whole" test $? -ne 0 -a -f "$work/outside/victim"
 
 restore
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  cat "$work/uninstall.log"
-  exit 1
-fi
-echo "all uninstall checks passed"
+report_failures uninstall || { cat "$work/uninstall.log"; exit 1; }

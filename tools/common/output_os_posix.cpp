@@ -1,5 +1,5 @@
 // Output files on POSIX systems: openat along links, mkostemp, statx, rename, signals.
-#include "tools/sim/output_os.h"
+#include "tools/common/output_os.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,14 +15,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/standard_streams.h"
+#include "base/standard_streams.h"
 
 // A temporary's name keeps this much of the destination's name, well inside any name limit.
 static const size_t NAME_KEPT = 64;
 
 void OsHoldStandardStreams(void)
 {
-    CoreHoldStandardStreams();
+    HoldClosedStandardStreams();
 }
 
 // Descriptors the process holds besides the outputs: standard streams, fonts, the keys file.
