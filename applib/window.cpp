@@ -1,6 +1,7 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
 #include <string.h>
 
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
 
@@ -14,11 +15,6 @@ static bool pausedByKey = false;
 
 // Bit 30 of a key message's lParam: the key was already down, so the message is a repeat.
 static const LPARAM KEY_REPEAT_BIT = 0x40000000;
-
-// Together the single-instance key.
-static const char WINDOW_CLASS[] = "Vekmora";
-static const char WINDOW_TITLE[] = "VekmoraVer1.00";
-static const char ERROR_CAPTION[] = "Vekmora";
 
 // "This program's operating environment is Windows NT based", as code page 932 bytes.
 static const char REGISTRATION_FAILED_TEXT[] =

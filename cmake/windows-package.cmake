@@ -28,13 +28,13 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES
 target_sources(vekmora PRIVATE ${CMAKE_BINARY_DIR}/vekmora.rc)
 
 # The zip: the program and a short text for Windows, with Windows line ends; nothing else is needed.
-set(VEKMORA_VERSION 1.00)
+set(VEKMORA_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/data/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS vekmora RUNTIME DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 set(CPACK_PACKAGE_NAME vekmora)
-set(CPACK_PACKAGE_VERSION ${VEKMORA_VERSION})
-set(CPACK_PACKAGE_FILE_NAME vekmora-1.00-windows-x86)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME vekmora-${PROJECT_VERSION}-windows-x86)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 include(CPack)

@@ -210,7 +210,6 @@ typedef struct tagBITMAPINFO {
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
-#define DEFAULT_GUI_FONT 17
 
 // Bitmaps and raster operations.
 #define BI_RGB 0L
@@ -304,14 +303,17 @@ BOOL WINAPI UpdateWindow(HWND window);
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL WINAPI IsIconic(HWND window);
 BOOL WINAPI SetForegroundWindow(HWND window);
+// Used by the tests only, to see the client area the window procedure is given.
 BOOL WINAPI GetClientRect(HWND window, RECT *rect);
 
 // Messages.
+// The program takes every message (no window, no filter); the window and range filters serve the tests.
 BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WINAPI TranslateMessage(const MSG *message);
 LRESULT WINAPI DispatchMessageA(const MSG *message);
 BOOL WINAPI WaitMessage(void);
 void WINAPI PostQuitMessage(int exitCode);
+// Used by the tests only, to put messages in the queue as another part of a program would.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -241,6 +241,13 @@ int main(void)
     RunSteps(PAD_AND_KEYBOARD, sizeof PAD_AND_KEYBOARD / sizeof PAD_AND_KEYBOARD[0]);
     RunKeySteps();
 
+    // More key events waiting than one pump takes, as in a flood: the keys end as SDL's keyboard state holds
+    // them. These are queued past the keyboard, which never saw space go down; the last of them presses it.
+    for (int i = 0; i <= 3000; i++)
+        SdlTestKey("Space", i % 2 == 0, 0);
+    Pump();
+    Check(HeldKeys() == 0, "a flood of queued key events leaves space as the keyboard has it: up");
+
     // unplugging a pad lets go of what it held; plugging one in again works
     SdlTestPad(SDLTEST_PAD_DPAD_UP, 1);
     Pump();

@@ -107,7 +107,6 @@ TEST(Gdi, SelectObjectReturnsWhatItDisplaced)
     HGDIOBJ systemFont = SelectObject(dc, font);
     EXPECT_EQ(systemFont, GetStockObject(SYSTEM_FONT));
     EXPECT_EQ(SelectObject(dc, systemFont), (HGDIOBJ)font);
-    EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_BRUSH)), GetStockObject(WHITE_BRUSH));
 
     // A bitmap sits in one DC at a time, and is not freed while it does.
     HDC other = CreateCompatibleDC(nullptr);

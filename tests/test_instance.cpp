@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "applib/names.h"
 #include "applib/window.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
@@ -28,8 +29,8 @@
 namespace {
 
 // The pair the program's own window registers.
-const char CLASS_NAME[] = "Vekmora";
-const char TITLE[] = "VekmoraVer1.00";
+const char *const CLASS_NAME = WINDOW_CLASS;
+const char *const TITLE = WINDOW_TITLE;
 
 // Pipes shared by the starts of one test, made before they fork: each start says on done when its own
 // part is over (window made, or the other one asked), then serves until stop is closed.
@@ -118,6 +119,30 @@ bool AwaitSaid(const ChildRun &start, const std::string &text)
             if (std::string(buffer, length).find(text) != std::string::npos)
                 return true;
         }
+        struct timespec pause = {0, 10 * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Waits (at most 20 s) until the kernel lists process pid as blocked on a file lock (a "->" line of
+// /proc/locks): a wait no timer of its own ends, only the lock's release.
+bool AwaitBlockedOnLock(pid_t pid)
+{
+    for (int waited = 0; waited < 2000; waited++) {
+        FILE *locks = fopen("/proc/locks", "r");
+        char line[256];
+        while (locks && fgets(line, sizeof line, locks)) {
+            char kind[16];
+            int holder = 0;
+            if (sscanf(line, "%*d: -> %15s %*s %*s %d", kind, &holder) == 2 && strcmp(kind, "FLOCK") == 0 &&
+                holder == pid) {
+                fclose(locks);
+                return true;
+            }
+        }
+        if (locks)
+            fclose(locks);
         struct timespec pause = {0, 10 * 1000000};
         nanosleep(&pause, nullptr);
     }
@@ -508,9 +533,9 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     ChildRun waiter = StartInChild(Start);
     std::string told = Told("waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")");
     ASSERT_TRUE(AwaitSaid(waiter, told)) << ErrorsOf(waiter);
-    // Longer than five seconds once the waiter waits: the holder outlasts any give-up time a start might have.
-    struct timespec holdUp = {5, 500 * 1000000};
-    nanosleep(&holdUp, nullptr);
+    // Having said so, the waiter waits in the kernel for the lock itself: only the holder's release, or its
+    // end, lets it go on, however long that takes.
+    ASSERT_TRUE(AwaitBlockedOnLock(waiter.pid)) << ErrorsOf(waiter);
     CloseEnd(&session.go[1]);
     ASSERT_TRUE(AwaitDone()) << "the holder made its window";
     ASSERT_TRUE(AwaitDone()) << "the waiter's part is over";
@@ -523,6 +548,56 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     EXPECT_TRUE(waited.foundOther);
     EXPECT_FALSE(waited.madeWindow) << "a second window";
     EXPECT_NE(strstr(waited.errors, told.c_str()), nullptr) << waited.errors;
+}
+
+// A start held up by its display between looking and opening its window, as a stopped X server holds it:
+// inside the backend's wait on the display until go is closed.
+void HoldUpOnTheDisplay(StartRecord &out)
+{
+    close(session.stop[1]);
+    close(session.go[1]);
+    CaptureErrors();
+    CoreEnableInstanceRendezvous();
+    out.foundOther = FindWindowA(CLASS_NAME, TITLE) != nullptr;
+    InstanceDisplayWaitBegins();
+    NoteDone();
+    char byte;
+    if (read(session.go[0], &byte, 1) != 0)
+        return;
+    InstanceDisplayWaitEnds();
+    out.madeWindow = CreateMainWindow(TestInstance(), SW_SHOW) != nullptr;
+    NoteDone();
+    ServeUntilStopped();
+}
+
+TEST_F(Instance, StartHeldUpByItsDisplayLetsALaterStartOpenItsWindow)
+{
+    ChildRun holder = StartInChild(HoldUpOnTheDisplay);
+    ASSERT_TRUE(AwaitDone());
+    ChildRun waiter = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone()) << "the later start's part is not over: " << ErrorsOf(waiter);
+    std::string lapsed = Told("the display has kept this start of Vekmora waiting");
+    ASSERT_TRUE(AwaitSaid(holder, lapsed)) << ErrorsOf(holder);
+    // The display answers at last: the held-up start opens a window, outside the rendezvous.
+    CloseEnd(&session.go[1]);
+    ASSERT_TRUE(AwaitDone()) << "the held-up start made no window: " << ErrorsOf(holder);
+    ChildRun later = StartInChild(Start);
+    ASSERT_TRUE(AwaitDone()) << "a third start's part is not over: " << ErrorsOf(later);
+    CloseEnd(&session.stop[1]);
+    StartRecord held{}, waited{}, third{};
+    ASSERT_TRUE(FinishChild(holder, held)) << ErrorsOf(holder);
+    ASSERT_TRUE(FinishChild(waiter, waited)) << ErrorsOf(waiter);
+    ASSERT_TRUE(FinishChild(later, third)) << ErrorsOf(later);
+    EXPECT_FALSE(held.foundOther);
+    EXPECT_FALSE(waited.foundOther);
+    EXPECT_TRUE(waited.madeWindow) << "the later start opened no window";
+    EXPECT_TRUE(held.madeWindow);
+    EXPECT_NE(ErrorsOf(holder).find(Told("another Vekmora opened its window while the display kept this one "
+                                         "waiting; this window is outside the single-instance check")),
+              std::string::npos)
+        << ErrorsOf(holder);
+    EXPECT_TRUE(third.foundOther) << "a third start found no window";
+    EXPECT_FALSE(third.madeWindow) << "a third window";
 }
 
 // Name of the single file in folder that ends with suffix, or empty.
@@ -664,6 +739,48 @@ TEST_F(Instance, TempFoldersTakenByAnotherUserLeaveTheUsersCache)
             EXPECT_NE(strstr(records[0].errors, told.c_str()), nullptr)
                 << c.name << ": " << records[0].errors;
         }
+    }
+}
+
+// Without a runtime folder, a window whose start found names taken by another user is found where it
+// went once those names are free again: by its socket, not by the first name that can be made now.
+TEST_F(Instance, WindowIsFoundWhereItWentWhenTakenNamesAreFreedLater)
+{
+    static const struct {
+        const char *name;
+        int taken;
+    } cases[] = {
+        {"the first temp name taken", 1},
+        {"every temp name taken: the window is in the cache", 8},
+    };
+    unsetenv("XDG_RUNTIME_DIR");
+    for (const auto &c : cases) {
+        std::string first = std::string(base) + "/vekmora-" + std::to_string(geteuid());
+        ASSERT_EQ(system(("rm -rf '" + first + "' '" + first + "'-* '" + base + "/cache'").c_str()), 0);
+        std::vector<std::string> taken;
+        for (int i = 0; i < c.taken; i++) {
+            taken.push_back(first + (i > 0 ? "-" + std::to_string(i) : ""));
+            ASSERT_EQ(mkdir(taken.back().c_str(), 0700), 0);
+            // Another user's when we may say so, else open to all: either way not a folder to trust.
+            ASSERT_EQ(geteuid() == 0 ? chown(taken.back().c_str(), 65534, 65534) : chmod(taken.back().c_str(), 0777), 0);
+        }
+        CloseSession();
+        OpenSession(false);
+        ChildRun running = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name << ": " << ErrorsOf(running);
+        for (const std::string &name : taken)
+            ASSERT_EQ(rmdir(name.c_str()), 0) << c.name;
+        StartRecord later{};
+        ChildRun second = StartInChild(Start);
+        ASSERT_TRUE(AwaitDone()) << c.name << ": " << ErrorsOf(second);
+        CloseEnd(&session.stop[1]);
+        StartRecord earlier{};
+        ASSERT_TRUE(FinishChild(running, earlier)) << c.name << ": " << ErrorsOf(running);
+        ASSERT_TRUE(FinishChild(second, later)) << c.name << ": " << ErrorsOf(second);
+        EXPECT_TRUE(earlier.madeWindow) << c.name;
+        EXPECT_TRUE(later.foundOther) << c.name << ": the later start missed the running window";
+        EXPECT_FALSE(later.madeWindow) << c.name << ": a second window";
+        EXPECT_EQ(earlier.raisedByOthers, 1) << c.name << ": the running window was not raised";
     }
 }
 
@@ -883,17 +1000,20 @@ TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
     ASSERT_TRUE(AwaitDone());
     std::string socketPath = OnlyFile(runtime + "/vekmora", ".sock");
     int connections[sizeof peers / sizeof peers[0]];
+    int64_t connected = NowMs();
     for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++) {
         connections[i] = ConnectAndSend(socketPath, peers[i].bytes);
         ASSERT_GE(connections[i], 0) << peers[i].name;
     }
-    // Each peer that sent something is dropped unanswered; the silent ones are dropped in their turn.
+    // Each peer that sent something is dropped unanswered; the silent ones are dropped in their turn, after
+    // the grace the listener gives a peer to speak.
     for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++) {
         struct pollfd wait = {connections[i], POLLIN, 0};
         char answer = 0;
         EXPECT_EQ(poll(&wait, 1, 5000), 1) << peers[i].name;
         EXPECT_LE(recv(connections[i], &answer, 1, 0), 0) << peers[i].name << ": closed without an answer";
     }
+    int64_t graceMs = NowMs() - connected;
     for (int i = 0; i < 4; i++)
         close(connections[i]);
     for (int i = 0; i < 4; i++)
@@ -911,8 +1031,10 @@ TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
     EXPECT_TRUE(record.madeWindow);
     EXPECT_FALSE(record.minimisedAtEnd);
     EXPECT_EQ(record.raisedByOthers, 1) << "raised once, by the start, never by garbage";
-    // The main thread never reads a peer: a pass of the queue stays far below one peer's 200 ms of grace.
-    EXPECT_LT(record.longestPumpMs, 100);
+    // The main thread never reads a peer: a pass of the queue stays far below the grace the silent peers
+    // were seen to get, where one read by the main thread would have held a frame up for all of it.
+    EXPECT_LT(record.longestPumpMs * 2, graceMs) << "longest pass " << record.longestPumpMs << " ms, grace " << graceMs
+                                                 << " ms";
 }
 
 // Many starts at once, or peers it has yet to drop, can fill the listening socket's backlog: a start that

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "platform/headless/headless.h"
@@ -78,7 +79,7 @@ TEST(MainWindow, GeometryFollowsTheMetrics)
         EXPECT_EQ(placement.clientHeight, 480);
         EXPECT_TRUE(placement.visible);
         EXPECT_FALSE(placement.textInput);
-        EXPECT_STREQ(placement.title, "VekmoraVer1.00");
+        EXPECT_STREQ(placement.title, WINDOW_TITLE);
     }
 }
 
@@ -100,7 +101,7 @@ void TakeClassThenCreate(RegistrationFailure &out)
 {
     WNDCLASSA taken{};
     taken.lpfnWndProc = OtherProcedure;
-    taken.lpszClassName = "Vekmora";
+    taken.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&taken);
     out.created = CreateMainWindow(TestInstance(), SW_SHOWDEFAULT) != nullptr;
     out.boxes = HeadlessMessageBoxCount();
@@ -116,7 +117,7 @@ TEST(MainWindow, FailedRegistrationShowsTheErrorBox)
     EXPECT_FALSE(failure.created);
     EXPECT_EQ(failure.boxes, 1);
     EXPECT_STREQ(failure.text, "このプログラムの動作環境は、Windows NTベースです");
-    EXPECT_STREQ(failure.caption, "Vekmora");
+    EXPECT_STREQ(failure.caption, ERROR_CAPTION);
     EXPECT_FALSE(failure.windowOpen);
 }
 
@@ -287,9 +288,9 @@ void FindTheRunningWindow(ExistingInstance &out)
     out.foundWithout = ActivateExistingInstance();
     WNDCLASSA running{};
     running.lpfnWndProc = OtherProcedure;
-    running.lpszClassName = "Vekmora";
+    running.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&running);
-    HWND window = CreateWindowExA(0, "Vekmora", "VekmoraVer1.00", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+    HWND window = CreateWindowExA(0, WINDOW_CLASS, WINDOW_TITLE, WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
                                   TestInstance(), nullptr);
     ShowWindow(window, SW_MINIMIZE);
     int raisesBefore = HeadlessRaiseCount();

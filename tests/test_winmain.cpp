@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "applib/names.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
@@ -384,7 +385,7 @@ void RecordExit(Exit &out, int exitCode)
 
 void FailRegistration(Exit &out)
 {
-    RegisterOther("Vekmora");
+    RegisterOther(WINDOW_CLASS);
     RecordExit(out, StartProgram());
     out.windowOpen = HeadlessWindowOpen();
 }
@@ -395,7 +396,7 @@ void FailCreation(Exit &out)
     RegisterOther("Other");
     CreateWindowExA(0, "Other", "Other", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, TestInstance(), nullptr);
     RecordExit(out, StartProgram());
-    out.windowOpen = strcmp(HeadlessWindowTitle(), "VekmoraVer1.00") == 0;
+    out.windowOpen = strcmp(HeadlessWindowTitle(), WINDOW_TITLE) == 0;
 }
 
 // GDI's records are a fixed pool, as Windows' handle quota: a full pool refuses a DIB section as memory
@@ -423,8 +424,8 @@ void NoRoomForSurfaces(Exit &out)
 
 void SecondStart(Exit &out)
 {
-    RegisterOther("Vekmora");
-    HWND running = CreateWindowExA(0, "Vekmora", "VekmoraVer1.00", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+    RegisterOther(WINDOW_CLASS);
+    HWND running = CreateWindowExA(0, WINDOW_CLASS, WINDOW_TITLE, WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
                                    TestInstance(), nullptr);
     ShowWindow(running, SW_MINIMIZE);
     int raises = HeadlessRaiseCount();

@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,7 +25,26 @@ enum {
     ASK_TIMEOUT_MS = 2000,
     // Starts that may wait to be taken by the running instance at once.
     LISTEN_BACKLOG = 32,
+    // How long a start may keep the start lock while it waits on its display; past this later starts go on.
+    DISPLAY_WAIT_MS = 2000,
 };
+
+// A start that waits on its display gives up its start lock after a while, on a thread of its own: a
+// stopped display server holds the main thread up for ever, and with it every later start.
+struct DisplayWait {
+    int depth;
+    bool watching;
+    pthread_t watcher;
+    pthread_mutex_t mutex;
+    pthread_cond_t ended;
+    bool over;
+    // The lock was let go while the display was waited on; InstanceBind must take it again.
+    bool lapsed;
+    // Standard error as it was when the wait began: a backend may hold the descriptor meanwhile.
+    int errors;
+};
+
+static DisplayWait displayWait = {0, false, {}, PTHREAD_MUTEX_INITIALIZER, {}, false, false, -1};
 
 struct InstanceState {
     bool enabled;
@@ -33,12 +53,14 @@ struct InstanceState {
     uint64_t heldKey;
     // Class of the window FindWindowA found last, for the message when it does not answer.
     char foundClass[CLASS_NAME_SIZE];
+    // Class of the pair whose start lock is kept, for the message when it is let go.
+    char heldClass[CLASS_NAME_SIZE];
     // An instance was found but did not answer.
     bool unanswered;
     char unansweredPath[INSTANCE_SOCKET_PATH_SIZE];
 };
 
-static InstanceState instance = {false, -1, 0, {}, false, {}};
+static InstanceState instance = {false, -1, 0, {}, {}, false, {}};
 
 void CoreEnableInstanceRendezvous(void)
 {
@@ -132,13 +154,91 @@ static void NoteHolder(int lock)
         return;
 }
 
-// Waits for the pair's start lock as long as its holder lives: a start that gave up could open a
-// second window. The kernel drops the lock of a process that ends.
+static void *WatchDisplayWait(void *unused)
+{
+    (void)unused;
+    struct timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += DISPLAY_WAIT_MS / 1000;
+    deadline.tv_nsec += (long)(DISPLAY_WAIT_MS % 1000) * 1000000;
+    if (deadline.tv_nsec >= 1000000000) {
+        deadline.tv_sec++;
+        deadline.tv_nsec -= 1000000000;
+    }
+    pthread_mutex_lock(&displayWait.mutex);
+    int result = 0;
+    while (!displayWait.over && result != ETIMEDOUT)
+        result = pthread_cond_timedwait(&displayWait.ended, &displayWait.mutex, &deadline);
+    if (!displayWait.over) {
+        // The main thread touches the lock only after it has ended this watch.
+        flock(instance.heldLock, LOCK_UN);
+        displayWait.lapsed = true;
+        char line[CLASS_NAME_SIZE + 160];
+        int length = snprintf(line, sizeof line,
+                              "%s: the display has kept this start of %s waiting for %d s; later starts no longer "
+                              "wait for it\n",
+                              program_invocation_short_name, instance.heldClass, DISPLAY_WAIT_MS / 1000);
+        if (length > 0 && write(displayWait.errors, line, (size_t)length) < 0) {
+            // Nobody reads standard error: the lock is let go all the same.
+        }
+    }
+    pthread_mutex_unlock(&displayWait.mutex);
+    return nullptr;
+}
+
+static void EndDisplayWatch(void)
+{
+    if (!displayWait.watching)
+        return;
+    pthread_mutex_lock(&displayWait.mutex);
+    displayWait.over = true;
+    pthread_cond_signal(&displayWait.ended);
+    pthread_mutex_unlock(&displayWait.mutex);
+    pthread_join(displayWait.watcher, nullptr);
+    pthread_cond_destroy(&displayWait.ended);
+    close(displayWait.errors);
+    displayWait.errors = -1;
+    displayWait.watching = false;
+}
+
+// Waits for the start lock on lock as long as its holder lives: a start that gave up could open a second
+// window. The kernel drops the lock of a process that ends; a holder held up by its display lets it go.
+static bool WaitForLock(int lock, const char *className)
+{
+    int64_t quietUntil = InstanceNowMs() + LOCK_QUIET_MS;
+    while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return false;
+        if (InstanceNowMs() >= quietUntil) {
+            CoreNotice("waiting for another start of %s (process %d) to open its window", className, HolderOf(lock));
+            int result;
+            while ((result = flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (result != 0)
+                return false;
+            break;
+        }
+        struct timespec pause = {0, 2 * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    NoteHolder(lock);
+    return true;
+}
+
 static int TakeLock(uint64_t key, const char *className)
 {
+    EndDisplayWatch();
     if (instance.heldLock >= 0 && instance.heldKey == key) {
         int lock = instance.heldLock;
         instance.heldLock = -1;
+        bool lapsed = displayWait.lapsed;
+        displayWait.lapsed = false;
+        if (lapsed && !WaitForLock(lock, className)) {
+            close(lock);
+            return -1;
+        }
         return lock;
     }
     char path[INSTANCE_SOCKET_PATH_SIZE];
@@ -148,29 +248,10 @@ static int TakeLock(uint64_t key, const char *className)
     int lock = OpenLock(folder, path);
     if (lock < 0)
         return -1;
-    int64_t quietUntil = InstanceNowMs() + LOCK_QUIET_MS;
-    while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK) {
-            close(lock);
-            return -1;
-        }
-        if (InstanceNowMs() >= quietUntil) {
-            CoreNotice("waiting for another start of %s (process %d) to open its window", className, HolderOf(lock));
-            int result;
-            while ((result = flock(lock, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            if (result != 0) {
-                close(lock);
-                return -1;
-            }
-            break;
-        }
-        struct timespec pause = {0, 2 * 1000000};
-        nanosleep(&pause, nullptr);
+    if (!WaitForLock(lock, className)) {
+        close(lock);
+        return -1;
     }
-    NoteHolder(lock);
     return lock;
 }
 
@@ -182,12 +263,41 @@ static void ReleaseLock(int lock)
     close(lock);
 }
 
-static void KeepLock(int lock, uint64_t key)
+static void KeepLock(int lock, uint64_t key, const char *className)
 {
+    EndDisplayWatch();
     if (instance.heldLock >= 0)
         ReleaseLock(instance.heldLock);
+    displayWait.lapsed = false;
     instance.heldLock = lock;
     instance.heldKey = key;
+    snprintf(instance.heldClass, sizeof instance.heldClass, "%s", className);
+}
+
+void InstanceDisplayWaitBegins(void)
+{
+    if (displayWait.depth++ > 0 || instance.heldLock < 0 || displayWait.lapsed)
+        return;
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&displayWait.ended, &attributes);
+    pthread_condattr_destroy(&attributes);
+    displayWait.over = false;
+    displayWait.errors = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    // Without the thread the lock is kept as before: a later start then waits as long as this one lives.
+    displayWait.watching = pthread_create(&displayWait.watcher, nullptr, WatchDisplayWait, nullptr) == 0;
+    if (!displayWait.watching) {
+        pthread_cond_destroy(&displayWait.ended);
+        close(displayWait.errors);
+        displayWait.errors = -1;
+    }
+}
+
+void InstanceDisplayWaitEnds(void)
+{
+    if (displayWait.depth > 0 && --displayWait.depth == 0)
+        EndDisplayWatch();
 }
 
 static bool SocketAddress(const char *path, struct sockaddr_un *address)
@@ -234,6 +344,22 @@ static bool Listening(const char *path)
     return errno == EAGAIN;
 }
 
+// A window whose start found the first names taken by another user listens in another of the user's
+// folders; it is found there by its socket, and socketPath then names it.
+static bool ListeningElsewhere(uint64_t key, const char *chosen, char *socketPath, size_t pathSize)
+{
+    char folder[INSTANCE_FOLDER_SIZE];
+    char path[INSTANCE_SOCKET_PATH_SIZE];
+    for (int i = 0; InstanceOtherFolder(i, chosen, folder); i++) {
+        int length = snprintf(path, sizeof path, "%s/%016llx.sock", folder, (unsigned long long)key);
+        if (length > 0 && (size_t)length < sizeof path && (size_t)length < pathSize && Listening(path)) {
+            snprintf(socketPath, pathSize, "%s", path);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize)
 {
     uint64_t key = PairKey(className, title);
@@ -241,7 +367,7 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
     if (!instance.enabled || !PairPath(key, "sock", socketPath, pathSize, folder))
         return false;
     int lock = TakeLock(key, className);
-    if (Listening(socketPath)) {
+    if (Listening(socketPath) || ListeningElsewhere(key, folder, socketPath, pathSize)) {
         ReleaseLock(lock);
         snprintf(instance.foundClass, sizeof instance.foundClass, "%s", className);
         return true;
@@ -249,7 +375,7 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
     // Left by an instance that ended without closing: while we hold the lock nobody else binds it.
     if (lock >= 0) {
         ClearInTheWay(socketPath, false);
-        KeepLock(lock, key);
+        KeepLock(lock, key, className);
     }
     return false;
 }
@@ -275,6 +401,8 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     char folder[INSTANCE_FOLDER_SIZE];
     if (!instance.enabled || !PairPath(key, "sock", path, sizeof path, folder))
         return -1;
+    EndDisplayWatch();
+    bool lapsed = displayWait.lapsed && instance.heldKey == key;
     int lock = TakeLock(key, className);
     if (lock < 0) {
         NoteOutside(folder, errno);
@@ -282,6 +410,9 @@ int InstanceBind(const char *className, const char *title, char *socketPath, siz
     }
     // Another instance already listening, or something in the way that has been named: ours stays out.
     if (Listening(path) || !ClearInTheWay(path, false)) {
+        if (lapsed)
+            CoreNotice("another %s opened its window while the display kept this one waiting; this window is "
+                       "outside the single-instance check", className);
         ReleaseLock(lock);
         return -1;
     }

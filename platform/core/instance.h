@@ -23,9 +23,21 @@ enum {
 // CreateWindowExA meet windows of other processes. Off otherwise, so test programs never find each other.
 void CoreEnableInstanceRendezvous(void);
 
+// Called by a backend around each wait on its display server (connecting, opening the window), which a
+// stopped server holds up for ever; nested calls count as one. A start lock kept since FindWindowA is let go
+// once one wait has lasted a while, said on standard error, so later starts go on; InstanceBind takes it
+// again, and a window that another start opened meanwhile keeps this one outside the rendezvous.
+void InstanceDisplayWaitBegins(void);
+void InstanceDisplayWaitEnds(void);
+
 // Called by instance.cpp for every pair's path (instance_folder.cpp): finds or makes the rendezvous folder
 // (INSTANCE_FOLDER_SIZE bytes); false, said once on standard error, when none can be trusted.
 bool InstanceFolder(char *folder);
+
+// Called by InstanceFind when nobody listens in the folder InstanceFolder chose (instance_folder.cpp): the
+// index-th other folder of this user's in which a running window may have made its socket, chosen when
+// another user held names that are free now; false past the last, and always for the runtime folder's.
+bool InstanceOtherFolder(int index, const char *chosen, char *folder);
 
 // Called by FindWindowA: true when another process of this user shows a window of that class and
 // title; socketPath receives where to ask it. When false, the caller holds the pair's start lock until

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +36,20 @@ static bool UseFolder(char *folder)
     return FolderIsPrivate(folder);
 }
 
+// The index-th name of the rendezvous in the temp folder; false when it does not fit.
+static bool TempCandidate(int index, char *folder)
+{
+    const char *temp = getenv("TMPDIR");
+    if (!temp || temp[0] != '/')
+        temp = "/tmp";
+    unsigned user = (unsigned)geteuid();
+    int length = index == 0 ? snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora-%u", temp, user)
+                            : snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora-%u-%d", temp, user, index);
+    return length > 0 && length < INSTANCE_FOLDER_SIZE;
+}
+
 // The user's own cache folder: nobody else can have made a folder in it, so nobody can take our name.
-static bool CacheFolder(char *folder)
+static bool CachePath(char *folder)
 {
     char cache[INSTANCE_FOLDER_SIZE];
     const char *cacheHome = getenv("XDG_CACHE_HOME");
@@ -54,8 +67,48 @@ static bool CacheFolder(char *folder)
     }
     if (length <= 0 || length >= INSTANCE_FOLDER_SIZE)
         return false;
-    mkdir(cache, 0700);
-    return snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora", cache) < INSTANCE_FOLDER_SIZE && UseFolder(folder);
+    length = snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora", cache);
+    return length > 0 && length < INSTANCE_FOLDER_SIZE;
+}
+
+static bool CacheFolder(char *folder)
+{
+    if (!CachePath(folder))
+        return false;
+    // The cache folder is made when missing; only its vekmora folder must be private.
+    char *slash = strrchr(folder, '/');
+    *slash = '\0';
+    mkdir(folder, 0700);
+    *slash = '/';
+    return UseFolder(folder);
+}
+
+// The index-th folder a start of this user tries when the runtime folder is not used: the temp folder's
+// names, then the cache.
+static bool Candidate(int index, char *folder)
+{
+    return index < TEMP_FOLDER_CANDIDATES ? TempCandidate(index, folder) : CachePath(folder);
+}
+
+bool InstanceOtherFolder(int index, const char *chosen, char *folder)
+{
+    char candidate[INSTANCE_FOLDER_SIZE];
+    bool chosenIsCandidate = false;
+    for (int i = 0; i <= TEMP_FOLDER_CANDIDATES && !chosenIsCandidate; i++)
+        chosenIsCandidate = Candidate(i, candidate) && strcmp(candidate, chosen) == 0;
+    // A folder in the runtime folder is the session's: a window in the user's other folders is not its.
+    if (!chosenIsCandidate)
+        return false;
+    int found = 0;
+    for (int i = 0; i <= TEMP_FOLDER_CANDIDATES; i++) {
+        if (!Candidate(i, candidate) || strcmp(candidate, chosen) == 0 || !FolderIsPrivate(candidate))
+            continue;
+        if (found++ == index) {
+            snprintf(folder, INSTANCE_FOLDER_SIZE, "%s", candidate);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool InstanceFolder(char *folder)
@@ -82,17 +135,11 @@ bool InstanceFolder(char *folder)
                        "session of this user", runtime, why);
         }
     }
-    const char *temp = getenv("TMPDIR");
-    if (!temp || temp[0] != '/')
-        temp = "/tmp";
-    unsigned user = (unsigned)geteuid();
-    // Another user may have taken a name first; each start walks the same list, so all agree.
-    for (int i = 0; i < TEMP_FOLDER_CANDIDATES; i++) {
-        int length = i == 0 ? snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora-%u", temp, user)
-                            : snprintf(folder, INSTANCE_FOLDER_SIZE, "%s/vekmora-%u-%d", temp, user, i);
-        if (length < INSTANCE_FOLDER_SIZE && UseFolder(folder))
+    // Another user may have taken a name first; each start walks the same list, so all agree while the
+    // names stay as they are. When they change, InstanceOtherFolder finds a window where it went.
+    for (int i = 0; i < TEMP_FOLDER_CANDIDATES; i++)
+        if (TempCandidate(i, folder) && UseFolder(folder))
             return true;
-    }
     if (CacheFolder(folder))
         return true;
     if (!toldNoFolder) {

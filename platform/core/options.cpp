@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "base/quote.h"
+#include "base/whole_number.h"
 #include "platform/core/options.h"
 
 #define USAGE_LINE                                                                                     \
@@ -36,41 +38,16 @@ static bool requestedLowPower;
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
 {
-    if (!text || text[0] == '\0')
+    uint64_t value = 0;
+    if (!text || !ParseWholeNumber(text, SCALE_MAX, value) || value < SCALE_MIN)
         return 0;
-    int value = 0;
-    for (const char *digit = text; *digit != '\0'; digit++) {
-        if (*digit < '0' || *digit > '9')
-            return 0;
-        value = value * 10 + (*digit - '0');
-        if (value > SCALE_MAX)
-            return 0;
-    }
-    return value >= SCALE_MIN ? value : 0;
-}
-
-// Text between double quotes, as the simulator quotes it: at most 60 bytes, a cut marked by "..." after the
-// closing quote; control and non-ASCII bytes appear as \xHH so no escape reaches a terminal.
-static void Quote(const char *text, char *out, size_t outSize)
-{
-    size_t used = (size_t)snprintf(out, outSize, "\"");
-    size_t i = 0;
-    for (; text[i] != '\0' && i < 60 && used + 5 < outSize; i++) {
-        unsigned char byte = (unsigned char)text[i];
-        int written = byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\'
-                          ? snprintf(out + used, outSize - used, "\\x%02X", byte)
-                          : snprintf(out + used, outSize - used, "%c", byte);
-        used += (size_t)written;
-    }
-    snprintf(out + used, outSize - used, "\"%s", text[i] != '\0' ? "..." : "");
+    return (int)value;
 }
 
 static OptionsResult BadScale(const char *source, const char *value, char *message, size_t messageSize)
 {
-    char quoted[256];
-    Quote(value, quoted, sizeof quoted);
     snprintf(message, messageSize, "%s wants a whole number from %d to %d, not %s", source, SCALE_MIN,
-             SCALE_MAX, quoted);
+             SCALE_MAX, Quote(value).c_str());
     return OPTIONS_BAD;
 }
 
@@ -122,9 +99,7 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         } else if (strncmp(argument, "--scale=", 8) == 0) {
             value = argument + 8;
         } else {
-            char quoted[256];
-            Quote(argument, quoted, sizeof quoted);
-            snprintf(message, messageSize, "unknown argument %s (%s)", quoted, OPTIONS_USAGE);
+            snprintf(message, messageSize, "unknown argument %s (%s)", Quote(argument).c_str(), OPTIONS_USAGE);
             return OPTIONS_BAD;
         }
         scale = ParseScale(value);
@@ -146,9 +121,8 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
     // 1 or 0 and nothing else, so a "yes" or "true" meant as on is not taken silently as off.
     if (!lowPower && lowPowerVariable && lowPowerVariable[0] != '\0') {
         if (strcmp(lowPowerVariable, "1") != 0 && strcmp(lowPowerVariable, "0") != 0) {
-            char quoted[256];
-            Quote(lowPowerVariable, quoted, sizeof quoted);
-            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s", quoted);
+            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s",
+                     Quote(lowPowerVariable).c_str());
             return OPTIONS_BAD;
         }
         lowPower = lowPowerVariable[0] == '1';

@@ -1,5 +1,6 @@
 // Owns the message queue: the ring of posted and input messages, the quit request, the count of sent events.
 #include "platform/backend.h"
+#include "platform/core/instance.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/message_paint.h"
 #include "platform/core/queue.h"
@@ -10,6 +11,10 @@ enum {
     POSTED_LIMIT = 10000,
     // Key messages waiting at once, as in Win32 an input queue apart from the posted messages.
     INPUT_LIMIT = 10000,
+    // Reads of the system in one pass of PeekMessageA at most, far more than a pass takes messages
+    // otherwise: under a flood of input every read brings messages, and the program's loop would never end
+    // to let its frame run.
+    PASS_READ_LIMIT = 16,
     // The last input slots take only releases, one per virtual key, so a release always finds room.
     KEY_COUNT = 256,
     PRESS_LIMIT = INPUT_LIMIT - KEY_COUNT,
@@ -41,6 +46,8 @@ struct QueueState {
     int quitCode;
     // Counts messages sent from system events, so WaitMessage returns after the procedure saw one.
     unsigned sentCount;
+    // Times this pass of PeekMessageA, which ends when it finds nothing, has read the system.
+    int passReads;
 };
 
 static QueueState queue;
@@ -96,6 +103,7 @@ static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The program peeks with no window and no range; the filters are the tests'.
 static bool Matches(const MSG *message, HWND window, UINT filterMin, UINT filterMax)
 {
     if (window && message->hwnd != window)
@@ -148,10 +156,33 @@ static bool KeyDownAfterQueue(int virtualKey)
     return GetKeyState(virtualKey) < 0;
 }
 
+// Carries out the restores and raises other processes asked of our window, which the single-instance
+// listener's thread handed over, having woken us for them; first tells the listener whether the window is
+// minimised, as the events just pumped may have changed that.
+static void ServeInstanceRequests(void)
+{
+    HWND window = CoreLocalWindow();
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->listenSocket < 0)
+        return;
+    InstanceNoteMinimised(BackendIsMinimised());
+    int connection;
+    int request;
+    while ((request = InstanceTakeRequest(&connection)) != 0) {
+        bool result = false;
+        if (record->used && request == INSTANCE_RESTORE) {
+            ShowWindow(window, SW_RESTORE);
+            result = true;
+        } else if (record->used && request == INSTANCE_FOREGROUND)
+            result = SetForegroundWindow(window);
+        InstanceAnswer(connection, result);
+    }
+}
+
 static void PumpSystem(void)
 {
     BackendPumpEvents();
-    CoreServeInstanceRequests();
+    ServeInstanceRequests();
 }
 
 // The window that waits for WM_PAINT, if it matches the filter.
@@ -165,9 +196,18 @@ static HWND PaintPending(HWND window, UINT filterMin, UINT filterMax)
     return Matches(&paint, window, filterMin, filterMax) ? local : nullptr;
 }
 
+static BOOL PassOver(void)
+{
+    queue.passReads = 0;
+    return FALSE;
+}
+
 BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
-    PumpSystem();
+    if (queue.passReads < PASS_READ_LIMIT) {
+        queue.passReads++;
+        PumpSystem();
+    }
     bool remove = (removeFlags & PM_REMOVE) != 0;
 
     // posted and input messages, oldest first
@@ -200,7 +240,7 @@ BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterM
         *message = MSG{painted, WM_PAINT, 0, 0, MessageTime(), {0, 0}};
         return TRUE;
     }
-    return FALSE;
+    return PassOver();
 }
 
 static bool AnythingWaiting(unsigned sentBefore)
@@ -240,6 +280,7 @@ void WINAPI PostQuitMessage(int exitCode)
     queue.quitCode = exitCode;
 }
 
+// The program never posts; the tests do, to drive the queue.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CoreWindow *record = CoreWindowRecord(window);
@@ -247,14 +288,6 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (window && (!record || record->remote))
         return FALSE;
     return Post(window, message, wParam, lParam);
-}
-
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CoreWindow *record = CoreWindowRecord(window);
-    if (!record || record->remote || !record->procedure)
-        return 0;
-    return record->procedure(window, message, wParam, lParam);
 }
 
 void CoreQueueKeyMessage(HWND window, int virtualKey, bool down)

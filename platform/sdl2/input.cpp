@@ -1,11 +1,18 @@
 // The SDL2 backend's events: keys (with the fullscreen keys kept from the program), pads merged with the
-// keyboard, focus, close and expose.
+// keyboard, focus, close and expose; a bounded share of them per pump, so a flood of input lets frames run.
 #include <SDL.h>
 
 #include "platform/backend.h"
 #include "platform/core/events.h"
 #include "platform/sdl2/video.h"
 #include "platform/win32.h"
+
+enum {
+    // Events taken from SDL's queue in one pump, far more than a player makes in a frame: past it the frame
+    // runs, and the keys come from SDL's keyboard state.
+    PUMP_EVENT_LIMIT = 1024,
+    PUMP_BATCH = 64,
+};
 
 struct InputState {
     // Bits of PAD_KEYS held on the keyboard, and by the pads at the last pump.
@@ -129,10 +136,8 @@ static int EventVirtualKey(const SDL_KeyboardEvent &event)
 }
 
 // A key a pad can also hold goes up only once neither holds it; presses always pass, as repeats do.
-static void KeyboardEvent(const SDL_KeyboardEvent &event)
+static void GameKeyEvent(const SDL_KeyboardEvent &event)
 {
-    if (FullscreenKey(event))
-        return;
     int virtualKey = EventVirtualKey(event);
     if (!virtualKey)
         return;
@@ -144,6 +149,35 @@ static void KeyboardEvent(const SDL_KeyboardEvent &event)
             return;
     }
     CoreKeyEvent(virtualKey, down);
+}
+
+static void KeyboardEvent(const SDL_KeyboardEvent &event)
+{
+    if (!FullscreenKey(event))
+        GameKeyEvent(event);
+}
+
+// After key events were lost or thrown away, what SDL's keyboard state holds wins: each key that went up or
+// down unseen goes so for the program. A fullscreen key found up lets go of its hold; none toggles here.
+static void ReconcileKeys(void)
+{
+    int count = 0;
+    const Uint8 *held = SDL_GetKeyboardState(&count);
+    if (input.toggleKeyDown != SDL_SCANCODE_UNKNOWN && !held[input.toggleKeyDown])
+        input.toggleKeyDown = SDL_SCANCODE_UNKNOWN;
+    for (int scancode = 0; scancode < count && scancode < SDL_NUM_SCANCODES; scancode++) {
+        bool down = held[scancode] != 0;
+        if (down == input.keyDown[scancode] || scancode == input.toggleKeyDown)
+            continue;
+        SDL_KeyboardEvent event;
+        SDL_zero(event);
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.keysym.scancode = (SDL_Scancode)scancode;
+        event.keysym.sym = SDL_GetKeyFromScancode(event.keysym.scancode);
+        event.keysym.mod = (Uint16)SDL_GetModState();
+        GameKeyEvent(event);
+    }
 }
 
 static void PadKeys(void)
@@ -183,35 +217,73 @@ static void WindowEvent(const SDL_WindowEvent &event)
     }
 }
 
+void InputStart(void)
+{
+    // Kinds of event nobody reads would take room in SDL's queue, a flood of them all of it.
+    static const Uint32 UNREAD[] = {
+        SDL_TEXTEDITING, SDL_TEXTINPUT, SDL_TEXTEDITING_EXT, SDL_KEYMAPCHANGED,
+        SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+        SDL_JOYAXISMOTION, SDL_JOYBALLMOTION, SDL_JOYHATMOTION, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP,
+        SDL_JOYBATTERYUPDATED, SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP,
+        SDL_CONTROLLERTOUCHPADDOWN, SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERTOUCHPADUP,
+        SDL_CONTROLLERSENSORUPDATE, SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_DOLLARGESTURE,
+        SDL_DOLLARRECORD, SDL_MULTIGESTURE, SDL_CLIPBOARDUPDATE, SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN,
+        SDL_DROPCOMPLETE, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED, SDL_SENSORUPDATE,
+    };
+    for (Uint32 type : UNREAD)
+        SDL_EventState(type, SDL_IGNORE);
+    X11WatchEvents();
+}
+
+static void HandleEvent(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        WindowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        KeyboardEvent(event.key);
+        break;
+    case SDL_SYSWMEVENT: {
+        int fullscreen = X11FullscreenChange(VideoWindow(), event.syswm.msg);
+        if (fullscreen >= 0)
+            VideoSetFullscreen(fullscreen == 1);
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+        PadsDeviceEvent(&event);
+        break;
+    // SDL_QUIT follows the last window's close event, which already reached the program.
+    default:
+        break;
+    }
+}
+
 void BackendPumpEvents(void)
 {
     if (!VideoStarted())
         return;
     PadsUpdate();
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-        case SDL_WINDOWEVENT:
-            WindowEvent(event.window);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            KeyboardEvent(event.key);
-            break;
-        case SDL_SYSWMEVENT: {
-            int fullscreen = X11FullscreenChange(VideoWindow(), event.syswm.msg);
-            if (fullscreen >= 0)
-                VideoSetFullscreen(fullscreen == 1);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-        case SDL_CONTROLLERDEVICEREMOVED:
-            PadsDeviceEvent(&event);
-            break;
-        // SDL_QUIT follows the last window's close event, which already reached the program.
-        default:
-            break;
-        }
+    // The X connection is read once: SDL_PollEvent reads it again for every event it hands out, so under a
+    // flood of input it would never return.
+    SDL_PumpEvents();
+    X11CatchUpKeyboard();
+    SDL_Event events[PUMP_BATCH];
+    int taken = 0;
+    int count;
+    while (taken < PUMP_EVENT_LIMIT &&
+           (count = SDL_PeepEvents(events, PUMP_BATCH, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+        for (int i = 0; i < count; i++)
+            HandleEvent(events[i]);
+        taken += count;
+    }
+    // More waiting than one pump takes: a flood, which may also have filled SDL's queue so that it dropped
+    // events. The key events left are stale; the rest wait for the next pump.
+    if (taken >= PUMP_EVENT_LIMIT && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+        ReconcileKeys();
     }
     VideoPlaceWindow();
     PadKeys();

@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
+#include "platform/core/instance.h"
 #include "platform/core/no_memory.h"
 #include "platform/core/options.h"
 #include "platform/sdl2/video.h"
@@ -148,8 +149,10 @@ static bool StartVideo(void)
         if (!waylandDisplay || waylandDisplay[0] != '/')
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
     }
+    InstanceDisplayWaitBegins();
     HeldError held = HoldStandardError();
     bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    InstanceDisplayWaitEnds();
     // With no display SDL falls back to a driver that shows nothing, and the game would run unseen.
     bool unseen = started && !chosenDriver && IsInvisibleDriver(SDL_GetCurrentVideoDriver());
     char refusal[256];
@@ -169,8 +172,7 @@ static bool StartVideo(void)
     video.started = true;
     video.failed = false;
     X11SayDisplayLoss();
-    // The window manager's fullscreen requests come only as X events.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    InputStart();
     PadsStart();
     // SDL holds the screen saver off from the start; until an active window answers SC_SCREENSAVE it may run.
     if (video.screenSaverAllowed)
@@ -286,9 +288,9 @@ void VideoPlaceWindow(void)
     SDL_SetWindowPosition(video.window, x, y);
 }
 
-bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
+static bool OpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
 {
-    if (video.window || !StartVideo())
+    if (!StartVideo())
         return false;
     // Enlarged as Windows enlarges a program that knows nothing of the desktop's scale: the program still
     // sees its client size, the player sees every pixel as a square block. The desktop's factor is read
@@ -317,6 +319,17 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     }
     SetWindowIcon(video.window);
     return true;
+}
+
+bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight)
+{
+    if (video.window)
+        return false;
+    // Every step talks to the X server, which may have stopped answering since it let us in.
+    InstanceDisplayWaitBegins();
+    bool opened = OpenWindow(titleUtf8, left, top, clientWidth, clientHeight);
+    InstanceDisplayWaitEnds();
+    return opened;
 }
 
 void BackendSetTitle(const char *titleUtf8)

@@ -27,9 +27,22 @@ float X11ScreenDpi(SDL_Window *window);
 // Called by StartVideo (x11.cpp): a lost connection to the X server is said as every other message is.
 void X11SayDisplayLoss(void);
 
+// Called by InputStart (x11.cpp): X events are watched as SDL reads them: floods of keys, whose key events
+// are thrown away; of the window-system events only property changes are queued, which bring the window
+// manager's fullscreen requests.
+void X11WatchEvents(void);
+
 // Called by the event pump for a window-system event (x11.cpp): 1 when the window manager has just put
 // the window in fullscreen, 0 when it has just taken it out, -1 for anything else.
 int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message);
+
+// Called by the event pump after SDL has read the X connection (x11.cpp): once a flood whose key events
+// were thrown away is over, SDL reads the keyboard's state afresh from the server.
+void X11CatchUpKeyboard(void);
+
+// Called by StartVideo (input.cpp): SDL queues only the kinds of event the pump reads, and the window
+// manager's fullscreen requests are watched.
+void InputStart(void);
 
 // Called by BackendOpenWindow and BackendCloseWindow (present.cpp): the window whose surface shows the
 // client area of clientWidth x clientHeight pixels, or null when it closes. Opening is false when the

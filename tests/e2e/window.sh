@@ -5,10 +5,11 @@ set -uo pipefail
 build=$1
 source=$2
 program="$build/vekmora"
-title="VekmoraVer1.00"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 
+. "$source/scripts/common.sh"
 . "$source/scripts/xsession.sh"
+title=$VEKMORA_TITLE
 work=$(mktemp -d)
 game_pid=""
 dummy_pid=""
@@ -23,17 +24,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 # wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
 wait_for() {
@@ -183,18 +173,18 @@ check "the client area is 640x480 (got $size)" test "$size" = "640x480"
 check "the client area lies at (192, 143) (got $(geometry))" wait_for 3 geometry_is 640x480+192+143
 
 # the heads-up display and its seconds
-sleep 1.2
-shot hud1
-sleep 1.5
-shot hud2
+hud_drawn() { shot hud1 && not_white "$(darkest hud1 104x16+10+10)"; }
+wait_for 5 hud_drawn
 check "the controls line of the heads-up display is drawn" not_white "$(darkest hud1 104x16+10+10)"
 check "the seconds counter is drawn" not_white "$(darkest hud1 $SECONDS_AREA)"
-check "the seconds counter counts" differs hud1 hud2 $SECONDS_AREA
+seconds_counted() { shot hud2 && differs hud1 hud2 $SECONDS_AREA; }
+check "the seconds counter counts" wait_for 5 seconds_counted
 
 # arrow keys move the ship from (40, 240) up to the top limit y = 50; space fires along its row
 check "the ship starts at (40, 240)" not_white "$(darkest hud2 48x16+40+240)"
 xdotool keydown --window "$window" Up
-sleep 1.2
+ship_at_top() { shot moved && not_white "$(darkest moved 48x16+40+50)" && white "$(darkest moved 48x16+40+240)"; }
+wait_for 5 ship_at_top
 xdotool keyup --window "$window" Up
 # An enemy crossing the start spot spoils one picture; it moves on, so a later one shows the spot clear.
 ship_left_start() { shot moved && white "$(darkest moved 48x16+40+240)"; }
@@ -229,10 +219,11 @@ check "space fires shots ahead of the ship" test "$fired" -eq 0
 
 # with NumLock off the keypad's 2 is the down arrow: the ship leaves the top limit
 xdotool keydown --window "$window" KP_Down
-sleep 0.5
-xdotool keyup --window "$window" KP_Down
 ship_left_top() { shot keypad && white "$(darkest keypad 48x16+40+50)"; }
-check "the keypad's down arrow (NumLock off) moves the ship" wait_for 3 ship_left_top
+wait_for 3 ship_left_top
+left_top=$?
+xdotool keyup --window "$window" KP_Down
+check "the keypad's down arrow (NumLock off) moves the ship" test "$left_top" -eq 0
 
 # losing the focus pauses the game; regaining it resumes
 xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
@@ -240,6 +231,8 @@ dummy_pid=$!
 dummy_shown() { xdotool search --name '^vekmora-e2e-dummy$' >/dev/null 2>&1; }
 wait_for 5 dummy_shown
 dummy=$(xdotool search --name '^vekmora-e2e-dummy$' | head -n1)
+# The one wait on time: the seconds may only be seen not to count over more than a second. The game takes
+# the focus change from its queue a moment after the window manager has made it.
 timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
 sleep 0.5
 shot paused1
@@ -247,9 +240,8 @@ sleep 1.5
 shot paused2
 check "the seconds stop while another window has the focus" same_region paused1 paused2 $SECONDS_AREA
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 1.5
-shot resumed
-check "the seconds run again once the focus is back" differs paused2 resumed $SECONDS_AREA
+resumed_counts() { shot resumed && differs paused2 resumed $SECONDS_AREA; }
+check "the seconds run again once the focus is back" wait_for 5 resumed_counts
 
 # P and Pause pause the game as the focus does, and resume it
 for key in p Pause; do
@@ -349,21 +341,18 @@ check "--scale 2: the client area is 1280x960 (got $windowed)" test "${windowed%
 client_left=$(cut -d+ -f2 <<<"$windowed")
 client_top=$(cut -d+ -f3 <<<"$windowed")
 check "--scale 2: the controls text is the simulator's enlarged 2x" wait_for 5 hud_matches_root 2 "$client_left" "$client_top"
-sleep 0.5
-shot scaled
-check "--scale 2: every game pixel is a 2x2 block" crisp scaled
+scaled_crisp() { shot scaled && crisp scaled; }
+check "--scale 2: every game pixel is a 2x2 block" wait_for 5 scaled_crisp
 xdotool key --window "$window" alt+Return
 check "Alt+Enter: the window covers the screen" wait_for 5 geometry_is 1280x1024+0+0
-sleep 0.5
-check "Alt+Enter: the frame is centred at 2x, black around it" framed_on_black 1280x1024 1280x960+0+32
+check "Alt+Enter: the frame is centred at 2x, black around it" wait_for 5 framed_on_black 1280x1024 1280x960+0+32
 check "Alt+Enter: the controls text is the simulator's enlarged 2x" wait_for 5 hud_matches_root 2 0 32
 xdotool key --window "$window" alt+Return
 check "Alt+Enter again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
 wmctrl -r "$title" -b add,fullscreen
 check "a fullscreen request of the window manager covers the screen" \
   wait_for 5 geometry_is 1280x1024+0+0
-sleep 0.5
-check "the window manager's fullscreen: the frame is centred at 2x" framed_on_black 1280x1024 1280x960+0+32
+check "the window manager's fullscreen: the frame is centred at 2x" wait_for 5 framed_on_black 1280x1024 1280x960+0+32
 xdotool key --window "$window" F11
 check "F11 ends the window manager's fullscreen: back at $windowed" \
   wait_for 5 geometry_is "$windowed"
@@ -527,9 +516,4 @@ check "a lost display: exit status 1 (got $lost_status)" test "$lost_status" -eq
 check "a lost display: said as \"vekmora: lost the X display\" and nothing else (got \"$lost_said\")" \
   test "$(grep -c '^vekmora: lost the X display' <<<"$lost_said")" -eq 1 -a "$(wc -l <<<"$lost_said")" -eq 1
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; program output:"
-  cat "$work/game.log"
-  exit 1
-fi
-echo "all window checks passed"
+report_failures window || { echo "program output:"; cat "$work/game.log"; exit 1; }

@@ -347,7 +347,7 @@ async function main() {
   check(waitingLater === waitingAt && /Paused/.test(waitingSays), 'the page starts paused until it has the focus');
   await page.click('#screen');
   await page.waitForFunction(() => Module.web && Module.web.presents > 30, null, { timeout: 20000 });
-  check((await page.title()) === 'VekmoraVer1.00', 'the page is titled VekmoraVer1.00');
+  check((await page.title()) === process.env.VEKMORA_TITLE, `the page is titled ${process.env.VEKMORA_TITLE}`);
   await page.screenshot({ path: path.join(shots, 'page.png') });
 
   // the HUD's control texts, pixel for pixel

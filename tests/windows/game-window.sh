@@ -1,11 +1,12 @@
 # Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing,
 # and its window on a display scaled to 200 %.
-# Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, fail and note.
+# Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, note and
+# scripts/common.sh (fail, VEKMORA_TITLE).
 
 game_pid=""
 
 game_windows() {
-  xdotool search --onlyvisible --name '^VekmoraVer1\.00$' 2>/dev/null
+  xdotool search --onlyvisible --name "^${VEKMORA_TITLE//./\\.}\$" 2>/dev/null
 }
 
 # Ends a game left running by a check that failed half-way.
@@ -46,7 +47,7 @@ game_window_check() {
     sleep 0.1
   done
   if [ -z "$window" ]; then
-    fail "no window titled VekmoraVer1.00 appeared"
+    fail "no window titled $VEKMORA_TITLE appeared"
     game_window_stop
     return
   fi
@@ -114,7 +115,7 @@ game_window_scaled_check() {
     sleep 0.1
   done
   if [ -z "$window" ]; then
-    fail "192 dpi: no window titled VekmoraVer1.00 appeared"
+    fail "192 dpi: no window titled $VEKMORA_TITLE appeared"
   else
     size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     if [ "$size" = 1280x960 ]; then note "192 dpi: client area 1280x960"; else
