@@ -129,9 +129,8 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
     }
     if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
         if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
-            char quoted[256];
-            Quote(integerScaleVariable, quoted, sizeof quoted);
-            snprintf(message, messageSize, "VEKMORA_INTEGER_SCALE wants 0 or 1, not %s", quoted);
+            snprintf(message, messageSize, "VEKMORA_INTEGER_SCALE wants 0 or 1, not %s",
+                     Quote(integerScaleVariable).c_str());
             return OPTIONS_BAD;
         }
         integerOnly = integerScaleVariable[0] == '1';
