@@ -19,9 +19,12 @@ add_custom_command(
   COMMAND ${host_icon_tool} --ico ${icon}
   DEPENDS vekmora_host_icon_tool ${host_icon_tool}
   COMMENT "Drawing the Windows icon")
-# The first icon resource is the one Explorer and the taskbar show for the program.
-file(WRITE ${CMAKE_BINARY_DIR}/vekmora.rc "1 ICON \"vekmora.ico\"\n")
-set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES OBJECT_DEPENDS ${icon})
+# The first icon resource is the one Explorer and the taskbar show for the program; the manifest
+# (resource type 24, number 1) tells Windows the program knows the display's scale.
+file(WRITE ${CMAKE_BINARY_DIR}/vekmora.rc
+     "1 ICON \"vekmora.ico\"\n1 24 \"${PROJECT_SOURCE_DIR}/data/vekmora.manifest\"\n")
+set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES
+                            OBJECT_DEPENDS "${icon};${PROJECT_SOURCE_DIR}/data/vekmora.manifest")
 target_sources(vekmora PRIVATE ${CMAKE_BINARY_DIR}/vekmora.rc)
 
 # The zip: the program and a short text for Windows, with Windows line ends; nothing else is needed.

@@ -215,6 +215,10 @@ typedef struct tagBITMAPINFO {
 #define BI_RGB 0L
 #define DIB_RGB_COLORS 0
 #define SRCCOPY 0x00CC0020UL
+// GetDeviceCaps indices, and the stretch mode that copies whole pixels.
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define COLORONCOLOR 3
 #define CLR_INVALID 0xFFFFFFFFUL
 
 // Text output.
@@ -272,6 +276,7 @@ typedef struct tagBITMAPINFO {
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
+#define VK_PAUSE 0x13
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_LEFT 0x25
@@ -336,6 +341,10 @@ HGDIOBJ WINAPI GetStockObject(int index);
 BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                    DWORD rop);
 BOOL WINAPI GdiFlush(void);
+BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
+int WINAPI SetStretchBltMode(HDC dc, int mode);
+int WINAPI GetDeviceCaps(HDC dc, int index);
 
 // Fonts and text.
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,

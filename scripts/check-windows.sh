@@ -262,6 +262,8 @@ note "replays: verified, cut and desynced alike on Windows and Linux ($(wc -c <r
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"
+xsession_start 1920x1200 || exit 1
+game_window_scaled_check "$windowsGame" "$work" "$reference"
 
 echo "== Windows: summary ($(elapsed))"
 printf '  %s\n' "${summary[@]}"

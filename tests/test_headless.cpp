@@ -207,9 +207,9 @@ TEST(Headless, TakesNoneOfTheSdl2BackendsOptions)
     setenv("VEKMORA_SCALE", "two", 1);
     const char *scaled[] = {"vekmora", "--scale", "2"};
     char message[512];
-    EXPECT_EQ(CoreReadOptions(3, scaled, nullptr, message, sizeof message), OPTIONS_BAD);
+    EXPECT_EQ(CoreReadOptions(3, scaled, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_NE(strstr(message, "unknown argument \"--scale\""), nullptr) << message;
     const char *none[] = {"vekmora"};
-    EXPECT_EQ(CoreReadOptions(1, none, nullptr, message, sizeof message), OPTIONS_RUN) << message;
+    EXPECT_EQ(CoreReadOptions(1, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN) << message;
     unsetenv("VEKMORA_SCALE");
 }

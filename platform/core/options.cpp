@@ -1,5 +1,6 @@
-// The command line and environment of the program on systems that are not Windows: the pacer's wait and
-// the replay files, and the backend's own options through its hook.
+// The command line and environment of the program on systems that are not Windows: whether fullscreen
+// keeps to whole factors, the pacer's wait and the replay files, and the backend's own options (the SDL2
+// window's scale) through its hook.
 #include <stdio.h>
 #include <string.h>
 
@@ -7,42 +8,53 @@
 #include "platform/backend.h"
 #include "platform/core/options.h"
 
-#define USAGE_LINE "usage: vekmora [--scale N] [--low-power] [--record FILE | --no-record | --replay FILE]"
+#define USAGE_LINE                                                                                     \
+    "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
     "  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"
     "  --low-power        sleep between frames: a few percent of a core (also VEKMORA_LOW_POWER=1)\n"
+    "  --integer-scale    fullscreen at whole factors only, not sharply scaled (also VEKMORA_INTEGER_SCALE=1)\n"
     "\n"
     "controls:\n"
     "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
     "  space              fire\n"
-    "  F11 or Alt+Enter   fullscreen and back\n"
+    "  P or Pause         pause and resume\n"
+    "  F11 or Alt+Enter   fullscreen and back (Esc leaves it)\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
     "The game pauses while its window is not active; close the window to quit.\n"
     "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
     "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
+// Set by --integer-scale or its variable.
+static bool integerScale;
 // The replay options' files, null when not given.
 static const char *recordPath;
 static const char *replayPath;
 static bool recordingRefused;
 static bool requestedLowPower;
 
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable, char *message,
-                              size_t messageSize)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable,
+                              const char *integerScaleVariable, char *message, size_t messageSize)
 {
     BackendOptionsBegin();
+    integerScale = false;
     recordPath = nullptr;
     replayPath = nullptr;
     recordingRefused = false;
     requestedLowPower = false;
     message[0] = '\0';
+    bool integerOnly = false;
     bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--integer-scale") == 0) {
+            integerOnly = true;
+            continue;
+        }
         if (strcmp(argument, "--low-power") == 0) {
             lowPower = true;
             continue;
@@ -88,6 +100,15 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *low
         }
         lowPower = lowPowerVariable[0] == '1';
     }
+    if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
+        if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
+            snprintf(message, messageSize, "VEKMORA_INTEGER_SCALE wants 0 or 1, not %s",
+                     Quote(integerScaleVariable).c_str());
+            return OPTIONS_BAD;
+        }
+        integerOnly = integerScaleVariable[0] == '1';
+    }
+    integerScale = integerOnly;
     requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
@@ -105,6 +126,11 @@ const char *CoreReplayPath(void)
 bool CoreRecordingRefused(void)
 {
     return recordingRefused;
+}
+
+bool CoreIntegerScale(void)
+{
+    return integerScale;
 }
 
 bool CoreRequestedLowPower(void)

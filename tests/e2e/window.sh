@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program in a private X session: window, heads-up display, keys, pause on focus loss,
-# single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
+# fullscreen (sharply scaled or at whole factors), single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1
 source=$2
@@ -91,6 +91,13 @@ hud_matches_root() {
       +repage "$work/hud_got.png" &&
     [ "$(compare -metric AE "$work/hud_want.png" "$work/hud_got.png" null: 2>&1)" = "0" ]
 }
+# hud_sharp_root PICTURE: the same for a sharply scaled picture WIDTHxHEIGHT+LEFT+TOP, against the
+# simulator's frame scaled by the rule worked out on its own in sharp_reference.py.
+hud_sharp_root() {
+  root_shot hud_root &&
+    python3 "$source/tests/e2e/sharp_reference.py" "$work/sim.png" "$work/hud_root.png" "$1" $CONTROLS_AREA \
+      >"$work/sharp.log"
+}
 
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
 # bad scale or low-power values end it with 2. Each case: name, status, start of the line, environment
@@ -107,7 +114,8 @@ refusing=":$(head -n1 "$work/refusing")"
 while IFS='|' read -r name expected_status expected_line environment arguments; do
   # shellcheck disable=SC2086 # both lists are split on purpose
   timeout 10 env XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" HOME="$work/home" XDG_CACHE_HOME= \
-    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE -u VEKMORA_LOW_POWER $environment "$program" $arguments \
+    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE -u VEKMORA_INTEGER_SCALE -u VEKMORA_LOW_POWER $environment \
+      "$program" $arguments \
     >"$work/refused.out" 2>"$work/refused.err"
   refused_status=$?
   check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
@@ -125,6 +133,7 @@ DISPLAY refusing, SDL_VIDEODRIVER=x11|1|vekmora: cannot open a window: the X dis
 --scale=9|2|vekmora: --scale wants a whole number from 1 to 8, not "9"|-u DISPLAY|--scale=9
 --scale with no value|2|vekmora: --scale needs a whole number|-u DISPLAY|--scale
 VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
+VEKMORA_INTEGER_SCALE=yes|2|vekmora: VEKMORA_INTEGER_SCALE wants 0 or 1, not "yes"|-u DISPLAY VEKMORA_INTEGER_SCALE=yes|
 VEKMORA_LOW_POWER=yes|2|vekmora: VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not "yes"|-u DISPLAY VEKMORA_LOW_POWER=yes|
 --low-power, no display|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY VEKMORA_LOW_POWER=yes|--low-power
 CASES
@@ -234,23 +243,45 @@ timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
 resumed_counts() { shot resumed && differs paused2 resumed $SECONDS_AREA; }
 check "the seconds run again once the focus is back" wait_for 5 resumed_counts
 
-# F11: borderless fullscreen; 1024x768 takes the frame at 1:1, centred at (192, 144), black around it.
+# P and Pause pause the game as the focus does, and resume it
+for key in p Pause; do
+  xdotool key --window "$window" "$key"
+  sleep 0.3
+  shot paused1
+  sleep 1.5
+  shot paused2
+  check "$key: the seconds stop" same_region paused1 paused2 $SECONDS_AREA
+  xdotool key --window "$window" "$key"
+  sleep 1.5
+  shot resumed
+  check "$key again: the seconds run" differs paused2 resumed $SECONDS_AREA
+done
+
+# F11: borderless fullscreen; 1024x768 takes the frame sharply scaled to the whole screen (1.6 times).
 # Losing the focus there pauses as in a window; F11 again gives the window back its size and place.
 windowed=$(geometry)
 xdotool key --window "$window" F11
 check "F11: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
-check "F11: the frame is centred, black around it" wait_for 5 framed_on_black 1024x768 640x480+192+144
-check "F11: the controls text is the simulator's" wait_for 5 hud_matches_root 1 192 144
+sleep 0.5
+check "F11: the controls text is the simulator's sharply scaled to 1024x768" wait_for 5 hud_sharp_root 1024x768+0+0
 timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
 sleep 0.5
 root_shot paused1
 sleep 1.5
 root_shot paused2
 check "fullscreen: the seconds stop while another window has the focus" \
-  same_region paused1 paused2 "40x16+$((192 + 380))+$((144 + 10))"
+  same_region paused1 paused2 "64x26+$((380 * 8 / 5))+$((10 * 8 / 5))"
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key --window "$window" F11
 check "F11 again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+# Esc leaves fullscreen and nothing else; in a window it does nothing
+xdotool key --window "$window" F11
+check "F11 once more: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
+xdotool key --window "$window" Escape
+check "Esc: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+xdotool key --window "$window" Escape
+sleep 0.5
+check "Esc in a window: it stays at $windowed" geometry_is "$windowed"
 
 # a second start while the first is minimised restores it, exits 0 and leaves one window
 timeout 5 xdotool windowminimize --sync "$window" 2>/dev/null
@@ -381,6 +412,38 @@ check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" tes
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
 check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
 stop_game
+
+# Fullscreen on the commonest laptop and desktop screens: the largest 4:3 picture that fits, sharply scaled,
+# centred on black; with --integer-scale or VEKMORA_INTEGER_SCALE=1 the largest whole factor, as a window
+# has. Each case: name, screen, environment, arguments, the picture on the screen, its whole factor (0:
+# sharply scaled).
+while IFS='|' read -r name screen environment arguments picture factor; do
+  xsession_start "$screen" || exit 1
+  # shellcheck disable=SC2086 # both lists are split on purpose
+  env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  check "$name: the program starts" test -n "$window"
+  wait_for 5 viewable
+  xdotool key --window "$window" F11
+  check "$name: F11 covers the screen" wait_for 5 geometry_is "$screen+0+0"
+  sleep 0.5
+  check "$name: the picture is $picture, black around it" framed_on_black "$screen" "$picture"
+  if [ "$factor" -eq 0 ]; then
+    check "$name: the controls text is the simulator's sharply scaled" wait_for 5 hud_sharp_root "$picture"
+  else
+    check "$name: the controls text is the simulator's enlarged ${factor}x" \
+      wait_for 5 hud_matches_root "$factor" "$(cut -d+ -f2 <<<"$picture")" "$(cut -d+ -f3 <<<"$picture")"
+  fi
+  stop_game
+done <<'CASES'
+1366x768|1366x768|||1024x768+171+0|0
+1920x1080|1920x1080|||1440x1080+240+0|0
+1366x768 --integer-scale|1366x768||--integer-scale|640x480+363+144|1
+1920x1080 VEKMORA_INTEGER_SCALE=1|1920x1080|VEKMORA_INTEGER_SCALE=1||1280x960+320+60|2
+CASES
+[ -s "$work/sharp.log" ] && echo "sharp scaling: $(cat "$work/sharp.log")"
 
 # Without a Japanese font the game says so once on standard error, under its name as every message, and in a
 # box titled "Vekmora" that comes in the window's place; once the box is closed, the game runs as ever.
