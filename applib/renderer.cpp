@@ -1,5 +1,7 @@
-// The renderer's state: its two surfaces, their creation, and the copy of the back buffer to the window.
+// The renderer's state: its two surfaces, their creation, and the copy of the back buffer to the window,
+// enlarged by the window's factor on a scaled display.
 #include "applib/renderer.h"
+#include "applib/window.h"
 
 Surface backBuffer;
 Surface textStrip;
@@ -27,7 +29,13 @@ void PresentBackBuffer(HWND window)
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
     // The first paint comes from UpdateWindow before the back buffer exists: it only validates.
-    if (presentReady == 1)
+    if (presentReady == 1 && windowFactor > 1) {
+        // Whole pixels, each a square block: never blended with its neighbours.
+        SetStretchBltMode(paint.hdc, COLORONCOLOR);
+        StretchBlt(paint.hdc, 0, 0, screenWidth * windowFactor, screenHeight * windowFactor, backBuffer.dc, 0, 0,
+                   screenWidth, screenHeight, SRCCOPY);
+    } else if (presentReady == 1) {
         BitBlt(paint.hdc, 0, 0, screenWidth, screenHeight, backBuffer.dc, 0, 0, SRCCOPY);
+    }
     EndPaint(window, &paint);
 }

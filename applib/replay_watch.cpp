@@ -11,7 +11,8 @@
 #include "game/game.h"
 #include "platform/win32.h"
 
-static const char WATCH_CAPTION[] = "VekmoraVer1.00 - replay";
+// The window title (WINDOW_TITLE of applib/names.h, from the build) and what the box tells.
+static const char WATCH_CAPTION[] = VEKMORA_TITLE " - replay";
 
 static struct {
     bool watching;

@@ -2,6 +2,7 @@
 #include <stdio.h>
 
 #include "applib/applib.h"
+#include "applib/names.h"
 #include "applib/renderer.h"
 
 enum {
@@ -10,11 +11,6 @@ enum {
     NUMBER_BUFFER_SIZE = 128,
 };
 
-// The sprite font's face name, as its code page 932 bytes, so the source encoding does not matter.
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
-// The same face's English family name, which GDI matches too: where the ANSI code page is not 932 the bytes
-// above read as another name, and GDI would pick some other font by the character set alone.
-static const char SPRITE_FACE_ENGLISH[] = "MS Gothic";
 static const UINT JAPANESE_CODE_PAGE = 932;
 
 void DrawSprite(const char *text, int32_t x, int32_t y)

@@ -2,6 +2,7 @@
 #include "applib/state_hash.h"
 
 #include "game/game.h"
+#include "game/state_list.h"
 
 static const uint64_t FNV_OFFSET = 14695981039346656037ull;
 static const uint64_t FNV_PRIME = 1099511628211ull;
@@ -9,8 +10,9 @@ static const uint64_t FNV_PRIME = 1099511628211ull;
 // A behaviour is hashed as its place in this list (1 to 11), a null one as 0 and any other as 12:
 // its address differs from one build to the next.
 static const Behaviour HASHED_BEHAVIOURS[] = {
-    BehaveWrap,  BehaveJitter, BehaveDrift,      BehaveSplit, BehaveChase,        BehaveOrbit,
-    BehaveApproach, BehaveWaveLeader, BehaveClimb, BehaveDive, BehaveWaveFollower,
+#define HASHED_BEHAVIOUR(name) Behave##name,
+    GAME_BEHAVIOUR_LIST(HASHED_BEHAVIOUR)
+#undef HASHED_BEHAVIOUR
 };
 
 static void HashByte(uint64_t &hash, uint8_t byte)
@@ -67,15 +69,9 @@ uint64_t GameStateHash(void)
 {
     uint64_t hash = FNV_OFFSET;
     HashValue(hash, RandomState());
-    HashValue(hash, frameCount);
-    HashValue(hash, level);
-    HashValue(hash, kills);
-    HashValue(hash, shotCursor);
-    HashValue(hash, enemyCursor);
-    HashValue(hash, player);
-    HashValue(hash, shots);
-    HashValue(hash, enemies);
-    HashValue(hash, behaviours);
-    HashValue(hash, gameStarted);
+    // every global in the list's order
+#define HASH_STATE(name) HashValue(hash, name);
+    GAME_STATE_EACH(HASH_STATE)
+#undef HASH_STATE
     return hash;
 }

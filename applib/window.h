@@ -6,8 +6,21 @@
 
 #include "platform/win32.h"
 
-// Frames run only while this is 1; WM_ACTIVATEAPP sets it. 1 at start.
+// Frames run only while this is 1: the application is active (WM_ACTIVATEAPP) and not paused by the
+// P or Pause key. 1 at start.
 extern int32_t active;
+
+// The window's client pixels per frame pixel on each axis, from the display's scale: 1 at 96 dpi, 2 at
+// 192. CreateMainWindow sets it; the renderer's paint enlarges the frame by it.
+extern int32_t windowFactor;
+
+// The factor --scale N asked for on the command line (1 to 8), or 0 to follow the display's scale.
+extern int32_t requestedFactor;
+
+// Called by WinMain with its command line: the factor a leading "--scale N" or "--scale=N" asks for (1 to
+// 8), 0 when the line does not start with it, -1 for a bad value; rest receives what follows the option.
+// On Linux the options are read before WinMain, which gets no --scale.
+int32_t ReadScaleOption(const char *commandLine, const char **rest);
 
 // Called by WinMain before creating its window: brings a running instance (found by class and title)
 // forward, restoring it if minimised. True if one was found.

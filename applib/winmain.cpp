@@ -49,12 +49,21 @@ static int RunMainLoop(void)
     }
 }
 
+// Said when the command line is not understood, as the Linux program says it on standard error.
+static const char SCALE_USAGE_TEXT[] = "usage: vekmora [--scale N] [--record FILE | --replay FILE]   (N from 1 to 8)";
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     (void)previousInstance;
     int exitCode = 0;
+    const char *afterScale = commandLine;
+    requestedFactor = ReadScaleOption(commandLine, &afterScale);
+    if (requestedFactor < 0) {
+        MessageBoxA(nullptr, SCALE_USAGE_TEXT, "Vekmora", MB_ICONERROR);
+        return 2;
+    }
     static char replayPath[4096];
-    CommandLineReplay replay = ReadCommandLine(commandLine, replayPath, sizeof replayPath);
+    CommandLineReplay replay = ReadCommandLine(afterScale, replayPath, sizeof replayPath);
     // A replay that cannot be read is said before any window opens.
     if (replay == COMMAND_LINE_WATCH && !StartWatching(replayPath))
         return 2;

@@ -2,12 +2,14 @@
 // worst case the pools allow, and one level-4 frame of a simulator run.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
 #include "applib/renderer.h"
 #include "game/game.h"
+#include "game/state_list.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
 #include "tools/sim/keys_script.h"
@@ -22,47 +24,25 @@ static int32_t AliveCount(const Actor *pool)
 
 // Everything a frame reads and changes, so that one frame can be run again and again from the same state.
 struct GameSnapshot {
-    Actor player;
-    Actor shots[POOL_SIZE];
-    int32_t shotCursor;
-    Actor enemies[POOL_SIZE];
-    Behaviour behaviours[POOL_SIZE];
-    int32_t enemyCursor;
-    int32_t frameCount;
-    int32_t level;
-    int32_t kills;
+#define SNAPSHOT_MEMBER(name) decltype(::name) name;
+    GAME_STATE_EACH(SNAPSHOT_MEMBER)
+#undef SNAPSHOT_MEMBER
     uint32_t randomState;
 };
 
 static void SaveGame(GameSnapshot &snapshot)
 {
-    snapshot.player = player;
-    for (int32_t i = 0; i < POOL_SIZE; i++) {
-        snapshot.shots[i] = shots[i];
-        snapshot.enemies[i] = enemies[i];
-        snapshot.behaviours[i] = behaviours[i];
-    }
-    snapshot.shotCursor = shotCursor;
-    snapshot.enemyCursor = enemyCursor;
-    snapshot.frameCount = frameCount;
-    snapshot.level = level;
-    snapshot.kills = kills;
+#define SAVE_STATE(name) memcpy(&snapshot.name, &name, sizeof name);
+    GAME_STATE_EACH(SAVE_STATE)
+#undef SAVE_STATE
     snapshot.randomState = RandomState();
 }
 
 static void RestoreGame(const GameSnapshot &snapshot)
 {
-    player = snapshot.player;
-    for (int32_t i = 0; i < POOL_SIZE; i++) {
-        shots[i] = snapshot.shots[i];
-        enemies[i] = snapshot.enemies[i];
-        behaviours[i] = snapshot.behaviours[i];
-    }
-    shotCursor = snapshot.shotCursor;
-    enemyCursor = snapshot.enemyCursor;
-    frameCount = snapshot.frameCount;
-    level = snapshot.level;
-    kills = snapshot.kills;
+#define RESTORE_STATE(name) memcpy(&name, &snapshot.name, sizeof name);
+    GAME_STATE_EACH(RESTORE_STATE)
+#undef RESTORE_STATE
     SeedRandom(snapshot.randomState);
 }
 
@@ -194,6 +174,7 @@ static void BM_Level4Frame(benchmark::State &state)
         // the simulator's start: the game started once, the generator at the seed, frame 0, empty pools
         GameSnapshot start = {};
         start.player = Actor{40, 240, 0, 0, 0, true};
+        start.gameStarted = true;
         start.randomState = 12345;
         RestoreGame(start);
         KeysPlayback playback;

@@ -1,26 +1,38 @@
 // Presenting one frame through the SDL2 backend: the paint's BitBlt of the back buffer to the window, up to
-// the screen. Needs a display: run it in a session of its own, scripts/xsession.sh bench/bench_present.
+// the screen, in a window at scales 1 and 2 and in fullscreen (sharply scaled, or at the whole factor with
+// --integer-scale). Needs a display: run it in a session of its own, scripts/xsession.sh bench/bench_present;
+// the fullscreen figures are for the session's screen size (--size 1366x768, 1920x1080).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "platform/core/options.h"
+#include "platform/sdl2/sharp_scale.h"
+#include "platform/sdl2/test_controls.h"
 
 namespace {
 
-// The window of the running benchmark, made at the scale it asks for; the back buffer is made once.
-HWND OpenWindowAtScale(int scale)
+// Runs the window's messages for about a second: the window manager maps it, or fullscreen settles.
+void Settle(void)
+{
+    MSG event;
+    for (int i = 0; i < 50; i++) {
+        while (PeekMessageA(&event, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&event);
+        Sleep(20);
+    }
+}
+
+// The window of the running benchmark, opened with these options; the back buffer is made once.
+HWND OpenWindow(int argc, const char *const *argv)
 {
     static HWND window;
     if (window)
         DestroyWindow(window);
     window = nullptr;
-    char factor[4];
-    snprintf(factor, sizeof factor, "%d", scale);
-    const char *argv[] = {"bench_present", "--scale", factor};
     char message[256];
-    if (CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message) != OPTIONS_RUN)
+    if (CoreReadOptions(argc, argv, nullptr, nullptr, nullptr, message, sizeof message) != OPTIONS_RUN)
         return nullptr;
     if (!presentReady) {
         WNDCLASSA windowClass = {};
@@ -34,19 +46,12 @@ HWND OpenWindowAtScale(int scale)
     if (!window)
         return nullptr;
     ShowWindow(window, SW_SHOW);
-    // Let the window manager map it before the clock starts.
-    MSG event;
-    for (int i = 0; i < 50; i++) {
-        while (PeekMessageA(&event, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&event);
-        Sleep(10);
-    }
+    Settle();
     return window;
 }
 
-void BM_PresentFrame(benchmark::State &state)
+void TimePresent(benchmark::State &state, HWND window)
 {
-    HWND window = OpenWindowAtScale((int)state.range(0));
     if (!window) {
         state.SkipWithError("no window: is there a display?");
         return;
@@ -58,7 +63,56 @@ void BM_PresentFrame(benchmark::State &state)
     ReleaseDC(window, windowDc);
     state.SetBytesProcessed(state.iterations() * 640 * 480 * 4);
 }
-BENCHMARK(BM_PresentFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentFrame(benchmark::State &state)
+{
+    char factor[4];
+    snprintf(factor, sizeof factor, "%d", (int)state.range(0));
+    const char *argv[] = {"bench_present", "--scale", factor};
+    TimePresent(state, OpenWindow(3, argv));
+}
+BENCHMARK(BM_PresentFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// Argument 1: --integer-scale, the largest whole factor that fits; 0: sharply scaled to fill the screen.
+void BM_PresentFullscreen(benchmark::State &state)
+{
+    const char *argv[] = {"bench_present", "--integer-scale"};
+    HWND window = OpenWindow(state.range(0) ? 2 : 1, argv);
+    if (window) {
+        SdlTestKey("F11", true, 0);
+        SdlTestKey("F11", false, 0);
+        Settle();
+        if (!SdlTestIsFullscreen()) {
+            state.SkipWithError("the window did not go fullscreen");
+            return;
+        }
+    }
+    TimePresent(state, window);
+}
+BENCHMARK(BM_PresentFullscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The sharp scaling alone, from the client pixels to a picture in memory: width and height from the arguments.
+void BM_SharpScale(benchmark::State &state)
+{
+    int width = (int)state.range(0), height = (int)state.range(1);
+    static uint32_t source[640 * 480];
+    for (int i = 0; i < 640 * 480; i++)
+        source[i] = (uint32_t)i * 2654435761u;
+    uint32_t *picture = new uint32_t[(size_t)width * height];
+    SharpScale scale = {};
+    if (!SharpScaleSetUp(&scale, 640, 480, width, height)) {
+        state.SkipWithError("no memory for the tables");
+        return;
+    }
+    for (auto _ : state) {
+        SharpScaleFrame(&scale, source, 640, picture, width);
+        benchmark::ClobberMemory();
+    }
+    SharpScaleRelease(&scale);
+    delete[] picture;
+    state.SetBytesProcessed(state.iterations() * (int64_t)width * height * 4);
+}
+BENCHMARK(BM_SharpScale)->Args({1024, 768})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

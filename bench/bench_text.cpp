@@ -1,9 +1,9 @@
 // Cost of one sprite's font work: CreateFontA, SelectObject, TextOutA of 8 bytes, DeleteObject.
 #include <benchmark/benchmark.h>
 
+#include "applib/names.h"
 #include "platform/win32.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 // The jitterer's sprite: 8 bytes, single- and double-byte characters.
 static const char SPRITE[] = "\x28\x81\x4B\x84\x44\x81\x4B\x29";
 // The longest text the game draws: 25 bytes, twelve double-byte characters and a space.

@@ -5,8 +5,9 @@
 if(NOT "$ENV{DESTDIR}" STREQUAL "")
   return()
 endif()
-# A relative --prefix is relative to the folder cmake --install ran in, as the installed paths are.
-get_filename_component(vekmora_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE BASE_DIR "$ENV{PWD}")
+# A relative --prefix is relative to the folder cmake --install ran in, as the installed paths are: the
+# script's own folder, which is that folder, not $PWD, which a caller that changed folder may have left stale.
+get_filename_component(vekmora_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
 cmake_path(NORMAL_PATH vekmora_prefix)
 string(REGEX REPLACE "(.)/$" "\\1" vekmora_prefix "${vekmora_prefix}")
 
@@ -39,7 +40,7 @@ else()
   string(APPEND text "set(VEKMORA_INSTALLED_PREFIX [==[${vekmora_prefix}]==])\n")
   set(files)
   foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "$ENV{PWD}")
+    get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     list(APPEND files "${file}")
   endforeach()
   string(APPEND text "set(VEKMORA_INSTALLED_FILES [==[${files}]==])\n")

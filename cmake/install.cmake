@@ -3,7 +3,6 @@
 include(GNUInstallDirs)
 
 set(VEKMORA_DATA ${PROJECT_SOURCE_DIR}/data)
-set(VEKMORA_VERSION 1.00)
 set(VEKMORA_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/vekmora)
 
 # Where software centres fetch the screenshot from: the picture the build makes below, published.
@@ -80,7 +79,7 @@ include([==[${PROJECT_SOURCE_DIR}/cmake/install-record.cmake]==])")
 
 # The Debian package: `cpack -G DEB` in the build folder, offline.
 set(CPACK_PACKAGE_NAME vekmora)
-set(CPACK_PACKAGE_VERSION ${VEKMORA_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(VEKMORA_PACKAGE_CONTACT "Vekmora developers <vekmora@vekmora.invalid>"
     CACHE STRING "The package's maintainer, as Name <address>")
 set(CPACK_PACKAGE_CONTACT ${VEKMORA_PACKAGE_CONTACT})

@@ -19,19 +19,22 @@ add_custom_command(
   COMMAND ${host_icon_tool} --ico ${icon}
   DEPENDS vekmora_host_icon_tool ${host_icon_tool}
   COMMENT "Drawing the Windows icon")
-# The first icon resource is the one Explorer and the taskbar show for the program.
-file(WRITE ${CMAKE_BINARY_DIR}/vekmora.rc "1 ICON \"vekmora.ico\"\n")
-set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES OBJECT_DEPENDS ${icon})
+# The first icon resource is the one Explorer and the taskbar show for the program; the manifest
+# (resource type 24, number 1) tells Windows the program knows the display's scale.
+file(WRITE ${CMAKE_BINARY_DIR}/vekmora.rc
+     "1 ICON \"vekmora.ico\"\n1 24 \"${PROJECT_SOURCE_DIR}/data/vekmora.manifest\"\n")
+set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES
+                            OBJECT_DEPENDS "${icon};${PROJECT_SOURCE_DIR}/data/vekmora.manifest")
 target_sources(vekmora PRIVATE ${CMAKE_BINARY_DIR}/vekmora.rc)
 
 # The zip: the program and a short text for Windows, with Windows line ends; nothing else is needed.
-set(VEKMORA_VERSION 1.00)
+set(VEKMORA_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/data/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS vekmora RUNTIME DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 set(CPACK_PACKAGE_NAME vekmora)
-set(CPACK_PACKAGE_VERSION ${VEKMORA_VERSION})
-set(CPACK_PACKAGE_FILE_NAME vekmora-1.00-windows-x86)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME vekmora-${PROJECT_VERSION}-windows-x86)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR ZIP)
 include(CPack)

@@ -1,12 +1,12 @@
-// TextOutA and DrawSprite with any bytes, counts, positions, modes and canvas sizes.
+// TextOutA and DrawSprite with any bytes, counts, positions and canvas sizes.
 #include <vector>
 
 #include "applib/applib.h"
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/win32.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                              SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0,
                              SPRITE_FACE);
     HGDIOBJ previousFont = (flags & 8) ? nullptr : SelectObject(dc, font);
-    SetBkMode(dc, (flags & 16) ? OPAQUE : TRANSPARENT);
+    SetBkMode(dc, TRANSPARENT);
     TextOutA(dc, x, y, text.empty() ? nullptr : text.data(), count);
     if (previousFont)
         SelectObject(dc, previousFont);

@@ -60,7 +60,8 @@ void BehaveChase(Actor &enemy)
     HitTestShots(enemy);
 }
 
-// Circles the centre (aux, baseY), which moves left; every orbiter turns in step with frameCount.
+// Circles the centre (aux, baseY), which moves left; every orbiter turns in step with frameCount. The
+// director starts aux at the entry x.
 void BehaveOrbit(Actor &enemy)
 {
     enemy.aux -= 2;

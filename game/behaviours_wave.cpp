@@ -12,8 +12,9 @@ static const int32_t FOLLOWERS = 8;
 static const int32_t FOLLOWER_SPACING = 14;
 static const int32_t WAVE_AMPLITUDE = 128;
 
-// Follower k sits 14*k right of the leader and runs k frames ahead in phase. A busy slot stops the
-// rest: the cursor stays on it, so every later creation would find it busy too.
+// Follower k sits 14*k right of the leader and runs k frames ahead in phase (its aux). A busy slot leaves
+// its follower out and the loop goes on, but the cursor stays on that slot, so every later follower finds
+// it busy too.
 static void CreateFollowers(const Actor &leader)
 {
     for (int32_t k = 1; k <= FOLLOWERS; k++) {
@@ -43,6 +44,7 @@ void BehaveWaveLeader(Actor &enemy)
 void BehaveWaveFollower(Actor &enemy)
 {
     enemy.x -= 3;
+    // aux: the follower's phase, set by CreateFollowers
     enemy.y = enemy.baseY + SineOffset(WAVE_AMPLITUDE, (int64_t)enemy.aux + frameCount);
     DrawSprite(FOLLOWER_SPRITE, enemy.x, enemy.y);
     LeaveAtLeftExit(enemy);

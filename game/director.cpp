@@ -43,6 +43,7 @@ static bool SpawnEnemy(void)
         return false;
     Actor &enemy = enemies[slot];
     enemy.x = ENTRY_X;
+    // the orbiter's centre x; the other kinds spawned here never read aux
     enemy.aux = ENTRY_X;
     enemy.y = RandomEntryY();
     enemy.baseY = enemy.y;

@@ -8,7 +8,9 @@
 struct Actor {
     int32_t x;
     int32_t y;
-    // A shot's horizontal speed; the orbiter's centre x; a wave follower's phase number.
+    // One number whose meaning is the actor's: a shot's horizontal speed (player.cpp), an orbiter's centre
+    // x (BehaveOrbit; every spawned enemy starts with it at its x), a wave follower's phase, 1..8
+    // (behaviours_wave.cpp). No other behaviour reads it.
     int32_t aux;
     // Centre line of orbiting and weaving enemies.
     int32_t baseY;
@@ -20,6 +22,13 @@ struct Actor {
 typedef void (*Behaviour)(Actor &enemy);
 
 enum { POOL_SIZE = 64 };
+
+// Where the player's ship may be, its sprite's top-left corner in client pixels: kept there by
+// UpdatePlayer, checked by the simulator's --check.
+static const int32_t PLAYER_MIN_X = 0;
+static const int32_t PLAYER_MAX_X = 590;
+static const int32_t PLAYER_MIN_Y = 50;
+static const int32_t PLAYER_MAX_Y = 460;
 
 // Turn per frame of weaving and orbiting enemies: pi/32 rounded to single precision (bits 0x3DC90FDB).
 static const float ANGLE_STEP = 0.098174773156642913818359375f;

@@ -9,10 +9,6 @@ static const char PLAYER_SPRITE[] = "\x81\x51\x84\x4C\x81\x9B";
 static const char SHOT_SPRITE[] = "\x81\x45";
 
 static const int32_t PLAYER_STEP = 4;
-static const int32_t PLAYER_MIN_X = 0;
-static const int32_t PLAYER_MAX_X = 590;
-static const int32_t PLAYER_MIN_Y = 50;
-static const int32_t PLAYER_MAX_Y = 460;
 static const int32_t SHOT_OFFSET_X = 34;
 static const int32_t SHOT_SPEED = 8;
 static const int32_t RIGHT_EDGE = 640;
@@ -53,6 +49,7 @@ static void FireShot(void)
         return;
     shots[slot].x = player.x + SHOT_OFFSET_X;
     shots[slot].y = player.y;
+    // aux: the shot's horizontal speed
     shots[slot].aux = SHOT_SPEED;
 }
 

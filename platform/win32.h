@@ -210,12 +210,15 @@ typedef struct tagBITMAPINFO {
 #define BLACK_BRUSH 4
 #define NULL_BRUSH 5
 #define SYSTEM_FONT 13
-#define DEFAULT_GUI_FONT 17
 
 // Bitmaps and raster operations.
 #define BI_RGB 0L
 #define DIB_RGB_COLORS 0
 #define SRCCOPY 0x00CC0020UL
+// GetDeviceCaps indices, and the stretch mode that copies whole pixels.
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define COLORONCOLOR 3
 #define CLR_INVALID 0xFFFFFFFFUL
 
 // Text output.
@@ -273,6 +276,7 @@ typedef struct tagBITMAPINFO {
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
+#define VK_PAUSE 0x13
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_LEFT 0x25
@@ -299,14 +303,17 @@ BOOL WINAPI UpdateWindow(HWND window);
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL WINAPI IsIconic(HWND window);
 BOOL WINAPI SetForegroundWindow(HWND window);
+// Used by the tests only, to see the client area the window procedure is given.
 BOOL WINAPI GetClientRect(HWND window, RECT *rect);
 
 // Messages.
+// The program takes every message (no window, no filter); the window and range filters serve the tests.
 BOOL WINAPI PeekMessageA(MSG *message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL WINAPI TranslateMessage(const MSG *message);
 LRESULT WINAPI DispatchMessageA(const MSG *message);
 BOOL WINAPI WaitMessage(void);
 void WINAPI PostQuitMessage(int exitCode);
+// Used by the tests only, to put messages in the queue as another part of a program would.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -334,6 +341,10 @@ HGDIOBJ WINAPI GetStockObject(int index);
 BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                    DWORD rop);
 BOOL WINAPI GdiFlush(void);
+BOOL WINAPI StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
+int WINAPI SetStretchBltMode(HDC dc, int mode);
+int WINAPI GetDeviceCaps(HDC dc, int index);
 
 // Fonts and text.
 HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,

@@ -18,14 +18,15 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 program=${2:-}
-title="VekmoraVer1.00"
+source "$root/scripts/common.sh"
+title=$VEKMORA_TITLE
 source "$root/scripts/packages.sh"
 packages_install_missing strace python3 x11-utils xdotool
 
 if [ -z "$program" ]; then
   cmake -S "$root" -B "$root/build/bench-pacing" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_TESTS=OFF \
         -DVEKMORA_BENCH=OFF -DVEKMORA_E2E=OFF >/dev/null || exit 1
-  cmake --build "$root/build/bench-pacing" --target vekmora -j6 >/dev/null || exit 1
+  cmake --build "$root/build/bench-pacing" --target vekmora -j"$jobs" >/dev/null || exit 1
   program="$root/build/bench-pacing/vekmora"
 fi
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }

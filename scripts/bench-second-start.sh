@@ -17,12 +17,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=${1:-}
 runs=${2:-20}
 idle_seconds=${3:-10}
-title="VekmoraVer1.00"
+source "$root/scripts/common.sh"
+title=$VEKMORA_TITLE
 
 if [ -z "$program" ]; then
   cmake -S "$root" -B "$root/build/bench-second-start" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_TESTS=OFF \
         -DVEKMORA_BENCH=OFF >/dev/null || exit 1
-  cmake --build "$root/build/bench-second-start" --target vekmora -j8 >/dev/null || exit 1
+  cmake --build "$root/build/bench-second-start" --target vekmora -j"$jobs" >/dev/null || exit 1
   program="$root/build/bench-second-start/vekmora"
 fi
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }

@@ -6,7 +6,7 @@
 # ROUNDS rounds; each side's figure is the median over its rounds of the per-frame median --stats reports.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+source "$root/scripts/common.sh"
 
 frames=${1:-20000}
 seed=${2:-12345}

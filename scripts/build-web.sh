@@ -28,5 +28,5 @@ emcmake cmake -S "$root" -B "$cross" -DCMAKE_BUILD_TYPE=Release -DVEKMORA_WERROR
 cmake --build "$cross" -j"$jobs" >/dev/null
 
 mkdir -p "$out"
-cp "$cross/vekmora.js" "$cross/vekmora.wasm" "$root/platform/web/index.html" "$out/"
+cp "$cross/vekmora.js" "$cross/vekmora.wasm" "$cross/index.html" "$out/"
 echo "Built build/web: serve it with  python3 -m http.server -d build/web 8000  and open http://localhost:8000/"

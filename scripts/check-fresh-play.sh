@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 folder=$(realpath -m "${1:-$root/build/fresh-debian}")
 base=$folder/base
 system=$folder/system
-title="VekmoraVer1.00"
+source "$root/scripts/common.sh"
+title=$VEKMORA_TITLE
 # What only the tests and the package checks use (scripts/setup.sh's lines after the playing packages; libpng-dev
 # comes with FreeType's development files, so playing has it too).
 test_tools=(libgtest-dev libbenchmark-dev xvfb xauth xdotool openbox wmctrl imagemagick x11-utils

@@ -27,15 +27,40 @@ allowed() {
            xargs -0 grep -nE '^\s*#\s*include' /dev/null |
            grep -vE "#\s*include\s*($pattern)\s*(//.*)?$")
 }
+# The floor under everything but the game: plain helpers with the C and C++ libraries, and POSIX's file
+# calls for the standard streams.
+CXX_LIBRARY='<[a-z_]+>'
+allowed base              1 '"base/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY"'|<(fcntl|unistd)\.h>'
 allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
 # The replay reader in applib names why a file cannot be read.
-allowed applib            1 '"applib/[a-z_]+\.h"|"game/game\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
+# The state hash reads the game state through its one list.
+allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
-allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
+allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
+
+# Programs around the game see it through the game's and the application library's headers and the Win32
+# names, never the subset's core (on Windows there is none), and what the tools share.
+PROJECT_UP='"(game|applib)/[a-z_]+\.h"|"platform/win32\.h"|"(base|tools/common)/[a-z_]+\.h"'
+# What the tools share: each system's file calls (and the kinds of file system a destination may be on), stb
+# for the PNG encoding.
+allowed tools/common      1 '"(base|tools/common)/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"'|<sys/(resource|statfs)\.h>|<linux/magic\.h>|<(windows|io)\.h>|<stb_image_write\.h>'
+allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
+allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
+# The glyph baker runs this system's text code itself: the core's text headers too.
+allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
+# Benchmarks: the game's layers, the simulator's shared parts, the system's calls they time, and the core's
+# options for the presenting one.
+# The present's benchmark drives the SDL2 backend's fullscreen and times its scaler alone.
+allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/options\.h"|"platform/sdl2/(sharp_scale|test_controls)\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"
+# Fuzz targets: the same, and the core's single-instance requests they feed.
+allowed fuzz              1 '"fuzz/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/instance\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
+# Tests may reach anything of the project, their own fixtures and the system's headers; SDL only through
+# the SDL2 backend's test controls (checked below with the rest of the tree).
+allowed tests             1 '"(base|game|applib|platform(/[a-z0-9]+)?|tools/[a-z]+|fuzz)/[a-z0-9_]+\.h"|"test_[a-z_]+\.h"|<[A-Za-z0-9_/+.]+>'
 
 # Only sdl2/ sees SDL, anywhere in the tree.
 while IFS= read -r line; do

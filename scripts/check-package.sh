@@ -7,8 +7,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/release
-title="VekmoraVer1.00"
 
+source "$root/scripts/common.sh"
+title=$VEKMORA_TITLE
 source "$root/scripts/packages.sh"
 source "$root/scripts/xsession.sh"
 
@@ -16,8 +17,6 @@ work=$(mktemp -d)
 game_pid=""
 # 1 from this run's install of the .deb until its removal: the lock on dpkg's folder is held all that time.
 deb_ours=0
-failures=()
-fail() { failures+=("$1"); echo "FAIL: $1"; }
 ok() { echo "ok: $1"; }
 skipped=()
 skip() { skipped+=("$*"); echo "SKIP: $*"; }
@@ -61,7 +60,7 @@ cd "$root" || exit 1
 
 echo "== package: build"
 bash scripts/setup.sh || exit 1
-{ cmake -S . -B build/release -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF && cmake --build build/release -j8; } \
+{ cmake -S . -B build/release -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF && cmake --build build/release -j"$jobs"; } \
   >"$work/build.log" 2>&1 ||
   { echo "release build failed: $(tail -n5 "$work/build.log")"; exit 1; }
 
@@ -233,7 +232,7 @@ uninstall_prefix() {
 echo "== package: Debian package"
 rm -f build/release/vekmora_*.deb
 (cd build/release && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack -G DEB: $(tail -n3 "$work/cpack.log")"
-deb=./build/release/vekmora_1.00_amd64.deb
+deb=./build/release/vekmora_${VEKMORA_VERSION}_amd64.deb
 if [ -f "$deb" ]; then
   section=$(dpkg-deb -f "$deb" Section)
   depends=$(dpkg-deb -f "$deb" Depends)

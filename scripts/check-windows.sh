@@ -4,7 +4,7 @@
 # Usage: scripts/check-windows.sh [--fresh] [FRAMES]   (--fresh rebuilds the Wine prefix; FRAMES defaults to 12000)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+source "$root/scripts/common.sh"
 
 fresh=0
 [ "${1:-}" = "--fresh" ] && { fresh=1; shift; }
@@ -24,9 +24,7 @@ source "$root/tests/windows/wine-prefix.sh"
 source "$root/scripts/xsession.sh"
 source "$root/tests/windows/game-window.sh"
 
-failures=()
 summary=()
-fail() { failures+=("$1"); echo "FAIL: $1"; }
 note() { summary+=("$*"); echo "$*"; }
 elapsed() { echo $(( $(date +%s) - started ))s; }
 
@@ -264,12 +262,9 @@ note "replays: verified, cut and desynced alike on Windows and Linux ($(wc -c <r
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"
+xsession_start 1920x1200 || exit 1
+game_window_scaled_check "$windowsGame" "$work" "$reference"
 
 echo "== Windows: summary ($(elapsed))"
 printf '  %s\n' "${summary[@]}"
-if [ ${#failures[@]} -gt 0 ]; then
-  echo "  ${#failures[@]} failure(s):"
-  printf '  - %s\n' "${failures[@]}"
-  exit 1
-fi
-echo "  all Windows checks passed"
+report_failures Windows

@@ -9,6 +9,7 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=$root/build/fuzz
+source "$root/scripts/common.sh"
 
 "$root/scripts/setup.sh" clang libclang-rt-14-dev || exit 1
 
@@ -19,7 +20,7 @@ echo "== fuzz: build (${targets[*]})"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_FUZZ=ON \
   -DVEKMORA_SANITIZE=ON -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF -DVEKMORA_E2E=OFF \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null &&
-  cmake --build "$build" -j8 --target "${targets[@]/#/fuzz_}" >/dev/null || { echo "fuzz: build failed"; exit 1; }
+  cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" >/dev/null || { echo "fuzz: build failed"; exit 1; }
 
 share=$(( seconds / ${#targets[@]} ))
 [ $share -ge 1 ] || share=1

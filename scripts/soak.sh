@@ -7,13 +7,14 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/ubsan
+source "$root/scripts/common.sh"
 frames=2000000 wrapFrames=1000000
 [ "${1:-}" = "--short" ] && { frames=100000; wrapFrames=20000; }
 
 "$root/scripts/setup.sh" time || exit 1
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF \
   -DVEKMORA_E2E=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=undefined -fno-sanitize-recover=undefined" >/dev/null &&
-  cmake --build "$build" -j8 --target vekmora-sim >/dev/null || { echo "soak: build failed"; exit 1; }
+  cmake --build "$build" -j"$jobs" --target vekmora-sim >/dev/null || { echo "soak: build failed"; exit 1; }
 sim=$build/tools/sim/vekmora-sim
 
 # keys FRAMES SEED: a new set of held keys every 1 to 240 frames, space held three times in four

@@ -4,16 +4,16 @@
 # packages and the Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+source "$root/scripts/common.sh"
 
 # Each check runs through bash, so a script that lost its run bit still runs instead of being skipped.
-check() {
+step() {
   echo "== $1"
   bash "$root/$2" "${@:3}"
 }
 
-check "setup" scripts/setup.sh
-check "layering" scripts/check-layers.sh
+step "setup" scripts/setup.sh
+step "layering" scripts/check-layers.sh
 
 echo "== sanitizer build: unit and integration tests"
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVEKMORA_SANITIZE=ON -DVEKMORA_WERROR=ON \
@@ -29,8 +29,8 @@ cmake --build "$root/build/release" -j"$jobs"
 ctest --test-dir "$root/build/release" --output-on-failure -L e2e --no-tests=error
 
 # Further checks, one line each; every one exits non-zero on failure.
-check "packages: launcher, icons, metainfo, manual pages, .deb" scripts/check-package.sh
-check "Windows build under Wine" scripts/check-windows.sh
-check "fuzz targets, a minute in all" scripts/fuzz.sh 60
-check "soak, short form" scripts/soak.sh --short
-check "browser build in headless Chromium" tests/web/run.sh
+step "packages: launcher, icons, metainfo, manual pages, .deb" scripts/check-package.sh
+step "Windows build under Wine" scripts/check-windows.sh
+step "fuzz targets, a minute in all" scripts/fuzz.sh 60
+step "soak, short form" scripts/soak.sh --short
+step "browser build in headless Chromium" tests/web/run.sh

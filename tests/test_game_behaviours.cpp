@@ -7,42 +7,45 @@
 
 using BehaviourTest = GameTest;
 
-TEST_F(BehaviourTest, OneStepOfTheMovingKinds)
+struct OneStepOfTheMovingKindsCase {
+    const char *name;
+    Behaviour behaviour;
+    int32_t x, y, aux, baseY;
+    int32_t expectedX, expectedY;
+};
+// the player is at (40, 240) and frameCount is 0
+const OneStepOfTheMovingKindsCase ONE_STEP_OF_THE_MOVING_KINDS_CASES[] = {
+    {"wrapper", BehaveWrap, 300, 100, 0, 0, 293, 100},
+    {"drifter", BehaveDrift, 300, 100, 0, 0, 299, 100},
+    {"chaser 15 below holds", BehaveChase, 300, 255, 0, 0, 296, 255},
+    {"chaser 32 below closes", BehaveChase, 300, 272, 0, 0, 296, 270},
+    {"chaser above closes", BehaveChase, 300, 100, 0, 0, 296, 108},
+    {"orbiter at frame 0", BehaveOrbit, 640, 0, 640, 200, 638, 264},
+    {"approacher rushes", BehaveApproach, 200, 300, 0, 0, 188, 293},
+    {"approacher gap under 8 hovers", BehaveApproach, 111, 300, 0, 0, 111, 293},
+    {"approacher at the point drifts", BehaveApproach, 104, 300, 0, 0, 103, 300},
+    {"climber", BehaveClimb, 300, 100, 0, 0, 297, 97},
+    {"diver", BehaveDive, 300, 100, 0, 0, 297, 103},
+    {"follower 3 ahead", BehaveWaveFollower, 300, 0, 3, 200, 297, 200 + 37},
+    {"leader away from entry", BehaveWaveLeader, 300, 0, 0, 200, 297, 200},
+};
+
+class OneStepOfTheMovingKinds : public GameTest, public ::testing::WithParamInterface<OneStepOfTheMovingKindsCase> {};
+
+TEST_P(OneStepOfTheMovingKinds, Holds)
 {
-    struct Case {
-        const char *name;
-        Behaviour behaviour;
-        int32_t x, y, aux, baseY;
-        int32_t expectedX, expectedY;
-    };
-    // the player is at (40, 240) and frameCount is 0
-    static const Case cases[] = {
-        {"wrapper", BehaveWrap, 300, 100, 0, 0, 293, 100},
-        {"drifter", BehaveDrift, 300, 100, 0, 0, 299, 100},
-        {"chaser 15 below holds", BehaveChase, 300, 255, 0, 0, 296, 255},
-        {"chaser 32 below closes", BehaveChase, 300, 272, 0, 0, 296, 270},
-        {"chaser above closes", BehaveChase, 300, 100, 0, 0, 296, 108},
-        {"orbiter at frame 0", BehaveOrbit, 640, 0, 640, 200, 638, 264},
-        {"approacher rushes", BehaveApproach, 200, 300, 0, 0, 188, 293},
-        {"approacher gap under 8 hovers", BehaveApproach, 111, 300, 0, 0, 111, 293},
-        {"approacher at the point drifts", BehaveApproach, 104, 300, 0, 0, 103, 300},
-        {"climber", BehaveClimb, 300, 100, 0, 0, 297, 97},
-        {"diver", BehaveDive, 300, 100, 0, 0, 297, 103},
-        {"follower 3 ahead", BehaveWaveFollower, 300, 0, 3, 200, 297, 200 + 37},
-        {"leader away from entry", BehaveWaveLeader, 300, 0, 0, 200, 297, 200},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        Actor &enemy = PlaceEnemy(0, c.behaviour, c.x, c.y);
-        enemy.aux = c.aux;
-        enemy.baseY = c.baseY;
-        c.behaviour(enemy);
-        EXPECT_EQ(enemy.x, c.expectedX) << c.name;
-        EXPECT_EQ(enemy.y, c.expectedY) << c.name;
-        EXPECT_TRUE(enemy.alive) << c.name;
-        EXPECT_EQ(RandomState(), 1u) << c.name << " drew a random number";
-    }
+    const OneStepOfTheMovingKindsCase &c = GetParam();
+    Actor &enemy = PlaceEnemy(0, c.behaviour, c.x, c.y);
+    enemy.aux = c.aux;
+    enemy.baseY = c.baseY;
+    c.behaviour(enemy);
+    EXPECT_EQ(enemy.x, c.expectedX) << c.name;
+    EXPECT_EQ(enemy.y, c.expectedY) << c.name;
+    EXPECT_TRUE(enemy.alive) << c.name;
+    EXPECT_EQ(RandomState(), 1u) << c.name << " drew a random number";
 }
+INSTANTIATE_TEST_SUITE_P(Cases, OneStepOfTheMovingKinds,
+                         ::testing::ValuesIn(ONE_STEP_OF_THE_MOVING_KINDS_CASES), CaseNamed());
 
 TEST_F(BehaviourTest, ApproacherWithThePlayerAtZero)
 {
@@ -66,64 +69,75 @@ TEST_F(BehaviourTest, JittererJoltsByOneRandomNumber)
     EXPECT_EQ(RandomState(), reference.state);
 }
 
-// Removed once x is below -80 after the move; the wrapper and the splitter never leave.
-TEST_F(BehaviourTest, LeftExit)
+// Removed once x is below -80 after the move; the wrapper and the splitter never leave. Each kind is
+// placed to land on -80 (kept) and on -81 (removed).
+struct LeftExitCase {
+    const char *name;
+    Behaviour behaviour;
+    int32_t step;  // leftward move per update
+    int32_t over;  // how far past -80 the move ends
+};
+const LeftExitCase LEFT_EXIT_CASES[] = {
+    {"jitterer at -80", BehaveJitter, 4, 0},       {"jitterer past -80", BehaveJitter, 4, 1},
+    {"drifter at -80", BehaveDrift, 1, 0},         {"drifter past -80", BehaveDrift, 1, 1},
+    {"chaser at -80", BehaveChase, 4, 0},          {"chaser past -80", BehaveChase, 4, 1},
+    {"orbiter at -80", BehaveOrbit, 2, 0},         {"orbiter past -80", BehaveOrbit, 2, 1},
+    {"approacher at -80", BehaveApproach, 1, 0},   {"approacher past -80", BehaveApproach, 1, 1},
+    {"climber at -80", BehaveClimb, 3, 0},         {"climber past -80", BehaveClimb, 3, 1},
+    {"diver at -80", BehaveDive, 3, 0},            {"diver past -80", BehaveDive, 3, 1},
+    {"leader at -80", BehaveWaveLeader, 3, 0},     {"leader past -80", BehaveWaveLeader, 3, 1},
+    {"follower at -80", BehaveWaveFollower, 3, 0}, {"follower past -80", BehaveWaveFollower, 3, 1},
+};
+
+class LeftExit : public GameTest, public ::testing::WithParamInterface<LeftExitCase> {};
+
+TEST_P(LeftExit, Holds)
 {
-    struct Case {
-        const char *name;
-        Behaviour behaviour;
-        int32_t step;  // leftward move per update
-    };
-    static const Case cases[] = {
-        {"jitterer", BehaveJitter, 4}, {"drifter", BehaveDrift, 1},  {"chaser", BehaveChase, 4},
-        {"orbiter", BehaveOrbit, 2},   {"approacher", BehaveApproach, 1}, {"climber", BehaveClimb, 3},
-        {"diver", BehaveDive, 3},      {"leader", BehaveWaveLeader, 3}, {"follower", BehaveWaveFollower, 3},
-    };
-    for (const Case &c : cases) {
-        for (int32_t over = 0; over <= 1; over++) {
-            SetUp();
-            // orbiter at frame 0 sits on its centre's x
-            Actor &enemy = PlaceEnemy(0, c.behaviour, -80 + c.step - over, 240);
-            c.behaviour(enemy);
-            EXPECT_EQ(enemy.x, -80 - over) << c.name;
-            EXPECT_EQ(enemy.alive, over == 0) << c.name << " at " << enemy.x;
-        }
-    }
+    const LeftExitCase &c = GetParam();
+    // orbiter at frame 0 sits on its centre's x
+    Actor &enemy = PlaceEnemy(0, c.behaviour, -80 + c.step - c.over, 240);
+    c.behaviour(enemy);
+    EXPECT_EQ(enemy.x, -80 - c.over) << c.name;
+    EXPECT_EQ(enemy.alive, c.over == 0) << c.name << " at " << enemy.x;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, LeftExit, ::testing::ValuesIn(LEFT_EXIT_CASES), CaseNamed());
 
 // All kinds but the drifter end with the hit test at their new position.
-TEST_F(BehaviourTest, HitTestAfterTheMove)
-{
-    struct Case {
-        const char *name;
-        Behaviour behaviour;
-        bool hitTested;
-    };
-    static const Case cases[] = {
-        {"wrapper", BehaveWrap, true},     {"jitterer", BehaveJitter, true},
-        {"drifter", BehaveDrift, false},   {"splitter", BehaveSplit, true},
-        {"chaser", BehaveChase, true},     {"orbiter", BehaveOrbit, true},
-        {"approacher", BehaveApproach, true}, {"leader", BehaveWaveLeader, true},
-        {"climber", BehaveClimb, true},    {"diver", BehaveDive, true},
-        {"follower", BehaveWaveFollower, true},
-    };
-    for (const Case &c : cases) {
-        // one dry run finds where the enemy lands, then a shot waits on that corner of its box
-        SetUp();
-        Actor &probe = PlaceEnemy(0, c.behaviour, 400, 240, 2);
-        probe.aux = c.behaviour == BehaveWaveFollower ? 0 : 400;
-        c.behaviour(probe);
-        int32_t landedX = probe.x, landedY = probe.y;
+struct HitTestAfterTheMoveCase {
+    const char *name;
+    Behaviour behaviour;
+    bool hitTested;
+};
+const HitTestAfterTheMoveCase HIT_TEST_AFTER_THE_MOVE_CASES[] = {
+    {"wrapper", BehaveWrap, true},     {"jitterer", BehaveJitter, true},
+    {"drifter", BehaveDrift, false},   {"splitter", BehaveSplit, true},
+    {"chaser", BehaveChase, true},     {"orbiter", BehaveOrbit, true},
+    {"approacher", BehaveApproach, true}, {"leader", BehaveWaveLeader, true},
+    {"climber", BehaveClimb, true},    {"diver", BehaveDive, true},
+    {"follower", BehaveWaveFollower, true},
+};
 
-        SetUp();
-        Actor &enemy = PlaceEnemy(0, c.behaviour, 400, 240, 2);
-        enemy.aux = c.behaviour == BehaveWaveFollower ? 0 : 400;
-        PlaceShot(0, landedX + 64, landedY + 16);
-        c.behaviour(enemy);
-        EXPECT_EQ(shots[0].alive, !c.hitTested) << c.name << " moved to " << enemy.x << "," << enemy.y;
-        EXPECT_EQ(enemy.hp, c.hitTested ? 1 : 2) << c.name;
-    }
+class HitTestAfterTheMove : public GameTest, public ::testing::WithParamInterface<HitTestAfterTheMoveCase> {};
+
+TEST_P(HitTestAfterTheMove, Holds)
+{
+    const HitTestAfterTheMoveCase &c = GetParam();
+    // one dry run finds where the enemy lands, then, from the same start, a shot waits on that corner of
+    // its box
+    Actor &probe = PlaceEnemy(0, c.behaviour, 400, 240, 2);
+    probe.aux = c.behaviour == BehaveWaveFollower ? 0 : 400;
+    c.behaviour(probe);
+    int32_t landedX = probe.x, landedY = probe.y;
+
+    ResetGame();
+    Actor &enemy = PlaceEnemy(0, c.behaviour, 400, 240, 2);
+    enemy.aux = c.behaviour == BehaveWaveFollower ? 0 : 400;
+    PlaceShot(0, landedX + 64, landedY + 16);
+    c.behaviour(enemy);
+    EXPECT_EQ(shots[0].alive, !c.hitTested) << c.name << " moved to " << enemy.x << "," << enemy.y;
+    EXPECT_EQ(enemy.hp, c.hitTested ? 1 : 2) << c.name;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, HitTestAfterTheMove, ::testing::ValuesIn(HIT_TEST_AFTER_THE_MOVE_CASES), CaseNamed());
 
 TEST_F(BehaviourTest, WrapperComesBackAtTheRightEdgeAndIsHitThere)
 {
@@ -293,45 +307,49 @@ protected:
 
 // Each kind draws its own sprite once, at its position after the move, and also in the update that
 // removes it: the frame shows exactly what DrawSprite of that text there shows.
-TEST_F(BehaviourDrawingTest, EachKindDrawsItsSpriteWhereItMovedTo)
-{
-    struct Case {
-        const char *name;
-        Behaviour behaviour;
-        const char *sprite;
-        int32_t x, y, hp;
-        bool shotOnArrival;  // a shot waits where the enemy lands and takes its last hit point
-        bool removed;
-    };
-    static const Case cases[] = {
-        {"wrapper", BehaveWrap, "\x81\xBC\x28\x5E\x83\xD6\x5E\x29\x81\xBD", 300, 200, 5, false, false},
-        {"jitterer", BehaveJitter, "\x28\x81\x4B\x84\x44\x81\x4B\x29", 300, 200, 5, false, false},
-        {"drifter", BehaveDrift, "\x81\x9B\x81\x60\x81\x60", 300, 200, 5, false, false},
-        {"splitter", BehaveSplit, "\x28\x82\xE2\x82\xE7\x82\xC8\x82\xA2\x82\xA9\x29\x81\x60\x81\x60", 400, 200, 5,
-         false, false},
-        {"chaser", BehaveChase, "\x28\x81\x45\x81\xCD\x81\x45\x29", 300, 100, 5, false, false},
-        {"orbiter", BehaveOrbit, "\x81\x97", 300, 200, 5, false, false},
-        {"approacher", BehaveApproach, "\x28\x83\x41\x83\x62\x81\x5B\x81\x49\x29\x81\x60", 300, 100, 5, false, false},
-        {"leader", BehaveWaveLeader, "\x96\x47", 300, 200, 5, false, false},
-        {"climber", BehaveClimb, "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", 300, 200, 5, false, false},
-        {"diver", BehaveDive, "\x28\x82\xA2\x82\xA2\x92\x6A\x29\x81\x60\x81\x60", 300, 200, 5, false, false},
-        {"follower", BehaveWaveFollower, "\x82\xA6", 300, 200, 5, false, false},
-        {"chaser destroyed", BehaveChase, "\x28\x81\x45\x81\xCD\x81\x45\x29", 300, 240, 1, true, true},
-        {"climber leaving", BehaveClimb, "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", -78, 200, 5, false, true},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        Actor &enemy = PlaceEnemy(0, c.behaviour, c.x, c.y, c.hp);
-        if (c.shotOnArrival)
-            PlaceShot(0, c.x - 4 + 10, c.y + 5);
-        FillSurface(backBuffer, 0xFFFFFF);
-        c.behaviour(enemy);
-        std::vector<uint32_t> drawn = BackBuffer();
-        EXPECT_EQ(enemy.alive, !c.removed) << c.name;
+struct SpriteCase {
+    const char *name;
+    Behaviour behaviour;
+    const char *sprite;
+    int32_t x, y, hp;
+    bool shotOnArrival;  // a shot waits where the enemy lands and takes its last hit point
+    bool removed;
+};
+const SpriteCase EACH_KIND_DRAWS_ITS_SPRITE_WHERE_IT_MOVED_TO_CASES[] = {
+    {"wrapper", BehaveWrap, "\x81\xBC\x28\x5E\x83\xD6\x5E\x29\x81\xBD", 300, 200, 5, false, false},
+    {"jitterer", BehaveJitter, "\x28\x81\x4B\x84\x44\x81\x4B\x29", 300, 200, 5, false, false},
+    {"drifter", BehaveDrift, "\x81\x9B\x81\x60\x81\x60", 300, 200, 5, false, false},
+    {"splitter", BehaveSplit, "\x28\x82\xE2\x82\xE7\x82\xC8\x82\xA2\x82\xA9\x29\x81\x60\x81\x60", 400, 200, 5,
+     false, false},
+    {"chaser", BehaveChase, "\x28\x81\x45\x81\xCD\x81\x45\x29", 300, 100, 5, false, false},
+    {"orbiter", BehaveOrbit, "\x81\x97", 300, 200, 5, false, false},
+    {"approacher", BehaveApproach, "\x28\x83\x41\x83\x62\x81\x5B\x81\x49\x29\x81\x60", 300, 100, 5, false, false},
+    {"leader", BehaveWaveLeader, "\x96\x47", 300, 200, 5, false, false},
+    {"climber", BehaveClimb, "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", 300, 200, 5, false, false},
+    {"diver", BehaveDive, "\x28\x82\xA2\x82\xA2\x92\x6A\x29\x81\x60\x81\x60", 300, 200, 5, false, false},
+    {"follower", BehaveWaveFollower, "\x82\xA6", 300, 200, 5, false, false},
+    {"chaser destroyed", BehaveChase, "\x28\x81\x45\x81\xCD\x81\x45\x29", 300, 240, 1, true, true},
+    {"climber leaving", BehaveClimb, "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", -78, 200, 5, false, true},
+};
 
-        FillSurface(backBuffer, 0xFFFFFF);
-        DrawSprite(c.sprite, enemy.x, enemy.y);
-        EXPECT_EQ(drawn, BackBuffer()) << c.name << " at " << enemy.x << "," << enemy.y;
-        EXPECT_NE(drawn, std::vector<uint32_t>(drawn.size(), 0xFFFFFF)) << c.name << " drew nothing";
-    }
+class EachKindDrawsItsSpriteWhereItMovedTo : public BehaviourDrawingTest,
+                                             public ::testing::WithParamInterface<SpriteCase> {};
+
+TEST_P(EachKindDrawsItsSpriteWhereItMovedTo, Holds)
+{
+    const SpriteCase &c = GetParam();
+    Actor &enemy = PlaceEnemy(0, c.behaviour, c.x, c.y, c.hp);
+    if (c.shotOnArrival)
+        PlaceShot(0, c.x - 4 + 10, c.y + 5);
+    FillSurface(backBuffer, 0xFFFFFF);
+    c.behaviour(enemy);
+    std::vector<uint32_t> drawn = BackBuffer();
+    EXPECT_EQ(enemy.alive, !c.removed) << c.name;
+
+    FillSurface(backBuffer, 0xFFFFFF);
+    DrawSprite(c.sprite, enemy.x, enemy.y);
+    EXPECT_EQ(drawn, BackBuffer()) << c.name << " at " << enemy.x << "," << enemy.y;
+    EXPECT_NE(drawn, std::vector<uint32_t>(drawn.size(), 0xFFFFFF)) << c.name << " drew nothing";
 }
+INSTANTIATE_TEST_SUITE_P(Cases, EachKindDrawsItsSpriteWhereItMovedTo,
+                         ::testing::ValuesIn(EACH_KIND_DRAWS_ITS_SPRITE_WHERE_IT_MOVED_TO_CASES), CaseNamed());

@@ -1,10 +1,15 @@
 // The director: the spawn pool, waves and their random draws, the update pass order, level changes.
+#include <iterator>
 #include <set>
 #include <vector>
 
 #include "test_game_fixture.h"
 
 using DirectorTest = GameTest;
+
+// The eight kinds a wave chooses among, entry r mod 8, in the order the game's rules give them.
+static const Behaviour WAVE_KINDS[] = {BehaveWrap,  BehaveJitter, BehaveDrift,    BehaveSplit,
+                                       BehaveChase, BehaveOrbit,  BehaveApproach, BehaveWaveLeader};
 
 static bool InSpawnPool(Behaviour behaviour)
 {
@@ -24,21 +29,21 @@ static int32_t SpawnedEnemies(void)
     return count;
 }
 
-TEST(SpawnPool, HoldsTheEightKindsInOrder)
+// The list is closed by an empty entry after its eight kinds; the kinds only others create are not in it.
+TEST(SpawnPool, EndsAfterEightKindsAndLeavesTheChildrenOut)
 {
-    const Behaviour expected[] = {BehaveWrap,  BehaveJitter, BehaveDrift,    BehaveSplit,
-                                  BehaveChase, BehaveOrbit,  BehaveApproach, BehaveWaveLeader};
     ASSERT_EQ(SpawnPoolLength(), 8);
-    for (int32_t i = 0; i < 8; i++)
-        EXPECT_EQ(SpawnPool[i], expected[i]) << "entry " << i;
     EXPECT_EQ(SpawnPool[8], nullptr);
+    for (Behaviour child : {BehaveClimb, BehaveDive, BehaveWaveFollower})
+        EXPECT_FALSE(InSpawnPool(child));
 }
 
-// Wave size, then per enemy height, hit points and kind, each drawn in that order.
+// Wave size, then per enemy height, hit points and kind, each drawn in that order; every kind comes up.
 TEST_F(DirectorTest, WaveDrawsItsRandomNumbersInOrder)
 {
+    std::set<Behaviour> kindsSeen;
     for (uint32_t seed = 1; seed <= 40; seed++) {
-        SetUp();
+        ResetGame();
         level = 3;
         frameCount = 90 * 100;
         SeedRandom(seed);
@@ -53,7 +58,7 @@ TEST_F(DirectorTest, WaveDrawsItsRandomNumbersInOrder)
         for (int32_t i = 0; i < count; i++) {
             expected[i].y = 50 + reference.Next() % 410;
             expected[i].hp = 1 + 3 + reference.Next() % 4;
-            expected[i].kind = SpawnPool[reference.Next() % 8];
+            expected[i].kind = WAVE_KINDS[reference.Next() % 8];
         }
         UpdateEnemies();
         ASSERT_EQ(SpawnedEnemies(), count) << "seed " << seed;
@@ -62,46 +67,57 @@ TEST_F(DirectorTest, WaveDrawsItsRandomNumbersInOrder)
             EXPECT_EQ(behaviours[i], expected[i].kind) << "seed " << seed << " enemy " << i;
             EXPECT_EQ(enemy.baseY, expected[i].y) << "seed " << seed << " enemy " << i;
             EXPECT_EQ(enemy.hp, expected[i].hp) << "seed " << seed << " enemy " << i;
+            kindsSeen.insert(behaviours[i]);
         }
     }
+    EXPECT_EQ(kindsSeen, std::set<Behaviour>(std::begin(WAVE_KINDS), std::end(WAVE_KINDS)));
 }
 
-TEST_F(DirectorTest, WaveSizeAndHitPointsPerLevel)
+// Over 300 seeds, a level's waves come in every size from one to its most, with every hit point count
+// of its range.
+struct WaveSizeCase {
+    int32_t level, interval, maxCount;
+};
+const WaveSizeCase WAVE_SIZE_CASES[] = {{0, 180, 1}, {1, 150, 2}, {2, 120, 3}, {3, 90, 4}, {4, 60, 5}};
+
+class WaveSizeAndHitPointsPerLevel : public GameTest, public ::testing::WithParamInterface<WaveSizeCase> {};
+
+TEST_P(WaveSizeAndHitPointsPerLevel, Holds)
 {
-    struct Case {
-        int32_t level, interval, maxCount;
-    };
-    static const Case cases[] = {{0, 180, 1}, {1, 150, 2}, {2, 120, 3}, {3, 90, 4}, {4, 60, 5}};
-    for (const Case &c : cases) {
-        std::set<int32_t> counts, hps;
-        for (uint32_t seed = 1; seed <= 300; seed++) {
-            SetUp();
-            player.x = 0;
-            level = c.level;
-            frameCount = c.interval * 7;
-            SeedRandom(seed);
-            UpdateEnemies();
-            counts.insert(SpawnedEnemies());
-            for (int32_t i = 0; i < POOL_SIZE; i++) {
-                if (enemies[i].alive && InSpawnPool(behaviours[i]))
-                    hps.insert(enemies[i].hp);
-            }
+    const WaveSizeCase &c = GetParam();
+    std::set<int32_t> counts, hps;
+    for (uint32_t seed = 1; seed <= 300; seed++) {
+        ResetGame();
+        player.x = 0;
+        level = c.level;
+        frameCount = c.interval * 7;
+        SeedRandom(seed);
+        UpdateEnemies();
+        counts.insert(SpawnedEnemies());
+        for (int32_t i = 0; i < POOL_SIZE; i++) {
+            if (enemies[i].alive && InSpawnPool(behaviours[i]))
+                hps.insert(enemies[i].hp);
         }
-        std::set<int32_t> expectedCounts, expectedHps;
-        for (int32_t n = 1; n <= c.maxCount; n++)
-            expectedCounts.insert(n);
-        for (int32_t hp = 1 + c.level; hp <= 4 + c.level; hp++)
-            expectedHps.insert(hp);
-        EXPECT_EQ(counts, expectedCounts) << "level " << c.level;
-        EXPECT_EQ(hps, expectedHps) << "level " << c.level;
     }
+    std::set<int32_t> expectedCounts, expectedHps;
+    for (int32_t n = 1; n <= c.maxCount; n++)
+        expectedCounts.insert(n);
+    for (int32_t hp = 1 + c.level; hp <= 4 + c.level; hp++)
+        expectedHps.insert(hp);
+    EXPECT_EQ(counts, expectedCounts) << "level " << c.level;
+    EXPECT_EQ(hps, expectedHps) << "level " << c.level;
 }
+INSTANTIATE_TEST_SUITE_P(Levels, WaveSizeAndHitPointsPerLevel, ::testing::ValuesIn(WAVE_SIZE_CASES),
+                         [](const ::testing::TestParamInfo<WaveSizeCase> &param) {
+                             return "level" + std::to_string(param.param.level);
+                         });
 
-// Which frames start a wave from frame 0 to 1700 of a real run: every 180 at level 0, then 1650.
-TEST_F(DirectorTest, WavesFollowTheScheduleAndTheFirstLevelOneWaveIsAt1650)
+// Which frames of a real run start a wave: every 180 at level 0 (0 to 1440), and each later level's
+// first wave at the first multiple of its interval after the frame that raised it, then every interval.
+TEST_F(DirectorTest, WavesStartOnTheFramesOfEachLevel)
 {
     std::vector<int32_t> waves;
-    for (int32_t frame = 0; frame <= 1700; frame++) {
+    for (int32_t frame = 0; frame <= 10200; frame++) {
         // empty the pool so that nothing but a wave creates enemies, and no slot is busy
         memset(enemies, 0, sizeof enemies);
         uint32_t before = RandomState();
@@ -109,10 +125,16 @@ TEST_F(DirectorTest, WavesFollowTheScheduleAndTheFirstLevelOneWaveIsAt1650)
         if (RandomState() != before)
             waves.push_back(frame);
     }
+    struct Stretch {
+        int32_t first, interval, last;
+    };
+    static const Stretch stretches[] = {
+        {0, 180, 1440}, {1650, 150, 3450}, {3600, 120, 6480}, {6570, 90, 9990}, {10020, 60, 10200},
+    };
     std::vector<int32_t> expected;
-    for (int32_t frame = 0; frame <= 1440; frame += 180)
-        expected.push_back(frame);
-    expected.push_back(1650);
+    for (const Stretch &stretch : stretches)
+        for (int32_t frame = stretch.first; frame <= stretch.last; frame += stretch.interval)
+            expected.push_back(frame);
     EXPECT_EQ(waves, expected);
 }
 
@@ -167,7 +189,7 @@ TEST_F(DirectorTest, UpdatePassSeesChildrenAboveButNotBelow)
 TEST_F(DirectorTest, FrameZeroSpawnsExactlyOneEnemy)
 {
     for (uint32_t seed = 1; seed <= 50; seed++) {
-        SetUp();
+        ResetGame();
         SeedRandom(seed);
         UpdateEnemies();
         EXPECT_EQ(SpawnedEnemies(), 1) << "seed " << seed;

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <string>
+
 #include "game/game.h"
+#include "game/state_list.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
 
@@ -21,20 +25,29 @@ struct ReferenceRandom {
     }
 };
 
+// Names a parameterised case after its name field, in the letters, digits and underscores a test name takes.
+struct CaseNamed {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const
+    {
+        std::string name;
+        for (const char *c = info.param.name; *c; c++)
+            name += isalnum((unsigned char)*c) ? *c : '_';
+        return name;
+    }
+};
+
 // Every test starts from a started game with empty pools, the player at (40, 240), the generator at 1.
 class GameTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { ResetGame(); }
+
+    // The start every test gets; a test that sweeps seeds calls it again before each.
+    void ResetGame()
     {
-        memset(&player, 0, sizeof player);
-        memset(shots, 0, sizeof shots);
-        memset(enemies, 0, sizeof enemies);
-        memset(behaviours, 0, sizeof behaviours);
-        shotCursor = 0;
-        enemyCursor = 0;
-        frameCount = 0;
-        level = 0;
-        kills = 0;
+#define ZERO_STATE(name) memset(&name, 0, sizeof name);
+        GAME_STATE_EACH(ZERO_STATE)
+#undef ZERO_STATE
         player.x = 40;
         player.y = 240;
         player.alive = true;

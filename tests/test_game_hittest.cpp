@@ -3,27 +3,30 @@
 
 using HitTest = GameTest;
 
-TEST_F(HitTest, BoxIsInclusiveAndIgnoresTheSprite)
+struct BoxCase {
+    int32_t dx, dy;
+    bool hits;
+};
+const BoxCase BOX_IS_INCLUSIVE_AND_IGNORES_THE_SPRITE_CASES[] = {
+    {0, 0, true},    {64, 0, true},    {0, 16, true},  {64, 16, true}, {32, 8, true},
+    {-1, 0, false},  {65, 0, false},   {0, -1, false}, {0, 17, false}, {65, 17, false},
+};
+
+class BoxIsInclusiveAndIgnoresTheSprite : public GameTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(BoxIsInclusiveAndIgnoresTheSprite, Holds)
 {
-    struct Case {
-        int32_t dx, dy;
-        bool hits;
-    };
-    static const Case cases[] = {
-        {0, 0, true},    {64, 0, true},    {0, 16, true},  {64, 16, true}, {32, 8, true},
-        {-1, 0, false},  {65, 0, false},   {0, -1, false}, {0, 17, false}, {65, 17, false},
-    };
-    for (const Case &c : cases) {
-        SetUp();
-        Actor &enemy = PlaceEnemy(0, BehaveChase, 300, 200, 3);
-        PlaceShot(9, 300 + c.dx, 200 + c.dy);
-        HitTestShots(enemy);
-        EXPECT_EQ(enemy.hp, c.hits ? 2 : 3) << "shot at +" << c.dx << ",+" << c.dy;
-        EXPECT_EQ(shots[9].alive, !c.hits) << "shot at +" << c.dx << ",+" << c.dy;
-        EXPECT_TRUE(enemy.alive);
-        EXPECT_EQ(kills, 0);
-    }
+    const BoxCase &c = GetParam();
+    Actor &enemy = PlaceEnemy(0, BehaveChase, 300, 200, 3);
+    PlaceShot(9, 300 + c.dx, 200 + c.dy);
+    HitTestShots(enemy);
+    EXPECT_EQ(enemy.hp, c.hits ? 2 : 3) << "shot at +" << c.dx << ",+" << c.dy;
+    EXPECT_EQ(shots[9].alive, !c.hits) << "shot at +" << c.dx << ",+" << c.dy;
+    EXPECT_TRUE(enemy.alive);
+    EXPECT_EQ(kills, 0);
 }
+INSTANTIATE_TEST_SUITE_P(Cases, BoxIsInclusiveAndIgnoresTheSprite,
+                         ::testing::ValuesIn(BOX_IS_INCLUSIVE_AND_IGNORES_THE_SPRITE_CASES));
 
 TEST_F(HitTest, TwoShotsTakeTwoHitPointsForOneKill)
 {

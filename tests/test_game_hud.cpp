@@ -83,21 +83,27 @@ TEST_F(HudTest, ItemsAppearInTheirBoxesAndNowhereElseAboveThePlayfield)
 }
 
 // The display shows the advanced counter: (frameCount + 1) / 60 of the frame being run.
-TEST_F(HudTest, SecondsShowTheAdvancedCounter)
+struct SecondsShowTheAdvancedCounterCase {
+    int32_t frameCount, seconds;
+};
+const SecondsShowTheAdvancedCounterCase SECONDS_SHOW_THE_ADVANCED_COUNTER_CASES[] = {
+    {0, 0}, {58, 0}, {59, 1}, {118, 1}, {119, 2}, {35999, 600},
+};
+
+class SecondsShowTheAdvancedCounter : public HudTest,
+                                      public ::testing::WithParamInterface<SecondsShowTheAdvancedCounterCase> {};
+
+TEST_P(SecondsShowTheAdvancedCounter, Holds)
 {
-    struct Case {
-        int32_t frameCount, seconds;
-    };
-    static const Case cases[] = {{0, 0}, {58, 0}, {59, 1}, {118, 1}, {119, 2}, {35999, 600}};
+    const SecondsShowTheAdvancedCounterCase &c = GetParam();
     ASSERT_NE(NumberAlone(0, SECONDS_NUMBER), NumberAlone(1, SECONDS_NUMBER));
-    for (const Case &c : cases) {
-        SetUp();
-        std::vector<uint32_t> expected = NumberAlone(c.seconds, SECONDS_NUMBER);
-        frameCount = c.frameCount;
-        RunWhiteFrame();
-        EXPECT_EQ(Capture(SECONDS_NUMBER), expected) << "frameCount " << c.frameCount;
-    }
+    std::vector<uint32_t> expected = NumberAlone(c.seconds, SECONDS_NUMBER);
+    frameCount = c.frameCount;
+    RunWhiteFrame();
+    EXPECT_EQ(Capture(SECONDS_NUMBER), expected) << "frameCount " << c.frameCount;
 }
+INSTANTIATE_TEST_SUITE_P(Cases, SecondsShowTheAdvancedCounter,
+                         ::testing::ValuesIn(SECONDS_SHOW_THE_ADVANCED_COUNTER_CASES));
 
 TEST_F(HudTest, KillsShowTheCount)
 {

@@ -1,5 +1,6 @@
 // The game's generator, angle offsets, ring allocation, one-time start and frame clock.
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "game/angle.h"
@@ -22,12 +23,16 @@ TEST(Random, StateIsTheFull32BitsAndWraps)
     EXPECT_EQ(RandomState(), 7u);
 }
 
-TEST(Angle, StepHasTheSinglePrecisionBitPattern)
+// The step is pi/32 rounded to single precision: just above pi/32, so over a thousand turns no multiple
+// lands on a quarter turn, and a radius of 64 is reached only by the cosine at angle 0.
+TEST(Angle, StepIsPiOver32InSinglePrecision)
 {
-    float step = ANGLE_STEP;
-    uint32_t bits;
-    memcpy(&bits, &step, sizeof bits);
-    EXPECT_EQ(bits, 0x3DC90FDBu);
+    EXPECT_EQ(ANGLE_STEP, (float)(M_PI / 32));
+    EXPECT_GT((double)ANGLE_STEP, M_PI / 32);
+    for (int64_t n = 0; n < 64 * 1000; n++) {
+        ASSERT_LT(abs(SineOffset(64, n)), 64) << "n " << n;
+        ASSERT_EQ(abs(CosineOffset(64, n)) == 64, n == 0) << "n " << n;
+    }
 }
 
 // The step lies just above pi/32, so quarter turns fall short of a full radius.

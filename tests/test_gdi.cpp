@@ -107,7 +107,6 @@ TEST(Gdi, SelectObjectReturnsWhatItDisplaced)
     HGDIOBJ systemFont = SelectObject(dc, font);
     EXPECT_EQ(systemFont, GetStockObject(SYSTEM_FONT));
     EXPECT_EQ(SelectObject(dc, systemFont), (HGDIOBJ)font);
-    EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_BRUSH)), GetStockObject(WHITE_BRUSH));
 
     // A bitmap sits in one DC at a time, and is not freed while it does.
     HDC other = CreateCompatibleDC(nullptr);
@@ -192,6 +191,37 @@ TEST(Gdi, BitBltClipsToBothBitmaps)
     }
     Surface a(2, 2), b(2, 2);
     EXPECT_FALSE(BitBlt(a.dc, 0, 0, 2, 2, b.dc, 0, 0, 0x00EE0086)) << "only SRCCOPY";
+}
+
+TEST(Gdi, StretchBltCopiesWholePixels)
+{
+    Surface from(2, -2), to(6, -4);
+    const uint32_t pixels[4] = {0x111111, 0x222222, 0x333333, 0x444444};
+    for (int i = 0; i < 4; i++)
+        from.bits[i] = pixels[i];
+    EXPECT_EQ(SetStretchBltMode(to.dc, COLORONCOLOR), COLORONCOLOR);
+    // 2x2 to 4x4 at (1, 0): each pixel a 2x2 block; the columns outside stay as they were
+    EXPECT_TRUE(StretchBlt(to.dc, 1, 0, 4, 4, from.dc, 0, 0, 2, 2, SRCCOPY));
+    for (int y = 0; y < 4; y++)
+        for (int x = 0; x < 6; x++) {
+            uint32_t expected = x >= 1 && x < 5 ? pixels[(y / 2) * 2 + (x - 1) / 2] : 0u;
+            ASSERT_EQ(to.bits[y * 6 + x], expected) << x << "," << y;
+        }
+    // the same size is a BitBlt; a rectangle far off the bitmap, or huge, writes nothing and ends at once
+    Surface same(2, -2);
+    EXPECT_TRUE(StretchBlt(same.dc, 0, 0, 2, 2, from.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_EQ(same.bits[3], 0x444444u);
+    Surface untouched(4, 4);
+    EXPECT_TRUE(StretchBlt(untouched.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, from.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_TRUE(StretchBlt(untouched.dc, 10, 10, 4, 4, from.dc, 0, 0, 2, 2, SRCCOPY));
+    for (int i = 0; i < 16; i++)
+        ASSERT_EQ(untouched.bits[i], 0u) << i;
+    EXPECT_FALSE(StretchBlt(to.dc, 0, 0, 4, 4, from.dc, 0, 0, 2, 2, 0x00EE0086)) << "only SRCCOPY";
+    // every DC reports 96 dpi: the backends scale the window themselves
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 96);
+    ReleaseDC(nullptr, screen);
 }
 
 TEST(Gdi, BitBltWithinOneBitmapOverlapping)

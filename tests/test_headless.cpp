@@ -130,16 +130,19 @@ TEST(Headless, WaitableTimerWakesAtItsDueTime)
     EXPECT_EQ(timeEndPeriod(1), (MMRESULT)TIMERR_NOERROR);
 }
 
-TEST(Headless, MetricsHaveDefaultsAndCanBeSet)
+// A test sets each metric the program reads, and GetSystemMetrics answers with it, the others unchanged.
+TEST(Headless, MetricsSetByATestReachGetSystemMetrics)
 {
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
-    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
-    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
-    EXPECT_EQ(GetSystemMetrics(SM_CXDLGFRAME), 3);
-    EXPECT_EQ(GetSystemMetrics(SM_CYDLGFRAME), 3);
-    HeadlessSetSystemMetric(SM_CXSCREEN, 0);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
-    HeadlessSetSystemMetric(SM_CXSCREEN, 1024);
+    static const int metrics[] = {SM_CXSCREEN, SM_CYSCREEN, SM_CYCAPTION, SM_CXDLGFRAME, SM_CYDLGFRAME};
+    int defaults[5];
+    for (int i = 0; i < 5; i++)
+        defaults[i] = GetSystemMetrics(metrics[i]);
+    for (int i = 0; i < 5; i++) {
+        HeadlessSetSystemMetric(metrics[i], 1000 + i);
+        for (int j = 0; j < 5; j++)
+            EXPECT_EQ(GetSystemMetrics(metrics[j]), j == i ? 1000 + i : defaults[j]) << "set " << i << ", read " << j;
+        HeadlessSetSystemMetric(metrics[i], defaults[i]);
+    }
 }
 
 TEST(Headless, KeepsThePresentedFrameAndMessageBoxes)

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "applib/names.h"
 #include "applib/window.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
@@ -28,8 +29,8 @@
 namespace {
 
 // The pair the program's own window registers.
-const char CLASS_NAME[] = "Vekmora";
-const char TITLE[] = "VekmoraVer1.00";
+const char *const CLASS_NAME = WINDOW_CLASS;
+const char *const TITLE = WINDOW_TITLE;
 
 // Pipes shared by the starts of one test, made before they fork: each start says on done when its own
 // part is over (window made, or the other one asked), then serves until stop is closed.
@@ -118,6 +119,30 @@ bool AwaitSaid(const ChildRun &start, const std::string &text)
             if (std::string(buffer, length).find(text) != std::string::npos)
                 return true;
         }
+        struct timespec pause = {0, 10 * 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// Waits (at most 20 s) until the kernel lists process pid as blocked on a file lock (a "->" line of
+// /proc/locks): a wait no timer of its own ends, only the lock's release.
+bool AwaitBlockedOnLock(pid_t pid)
+{
+    for (int waited = 0; waited < 2000; waited++) {
+        FILE *locks = fopen("/proc/locks", "r");
+        char line[256];
+        while (locks && fgets(line, sizeof line, locks)) {
+            char kind[16];
+            int holder = 0;
+            if (sscanf(line, "%*d: -> %15s %*s %*s %d", kind, &holder) == 2 && strcmp(kind, "FLOCK") == 0 &&
+                holder == pid) {
+                fclose(locks);
+                return true;
+            }
+        }
+        if (locks)
+            fclose(locks);
         struct timespec pause = {0, 10 * 1000000};
         nanosleep(&pause, nullptr);
     }
@@ -508,9 +533,9 @@ TEST_F(Instance, StartWaitsForTheLockAsLongAsItsHolderLives)
     ChildRun waiter = StartInChild(Start);
     std::string told = Told("waiting for another start of Vekmora (process " + std::to_string(holder.pid) + ")");
     ASSERT_TRUE(AwaitSaid(waiter, told)) << ErrorsOf(waiter);
-    // Longer than five seconds once the waiter waits: the holder outlasts any give-up time a start might have.
-    struct timespec holdUp = {5, 500 * 1000000};
-    nanosleep(&holdUp, nullptr);
+    // Having said so, the waiter waits in the kernel for the lock itself: only the holder's release, or its
+    // end, lets it go on, however long that takes.
+    ASSERT_TRUE(AwaitBlockedOnLock(waiter.pid)) << ErrorsOf(waiter);
     CloseEnd(&session.go[1]);
     ASSERT_TRUE(AwaitDone()) << "the holder made its window";
     ASSERT_TRUE(AwaitDone()) << "the waiter's part is over";
@@ -975,17 +1000,20 @@ TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
     ASSERT_TRUE(AwaitDone());
     std::string socketPath = OnlyFile(runtime + "/vekmora", ".sock");
     int connections[sizeof peers / sizeof peers[0]];
+    int64_t connected = NowMs();
     for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++) {
         connections[i] = ConnectAndSend(socketPath, peers[i].bytes);
         ASSERT_GE(connections[i], 0) << peers[i].name;
     }
-    // Each peer that sent something is dropped unanswered; the silent ones are dropped in their turn.
+    // Each peer that sent something is dropped unanswered; the silent ones are dropped in their turn, after
+    // the grace the listener gives a peer to speak.
     for (size_t i = 0; i < sizeof peers / sizeof peers[0]; i++) {
         struct pollfd wait = {connections[i], POLLIN, 0};
         char answer = 0;
         EXPECT_EQ(poll(&wait, 1, 5000), 1) << peers[i].name;
         EXPECT_LE(recv(connections[i], &answer, 1, 0), 0) << peers[i].name << ": closed without an answer";
     }
+    int64_t graceMs = NowMs() - connected;
     for (int i = 0; i < 4; i++)
         close(connections[i]);
     for (int i = 0; i < 4; i++)
@@ -1003,8 +1031,10 @@ TEST_F(Instance, PeersThatSendNothingOrGarbageHoldUpNoFrameAndNoStart)
     EXPECT_TRUE(record.madeWindow);
     EXPECT_FALSE(record.minimisedAtEnd);
     EXPECT_EQ(record.raisedByOthers, 1) << "raised once, by the start, never by garbage";
-    // The main thread never reads a peer: a pass of the queue stays far below one peer's 200 ms of grace.
-    EXPECT_LT(record.longestPumpMs, 100);
+    // The main thread never reads a peer: a pass of the queue stays far below the grace the silent peers
+    // were seen to get, where one read by the main thread would have held a frame up for all of it.
+    EXPECT_LT(record.longestPumpMs * 2, graceMs) << "longest pass " << record.longestPumpMs << " ms, grace " << graceMs
+                                                 << " ms";
 }
 
 // Many starts at once, or peers it has yet to drop, can fill the listening socket's backlog: a start that

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "platform/headless/headless.h"
@@ -78,7 +79,7 @@ TEST(MainWindow, GeometryFollowsTheMetrics)
         EXPECT_EQ(placement.clientHeight, 480);
         EXPECT_TRUE(placement.visible);
         EXPECT_FALSE(placement.textInput);
-        EXPECT_STREQ(placement.title, "VekmoraVer1.00");
+        EXPECT_STREQ(placement.title, WINDOW_TITLE);
     }
 }
 
@@ -100,7 +101,7 @@ void TakeClassThenCreate(RegistrationFailure &out)
 {
     WNDCLASSA taken{};
     taken.lpfnWndProc = OtherProcedure;
-    taken.lpszClassName = "Vekmora";
+    taken.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&taken);
     out.created = CreateMainWindow(TestInstance(), SW_SHOWDEFAULT) != nullptr;
     out.boxes = HeadlessMessageBoxCount();
@@ -116,7 +117,7 @@ TEST(MainWindow, FailedRegistrationShowsTheErrorBox)
     EXPECT_FALSE(failure.created);
     EXPECT_EQ(failure.boxes, 1);
     EXPECT_STREQ(failure.text, "このプログラムの動作環境は、Windows NTベースです");
-    EXPECT_STREQ(failure.caption, "Vekmora");
+    EXPECT_STREQ(failure.caption, ERROR_CAPTION);
     EXPECT_FALSE(failure.windowOpen);
 }
 
@@ -202,6 +203,79 @@ TEST(MainWindow, ProcedureAnswersItsMessages)
     EXPECT_EQ(results.quitCode, 0u);
 }
 
+// One step of the pause: a message to the window procedure, and active after it.
+struct PauseStep {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    int32_t activeAfter;
+};
+
+static const LPARAM REPEAT = 0x40000000;
+
+static const PauseStep PAUSE_STEPS[] = {
+    {WM_KEYDOWN, 'P', 1, 0},
+    // held down, the key repeats: it toggles once
+    {WM_KEYDOWN, 'P', 1 | REPEAT, 0},
+    {WM_KEYUP, 'P', 1, 0},
+    {WM_KEYDOWN, 'P', 1, 1},
+    {WM_KEYDOWN, VK_PAUSE, 1, 0},
+    // the focus coming back leaves a paused game paused; the key alone resumes it
+    {WM_ACTIVATEAPP, 0, 0, 0},
+    {WM_ACTIVATEAPP, 1, 0, 0},
+    {WM_KEYDOWN, VK_PAUSE, 1, 1},
+    // the key pressed while another application is active resumes nothing until the focus returns
+    {WM_ACTIVATEAPP, 0, 0, 0},
+    {WM_KEYDOWN, 'P', 1, 0},
+    {WM_KEYDOWN, 'P', 1, 0},
+    {WM_ACTIVATEAPP, 1, 0, 1},
+    // other keys are the game's
+    {WM_KEYDOWN, 'O', 1, 1},
+    {WM_KEYDOWN, VK_SPACE, 1, 1},
+};
+
+struct PauseResults {
+    int32_t activeAfter[sizeof PAUSE_STEPS / sizeof PAUSE_STEPS[0]];
+    LRESULT answer[sizeof PAUSE_STEPS / sizeof PAUSE_STEPS[0]];
+    // Through the queue: P pressed and released on the headless keyboard, then the frames' clock.
+    int32_t activeAfterQueuedPress;
+    int32_t activeAfterQueuedSecondPress;
+};
+
+void PauseWithTheKeys(PauseResults &out)
+{
+    HWND window = CreateMainWindow(TestInstance(), SW_SHOWDEFAULT);
+    InitRenderer(window);
+    for (size_t i = 0; i < sizeof PAUSE_STEPS / sizeof PAUSE_STEPS[0]; i++) {
+        const PauseStep &step = PAUSE_STEPS[i];
+        out.answer[i] = MainWindowProc(window, step.message, step.wParam, step.lParam);
+        out.activeAfter[i] = active;
+    }
+    MSG message;
+    HeadlessPressKey('P');
+    HeadlessReleaseKey('P');
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    out.activeAfterQueuedPress = active;
+    HeadlessPressKey('P');
+    HeadlessReleaseKey('P');
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    out.activeAfterQueuedSecondPress = active;
+}
+
+TEST(MainWindow, PAndPausePauseAndResumeAsTheFocusDoes)
+{
+    PauseResults results{};
+    ASSERT_TRUE(RunInChild(PauseWithTheKeys, results));
+    for (size_t i = 0; i < sizeof PAUSE_STEPS / sizeof PAUSE_STEPS[0]; i++) {
+        EXPECT_EQ(results.activeAfter[i], PAUSE_STEPS[i].activeAfter) << "step " << i;
+        EXPECT_EQ(results.answer[i], 0) << "step " << i;
+    }
+    EXPECT_EQ(results.activeAfterQueuedPress, 0);
+    EXPECT_EQ(results.activeAfterQueuedSecondPress, 1);
+}
+
 struct ExistingInstance {
     bool foundWithout;
     bool foundMinimised;
@@ -214,9 +288,9 @@ void FindTheRunningWindow(ExistingInstance &out)
     out.foundWithout = ActivateExistingInstance();
     WNDCLASSA running{};
     running.lpfnWndProc = OtherProcedure;
-    running.lpszClassName = "Vekmora";
+    running.lpszClassName = WINDOW_CLASS;
     RegisterClassA(&running);
-    HWND window = CreateWindowExA(0, "Vekmora", "VekmoraVer1.00", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+    HWND window = CreateWindowExA(0, WINDOW_CLASS, WINDOW_TITLE, WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
                                   TestInstance(), nullptr);
     ShowWindow(window, SW_MINIMIZE);
     int raisesBefore = HeadlessRaiseCount();

@@ -21,6 +21,9 @@ struct OptionsCase {
     const char *says;
     const char *lowPowerVariable = nullptr;
     bool lowPower = false;
+    // VEKMORA_INTEGER_SCALE, and whether fullscreen then keeps to whole factors.
+    const char *integerVariable = nullptr;
+    bool integerOnly = false;
 };
 
 static const OptionsCase OPTIONS_CASES[] = {
@@ -48,6 +51,16 @@ static const OptionsCase OPTIONS_CASES[] = {
     // a terminal escape in a bad value is shown, not sent
     {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
     {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
+    // whole factors only in fullscreen: the option, or the variable at 1; the option wins over a bad one
+    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, nullptr, true},
+    {{"--integer-scale", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, false, nullptr, true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "1", true},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "0", false},
+    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "", false},
+    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "yes", true},
+    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\"", nullptr, false, "yes", false},
+    {{}, nullptr, OPTIONS_BAD, 0, "not \"01\"", nullptr, false, "01", false},
+    {{"--integer-scale=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--integer-scale=1\""},
     // the replay options: a file each, and at most one of them (a replay watched records nothing)
     {{"--record", "a.replay", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
     {{"--replay", "a.replay", "--no-record"}, nullptr, OPTIONS_RUN, 0, nullptr},
@@ -81,12 +94,15 @@ TEST(Options, FromTheCommandLineAndTheEnvironment)
         std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
                             (test.variable ? test.variable : "unset") + " / " +
                             (test.lowPowerVariable ? test.lowPowerVariable : "unset");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.lowPowerVariable, message, sizeof message),
+        label += std::string(" / integer ") + (test.integerVariable ? test.integerVariable : "unset");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.variable, test.lowPowerVariable, test.integerVariable, message,
+                                  sizeof message),
                   test.result)
             << label;
         if (test.result == OPTIONS_RUN) {
             EXPECT_EQ(CoreRequestedScale(), test.scale) << label;
             EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
+            EXPECT_EQ(CoreIntegerScale(), test.integerOnly) << label;
         }
         if (test.says) {
             EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
@@ -99,16 +115,16 @@ TEST(Options, ReplayFilesAreKeptForMain)
 {
     const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
     char message[512];
-    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
     EXPECT_EQ(CoreReplayPath(), nullptr);
     EXPECT_FALSE(CoreRecordingRefused());
     const char *watch[] = {"vekmora", "--replay", "x.replay"};
-    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_EQ(CoreRecordPath(), nullptr);
     EXPECT_STREQ(CoreReplayPath(), "x.replay");
     const char *none[] = {"vekmora", "--no-record"};
-    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_TRUE(CoreRecordingRefused());
     EXPECT_EQ(CoreReplayPath(), nullptr);
 }
@@ -119,7 +135,7 @@ TEST(Options, LongBadValueIsCutShort)
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

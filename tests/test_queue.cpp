@@ -91,6 +91,29 @@ TEST_F(Queue, PaintOnlyWhileInvalidAndValidatedByBeginPaint)
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A window destroyed while invalid leaves nothing to the next window in its slot: that one waits for a
+// paint of its own client area only.
+TEST(Paint, ANewWindowStartsWithItsOwnInvalidArea)
+{
+    HWND first = OpenTestWindow();
+    ASSERT_NE(first, nullptr);
+    RECT part = {600, 400, 640, 480};
+    InvalidateRect(first, &part, FALSE);
+    ASSERT_TRUE(DestroyWindow(first));
+    // 100x60 inside with the default metrics
+    HWND second = OpenTestWindow("t", GAME_STYLE, 106, 85);
+    ASSERT_NE(second, nullptr);
+    PAINTSTRUCT paint;
+    ASSERT_NE(BeginPaint(second, &paint), nullptr);
+    EXPECT_EQ(paint.rcPaint.left, 0);
+    EXPECT_EQ(paint.rcPaint.top, 0);
+    EXPECT_EQ(paint.rcPaint.right, 100);
+    EXPECT_EQ(paint.rcPaint.bottom, 60);
+    EndPaint(second, &paint);
+    DestroyWindow(second);
+    EmptyQueue();
+}
+
 TEST_F(Queue, KeyStateChangesAsKeyMessagesAreRemoved)
 {
     HeadlessPressKey(VK_LEFT);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
@@ -213,7 +214,7 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     static WatchRun watched;
     ASSERT_TRUE(RunInChild(Watch, watched));
     EXPECT_EQ(watched.exitCode, 0);
-    EXPECT_STREQ(watched.caption, "VekmoraVer1.00 - replay: replay verified: 200 frames");
+    EXPECT_EQ(std::string(watched.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames");
     EXPECT_EQ(watched.framesAtEnd, CLOSE_AT);
     EXPECT_EQ(watched.framesAfterMore, CLOSE_AT) << "no frame runs once the replay is over";
     EXPECT_TRUE(watched.lastFrameStays);
@@ -226,7 +227,7 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << text;
     static WatchRun desynced;
     ASSERT_TRUE(RunInChild(Watch, desynced));
-    EXPECT_STREQ(desynced.caption, "VekmoraVer1.00 - replay: desync at frame 59");
+    EXPECT_EQ(std::string(desynced.caption), std::string(WINDOW_TITLE) + " - replay: desync at frame 59");
     EXPECT_EQ(desynced.framesAfterMore, 60);
 }
 

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
+#include "base/quote.h"
+#include "base/whole_number.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
-#include "tools/sim/quote.h"
-#include "tools/sim/whole_number.h"
 
 // Options and keys file read numbers alike: digits only, leading zeros of any length, the bound inclusive.
 TEST(WholeNumber, DigitsUpToTheBound)

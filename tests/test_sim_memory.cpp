@@ -10,7 +10,7 @@
 
 #include "platform/win32.h"
 #include "test_winmain_child.h"
-#include "tools/sim/png.h"
+#include "tools/common/png.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "test_game_fixture.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
-#include "tools/sim/output_file.h"
-#include "tools/sim/png.h"
 
 // Decodes with libpng; false on any error it reports.
 static bool DecodePng(const std::vector<uint8_t> &png, std::vector<uint32_t> &pixels, uint32_t &width,

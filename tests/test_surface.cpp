@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "applib/names.h"
 #include "applib/pixel_rows.h"
 #include "applib/surface.h"
 
@@ -320,7 +321,7 @@ TEST(CreateSurface, DescribesABottomUp32BitSection)
     // An underscore sits at the bottom of its cell: it lands in the first stored rows.
     FillSurface(surface, KEY_GREEN);
     HFONT font = CreateFontA(16, 8, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E");
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, SPRITE_FACE);
     ASSERT_NE(font, nullptr);
     HGDIOBJ previous = SelectObject(surface.dc, font);
     SetBkMode(surface.dc, TRANSPARENT);

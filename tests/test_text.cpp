@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "applib/names.h"
+#include "platform/core/glyph_rows.h"
 #include "platform/core/text_glyphs.h"
 #include "platform/win32.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 static const uint32_t BACKGROUND = 0x00FF00;
 static const uint32_t INK = 0x123456;
 
@@ -304,25 +305,6 @@ TEST(Text, UnknownFaceFallsBackToTheGothic)
     EXPECT_TRUE(SameInk(named, empty));
 }
 
-TEST(Text, OpaqueModeFillsTheCellsWithTheBackground)
-{
-    Canvas canvas(64, 20);
-    SetBkMode(canvas.dc, OPAQUE);
-    EXPECT_EQ(SetBkMode(canvas.dc, OPAQUE), OPAQUE);
-    EXPECT_EQ(SetTextColor(canvas.dc, 0x563412), 0x563412u);
-    TextOutA(canvas.dc, 0, 0, "A\x95\x62", 3);
-    int ink = canvas.InkIn(0, 24, 0, 16);
-    // The default background colour is white; the text's 24 x 16 cells are all ink or white.
-    int white = 0;
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 24; x++)
-            white += canvas.At(x, y) == 0xFFFFFF;
-    EXPECT_GT(ink, 0);
-    EXPECT_EQ(ink + white, 24 * 16);
-    EXPECT_EQ(canvas.At(24, 0), BACKGROUND);
-    EXPECT_EQ(canvas.At(0, 16), BACKGROUND);
-}
-
 TEST(Text, FarPositionsDrawNothingAndNeverOverflow)
 {
     // 80 bytes, as a sprite draws at most: the pen walks 640 px from x, the cells hang 16 rows from y.
@@ -334,15 +316,12 @@ TEST(Text, FarPositionsDrawNothingAndNeverOverflow)
         {INT32_MAX, 0}, {INT32_MAX - 100, 0}, {INT32_MIN, 0},     {0, INT32_MAX},
         {0, INT32_MAX - 8}, {0, INT32_MIN}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
     };
-    for (int mode : {TRANSPARENT, OPAQUE}) {
-        for (const auto &spot : spots) {
-            Canvas canvas(64, 16);
-            SetBkMode(canvas.dc, mode);
-            EXPECT_TRUE(TextOutA(canvas.dc, spot.x, spot.y, text, 80)) << spot.x << "," << spot.y;
-            EXPECT_EQ(canvas.InkIn(0, 64), 0) << spot.x << "," << spot.y;
-            for (int i = 0; i < 64 * 16; i++)
-                ASSERT_EQ(canvas.bits[i], BACKGROUND) << "mode " << mode << " at " << spot.x << "," << spot.y;
-        }
+    for (const auto &spot : spots) {
+        Canvas canvas(64, 16);
+        EXPECT_TRUE(TextOutA(canvas.dc, spot.x, spot.y, text, 80)) << spot.x << "," << spot.y;
+        EXPECT_EQ(canvas.InkIn(0, 64), 0) << spot.x << "," << spot.y;
+        for (int i = 0; i < 64 * 16; i++)
+            ASSERT_EQ(canvas.bits[i], BACKGROUND) << "at " << spot.x << "," << spot.y;
     }
 }
 
@@ -365,5 +344,38 @@ TEST(Text, AbsurdFontSizesAreRefusedAndSmallOnesDrawSafely)
         EXPECT_TRUE(TextOutA(canvas.dc, 0, 0, "A\x96\x47", 3));
         SelectObject(canvas.dc, previous);
         EXPECT_TRUE(DeleteObject(font)) << size.height << "x" << size.width;
+    }
+}
+
+// Every glyph path this processor runs sets exactly the ink pixels of any glyph as wide as it takes, one
+// ink column at each place in turn, and leaves every other pixel, those beside and between the rows too.
+TEST(GlyphRows, EveryPathSetsExactlyTheInkPixels)
+{
+    int32_t pathCount = 0;
+    const GlyphRowPath *paths = RunnableGlyphRowPaths(&pathCount);
+    ASSERT_GE(pathCount, 1);
+    EXPECT_STREQ(paths[0].name, FastestGlyphRowPath().name);
+    const uint32_t background = 0x5A5A5A;
+    const int stride = 80, rows = 4, left = 8;
+    for (int32_t p = 0; p < pathCount; p++) {
+        for (int columns = 1; columns <= paths[p].widestColumns; columns++) {
+            const uint64_t mask = columns == 64 ? ~0ull : ~(~0ull >> columns);
+            for (int column = 0; column < columns; column++) {
+                const uint64_t bits[rows] = {mask, 0xAAAAAAAAAAAAAAAAull & mask, 0x5555555555555555ull & mask,
+                                             1ull << (63 - column)};
+                std::vector<uint32_t> pixels(stride * (rows + 2), background);
+                paths[p].draw(pixels.data() + stride + left, stride, bits, rows, columns, INK);
+                for (int y = 0; y < rows + 2; y++) {
+                    for (int x = 0; x < stride; x++) {
+                        int row = y - 1, place = x - left;
+                        bool ink = row >= 0 && row < rows && place >= 0 && place < 64 &&
+                                   (bits[row] >> (63 - place) & 1);
+                        ASSERT_EQ(pixels[y * stride + x], ink ? INK : background)
+                            << paths[p].name << ": " << columns << " columns, column " << column << ", at " << x
+                            << "," << y;
+                    }
+                }
+            }
+        }
     }
 }

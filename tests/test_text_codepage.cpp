@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "applib/names.h"
 #include "platform/core/codepage.h"
 
 struct DecodeCase {
@@ -37,7 +38,7 @@ TEST(Codepage, ConvertsTitlesAndMarksBadBytes)
 {
     char out[64];
     // "ＭＳ ゴシック"
-    Cp932ToUtf8("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", out, sizeof out);
+    Cp932ToUtf8(SPRITE_FACE, out, sizeof out);
     EXPECT_STREQ(out, "\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF");
     Cp932ToUtf8("a\x81", out, sizeof out);
     EXPECT_STREQ(out, "a\xEF\xBF\xBD");

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "applib/names.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 // The family the broken copy of the Gothic is renamed to; as long as the original, so the name table
 // can be patched in place.
 static const char BROKEN_FAMILY[] = "BADGothic";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/surface.h"
 #include "game/game.h"
@@ -17,7 +18,6 @@
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
 
-static const char SPRITE_FACE[] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
 
 // The keys of the compared run, as a simulator keys file and as frames here: each held from its frame.
 static const struct {

@@ -1,7 +1,8 @@
-// Classes, window creation and geometry, show state, counter and message box on the headless backend.
+// Classes, window creation and geometry, show state and message box on the headless backend.
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "applib/names.h"
 #include "platform/core/window.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
@@ -63,7 +64,7 @@ TEST(CreateWindow, ClientAreaIsTheOuterSizeLessFrameAndCaption)
         HeadlessSetSystemMetric(SM_CYCAPTION, c.caption);
         HeadlessSetSystemMetric(SM_CXDLGFRAME, c.frame);
         HeadlessSetSystemMetric(SM_CYDLGFRAME, c.frame);
-        HWND window = OpenTestWindow("VekmoraVer1.00", GAME_STYLE, c.outerWidth, c.outerHeight, c.left, c.top);
+        HWND window = OpenTestWindow(WINDOW_TITLE, GAME_STYLE, c.outerWidth, c.outerHeight, c.left, c.top);
         ASSERT_NE(window, nullptr);
         int placedLeft, placedTop, clientWidth, clientHeight;
         HeadlessWindowPlacement(&placedLeft, &placedTop, &clientWidth, &clientHeight);
@@ -75,7 +76,7 @@ TEST(CreateWindow, ClientAreaIsTheOuterSizeLessFrameAndCaption)
         ASSERT_TRUE(GetClientRect(window, &client));
         EXPECT_EQ(client.right - client.left, c.clientWidth);
         EXPECT_EQ(client.bottom - client.top, c.clientHeight);
-        EXPECT_STREQ(HeadlessWindowTitle(), "VekmoraVer1.00");
+        EXPECT_STREQ(HeadlessWindowTitle(), WINDOW_TITLE);
         DestroyWindow(window);
     }
     HeadlessSetSystemMetric(SM_CYCAPTION, 19);
@@ -237,21 +238,6 @@ TEST(ShowWindow, MinimiseRestoreRaiseAndInputMethod)
     DestroyWindow(window);
     EXPECT_FALSE(IsIconic(window));
     EXPECT_FALSE(SetForegroundWindow(window));
-}
-
-TEST(Counter, FollowsTheBackendClock)
-{
-    LARGE_INTEGER frequency;
-    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
-    EXPECT_EQ(frequency.QuadPart, 10000000);
-    LARGE_INTEGER before, after;
-    QueryPerformanceCounter(&before);
-    Sleep(5);
-    QueryPerformanceCounter(&after);
-    EXPECT_EQ(after.QuadPart - before.QuadPart, 50000);
-    HeadlessSetCounterMissing(true);
-    EXPECT_FALSE(QueryPerformanceFrequency(&frequency));
-    HeadlessSetCounterMissing(false);
 }
 
 TEST(MessageBox, ShowsTheTextOnStandardErrorAndInTheBackend)

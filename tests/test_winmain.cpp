@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "applib/names.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
@@ -384,7 +385,7 @@ void RecordExit(Exit &out, int exitCode)
 
 void FailRegistration(Exit &out)
 {
-    RegisterOther("Vekmora");
+    RegisterOther(WINDOW_CLASS);
     RecordExit(out, StartProgram());
     out.windowOpen = HeadlessWindowOpen();
 }
@@ -395,7 +396,7 @@ void FailCreation(Exit &out)
     RegisterOther("Other");
     CreateWindowExA(0, "Other", "Other", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, TestInstance(), nullptr);
     RecordExit(out, StartProgram());
-    out.windowOpen = strcmp(HeadlessWindowTitle(), "VekmoraVer1.00") == 0;
+    out.windowOpen = strcmp(HeadlessWindowTitle(), WINDOW_TITLE) == 0;
 }
 
 // GDI's records are a fixed pool, as Windows' handle quota: a full pool refuses a DIB section as memory
@@ -423,8 +424,8 @@ void NoRoomForSurfaces(Exit &out)
 
 void SecondStart(Exit &out)
 {
-    RegisterOther("Vekmora");
-    HWND running = CreateWindowExA(0, "Vekmora", "VekmoraVer1.00", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
+    RegisterOther(WINDOW_CLASS);
+    HWND running = CreateWindowExA(0, WINDOW_CLASS, WINDOW_TITLE, WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr,
                                    TestInstance(), nullptr);
     ShowWindow(running, SW_MINIMIZE);
     int raises = HeadlessRaiseCount();
@@ -482,6 +483,92 @@ TEST(WinMain, EarlyExits)
     EXPECT_GE(second.raises, 1);
     EXPECT_FALSE(second.rendererMade);
     EXPECT_EQ(second.frames, 0);
+}
+
+// --scale on the command line, as the Windows program takes it: the window's client area and its paint
+// enlarged, each frame pixel a block; a bad factor is refused with a message box and status 2.
+struct ScaledRun {
+    int exitCode;
+    int boxes;
+    bool windowOpened;
+    int clientWidth, clientHeight;
+    bool blocksAreTheBackBuffer;
+};
+
+char scaledCommandLine[32];
+// Whether the window's pixels were the back buffer enlarged, looked at during the run.
+bool scaledBlocksSeen;
+
+// Every presented pixel is the back buffer's pixel under it, at windowFactor.
+bool PresentedIsBackBufferEnlarged(void)
+{
+    int width = 0, height = 0;
+    const uint32_t *shown = HeadlessPresentedPixels(&width, &height);
+    if (!shown || width != 640 * windowFactor || height != 480 * windowFactor)
+        return false;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if (shown[y * width + x] != backBuffer.bits[(479 - y / windowFactor) * 640 + x / windowFactor])
+                return false;
+    return true;
+}
+
+// After two frames: one more paint shows the back buffer as it stands, then the program is told to quit.
+void LookAfterTwoFrames(void)
+{
+    if (frameCount != 2 || scaledBlocksSeen)
+        return;
+    PresentBackBuffer(mainWindow);
+    scaledBlocksSeen = PresentedIsBackBufferEnlarged();
+    PostQuitMessage(0);
+}
+
+void RunScaled(ScaledRun &out)
+{
+    HeadlessSetSystemMetric(SM_CXSCREEN, 1920);
+    HeadlessSetSystemMetric(SM_CYSCREEN, 1200);
+    HeadlessSetPumpHook(LookAfterTwoFrames);
+    out.exitCode = WinMain(TestInstance(), nullptr, scaledCommandLine, SW_SHOWDEFAULT);
+    out.boxes = HeadlessMessageBoxCount();
+    out.windowOpened = mainWindow != nullptr;
+    int left = 0, top = 0;
+    HeadlessWindowPlacement(&left, &top, &out.clientWidth, &out.clientHeight);
+    out.blocksAreTheBackBuffer = scaledBlocksSeen;
+}
+
+TEST(WinMain, ScaleOnTheCommandLine)
+{
+    struct Case {
+        const char *commandLine;
+        int exitCode;
+        int clientWidth, clientHeight;
+    } cases[] = {
+        {"", 0, 640, 480},
+        {"--scale 2", 0, 1280, 960},
+        {"  --scale=2 ", 0, 1280, 960},
+        {"--scale 1", 0, 640, 480},
+        {"--scale 9", 2, 0, 0},
+        {"--scale", 2, 0, 0},
+        {"--scale 2x", 2, 0, 0},
+        {"--scale=0", 2, 0, 0},
+        // what follows the option, or a line without it, is the replay's to read
+        {"--fullscreen", 0, 640, 480},
+        {"--scale 2 --fullscreen", 0, 1280, 960},
+    };
+    for (const Case &c : cases) {
+        strncpy(scaledCommandLine, c.commandLine, sizeof scaledCommandLine - 1);
+        ScaledRun run{};
+        ASSERT_TRUE(RunInChild(RunScaled, run)) << c.commandLine;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.commandLine;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.boxes, 1) << c.commandLine;
+            EXPECT_FALSE(run.windowOpened) << c.commandLine;
+            continue;
+        }
+        EXPECT_EQ(run.clientWidth, c.clientWidth) << c.commandLine;
+        EXPECT_EQ(run.clientHeight, c.clientHeight) << c.commandLine;
+        EXPECT_TRUE(run.blocksAreTheBackBuffer) << c.commandLine;
+    }
 }
 
 }

@@ -297,7 +297,9 @@ static void TellFontRefused(void)
                       "Vekmora", false);
 }
 
-int FontFindFace(const char *faceNameCp932)
+// The face for a code page 932 face name, or the installed Japanese monospaced Gothic face when the name is
+// unknown or empty; -1 when no usable font exists.
+static int FontFindFace(const char *faceNameCp932)
 {
     unsigned refusals = CoreOutOfMemoryCount();
     if (!StartLibraries()) {
@@ -381,7 +383,8 @@ static FontSize LayOut(FT_Face face, int faceIndex, int height, int width)
     return layout;
 }
 
-int FontFindSize(int face, int height, int width)
+// The rendered size of a face for CreateFontA's height and width; -1 when it cannot be made.
+static int FontFindSize(int face, int height, int width)
 {
     if (face < 0 || face >= fonts.faceCount)
         return -1;
@@ -416,7 +419,18 @@ int FontFindSize(int face, int height, int width)
     return fonts.sizeCount++;
 }
 
-const FontSize *FontSizeRecord(int size)
+// The seam's sizes (text_glyphs.h) on this system; glyph_cache.cpp holds its glyphs.
+int TextFindSize(const char *faceNameCp932, int height, int width)
+{
+    return FontFindSize(FontFindFace(faceNameCp932), height, width);
+}
+
+void TextLookUpFallbackFace(void)
+{
+    FontFindFace(nullptr);
+}
+
+const FontSize *TextSizeRecord(int size)
 {
     if (size < 0 || size >= fonts.sizeCount)
         return nullptr;

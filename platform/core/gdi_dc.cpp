@@ -97,3 +97,18 @@ void GdiDcPixelsChanged(HDC handle)
     if (dc && dc->kind == DC_WINDOW)
         CoreWindowPixelsChanged(dc->window);
 }
+
+int WINAPI SetStretchBltMode(HDC dc, int mode)
+{
+    // StretchBlt always copies whole pixels; the mode is kept by no one.
+    (void)mode;
+    return GdiDcRecord(dc) ? COLORONCOLOR : 0;
+}
+
+int WINAPI GetDeviceCaps(HDC dc, int index)
+{
+    if (!GdiDcRecord(dc))
+        return 0;
+    // The program sees 96 dpi: the backends enlarge its window to the desktop's scale themselves.
+    return index == LOGPIXELSX || index == LOGPIXELSY ? 96 : 0;
+}

@@ -33,7 +33,6 @@ struct GdiPools {
     HBITMAP defaultBitmap;
     uint32_t defaultBitmapPixel;
     HFONT systemFont;
-    HFONT guiFont;
 };
 
 static GdiPools gdi;
@@ -45,7 +44,8 @@ static void *MakeHandle(GdiKind kind, int slot, uint32_t generation)
     return (void *)value;
 }
 
-// The slot a handle names if it is of that kind and its generation is current, else -1.
+// The slot a handle names if it is of that kind, else -1; whether its generation is current is the caller's
+// check (HandleGeneration).
 static int HandleSlot(const void *handle, GdiKind kind, int slotCount)
 {
     uintptr_t value = (uintptr_t)handle;
@@ -92,7 +92,7 @@ GdiFont *GdiFontRecord(HGDIOBJ object)
     return &gdi.fonts[slot];
 }
 
-// Stock brushes live in no pool: their handles are fixed, slot 0 to 2.
+// Stock brushes live in no pool: their handles are fixed, slot 0 to 2, generation 0.
 static int StockBrushIndex(HGDIOBJ object)
 {
     int slot = HandleSlot(object, GDI_BRUSH, STOCK_BRUSH_COUNT);
@@ -102,12 +102,6 @@ static int StockBrushIndex(HGDIOBJ object)
 }
 
 static void InitStock(void);
-
-// Every DC starts with the white brush.
-static HBRUSH DefaultBrush(void)
-{
-    return (HBRUSH)MakeHandle(GDI_BRUSH, STOCK_WHITE_BRUSH, 0);
-}
 
 HBITMAP GdiNewBitmap(GdiBitmap **record)
 {
@@ -159,10 +153,8 @@ HDC GdiNewDc(GdiDc **record)
         dc->font = gdi.systemFont;
         if (GdiFont *systemFont = GdiFontRecord(gdi.systemFont))
             systemFont->selectCount++;
-        dc->brush = DefaultBrush();
         dc->bkMode = OPAQUE;
         dc->textColour = 0x000000;
-        dc->bkColour = 0xFFFFFF;
         *record = dc;
         return (HDC)MakeHandle(GDI_DC, slot, generation);
     }
@@ -206,7 +198,6 @@ static void InitStock(void)
     bitmap->height = 1;
     bitmap->bits = &gdi.defaultBitmapPixel;
     gdi.systemFont = NewStockFont();
-    gdi.guiFont = NewStockFont();
 }
 
 HBITMAP GdiDefaultBitmap(void)
@@ -223,7 +214,6 @@ HGDIOBJ WINAPI GetStockObject(int index)
     case BLACK_BRUSH: return MakeHandle(GDI_BRUSH, STOCK_BLACK_BRUSH, 0);
     case NULL_BRUSH: return MakeHandle(GDI_BRUSH, STOCK_NULL_BRUSH, 0);
     case SYSTEM_FONT: return gdi.systemFont;
-    case DEFAULT_GUI_FONT: return gdi.guiFont;
     default: return nullptr;
     }
 }
@@ -258,11 +248,7 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object)
         dc->font = (HFONT)object;
         return previous;
     }
-    if (StockBrushIndex(object) >= 0) {
-        HBRUSH previous = dc->brush;
-        dc->brush = (HBRUSH)object;
-        return previous;
-    }
+    // Brushes only fill window backgrounds (the class brush); no DC draws with one.
     return nullptr;
 }
 

@@ -55,10 +55,9 @@ struct GdiDc {
     HWND window;
     HBITMAP bitmap;
     HFONT font;
-    HBRUSH brush;
+    // Recorded for SetBkMode's answer only: text is always drawn transparent (no DC has a background colour).
     int bkMode;
     COLORREF textColour;
-    COLORREF bkColour;
 };
 
 // What drawing code writes: pixels 0x00RRGGBB seen top row first; stride may be negative (bottom-up).

@@ -1,7 +1,17 @@
-// Glyph rows on processors without a vector path: text output keeps its store per set bit.
+// Glyph rows on processors without a vector path: a store per set bit.
 #include "platform/core/glyph_rows.h"
 
-bool DrawGlyphRowsVector(uint32_t *, ptrdiff_t, const uint64_t *, int, int, uint32_t)
+static const GlyphRowPath PATHS[] = {
+    {"scalar", 64, DrawGlyphRowsPlain},
+};
+
+const GlyphRowPath *RunnableGlyphRowPaths(int32_t *count)
 {
-    return false;
+    *count = (int32_t)(sizeof PATHS / sizeof PATHS[0]);
+    return PATHS;
+}
+
+const GlyphRowPath &FastestGlyphRowPath(void)
+{
+    return PATHS[0];
 }

@@ -1,4 +1,4 @@
-// Glyph rows eight pixels a step where the processor has AVX2.
+// Glyph rows on x86 processors: eight pixels a step where the processor has AVX2, else a store per set bit.
 #include "platform/core/glyph_rows.h"
 
 typedef int Lanes8 __attribute__((vector_size(32)));
@@ -6,8 +6,9 @@ typedef int Lanes8 __attribute__((vector_size(32)));
 // Each lane takes the value where its bit is set and keeps its pixel elsewhere: two loads and two stores
 // for a 16-pixel row, where a store per set bit takes a step per bit.
 __attribute__((target("avx2"))) static void DrawRowsAvx2(uint32_t *line, ptrdiff_t stride, const uint64_t *bits,
-                                                          int rows, int steps, uint32_t value)
+                                                          int rows, int columns, uint32_t value)
 {
+    const int steps = (columns + 7) / 8;
     const Lanes8 colour = (Lanes8){} + (int)value;
     for (int row = 0; row < rows; row++, line += stride) {
         uint32_t leftmost = (uint32_t)(bits[row] >> 32);
@@ -29,13 +30,22 @@ __attribute__((target("avx2"))) static void DrawRowsAvx2(uint32_t *line, ptrdiff
     }
 }
 
-bool DrawGlyphRowsVector(uint32_t *line, ptrdiff_t stride, const uint64_t *bits, int rows, int columns,
-                         uint32_t value)
+// The 32 leftmost columns are the most one step's broadcast holds; sprite glyphs have 16.
+static const GlyphRowPath PATHS[] = {
+    {"avx2", 32, DrawRowsAvx2},
+    {"scalar", 64, DrawGlyphRowsPlain},
+};
+
+const GlyphRowPath *RunnableGlyphRowPaths(int32_t *count)
 {
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    // The 32 leftmost columns are the most one step's broadcast holds; sprite glyphs have 16.
-    if (!hasAvx2 || columns > 32)
-        return false;
-    DrawRowsAvx2(line, stride, bits, rows, (columns + 7) / 8, value);
-    return true;
+    int32_t first = hasAvx2 ? 0 : 1;
+    *count = (int32_t)(sizeof PATHS / sizeof PATHS[0]) - first;
+    return PATHS + first;
+}
+
+const GlyphRowPath &FastestGlyphRowPath(void)
+{
+    int32_t count;
+    return RunnableGlyphRowPaths(&count)[0];
 }

@@ -6,12 +6,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/standard_streams.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/notice.h"
 #include "platform/core/options.h"
 #include "platform/core/replay_folder.h"
-#include "platform/core/standard_streams.h"
 #include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.
@@ -31,14 +31,15 @@ static bool WinMainCommandLine(bool lowPower, const char *option, const char *pa
 
 int main(int argc, char **argv)
 {
-    CoreHoldStandardStreams();
+    HoldClosedStandardStreams();
     // A write to a pipe or socket whose reader has gone (standard error among them) fails instead of
     // ending the game.
     signal(SIGPIPE, SIG_IGN);
     // A replay past the file size limit fails its write, said once, and the game plays on.
     signal(SIGXFSZ, SIG_IGN);
     char message[512];
-    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), getenv("VEKMORA_LOW_POWER"), message,
+    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_SCALE"), getenv("VEKMORA_LOW_POWER"),
+                            getenv("VEKMORA_INTEGER_SCALE"), message,
                             sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success

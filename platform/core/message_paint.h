@@ -1,4 +1,4 @@
-// What the queue needs of the paint state that message_paint.cpp keeps.
+// What the queue needs of the paint state that message_paint.cpp alone keeps.
 #ifndef VEKMORA_PLATFORM_CORE_MESSAGE_PAINT_H
 #define VEKMORA_PLATFORM_CORE_MESSAGE_PAINT_H
 

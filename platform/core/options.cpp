@@ -1,21 +1,26 @@
 // The command line and environment of the program on systems that are not Windows: the window's scale,
-// the pacer's wait and the replay files.
+// whether fullscreen keeps to whole factors, the pacer's wait and the replay files.
 #include <stdio.h>
 #include <string.h>
 
+#include "base/quote.h"
+#include "base/whole_number.h"
 #include "platform/core/options.h"
 
-#define USAGE_LINE "usage: vekmora [--scale N] [--low-power] [--record FILE | --no-record | --replay FILE]"
+#define USAGE_LINE                                                                                     \
+    "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]"
 const char OPTIONS_USAGE[] = USAGE_LINE;
 const char OPTIONS_HELP_TEXT[] =
     USAGE_LINE "\n"
     "  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"
     "  --low-power        sleep between frames: a few percent of a core (also VEKMORA_LOW_POWER=1)\n"
+    "  --integer-scale    fullscreen at whole factors only, not sharply scaled (also VEKMORA_INTEGER_SCALE=1)\n"
     "\n"
     "controls:\n"
     "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
     "  space              fire\n"
-    "  F11 or Alt+Enter   fullscreen and back\n"
+    "  P or Pause         pause and resume\n"
+    "  F11 or Alt+Enter   fullscreen and back (Esc leaves it)\n"
     "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
     "The game pauses while its window is not active; close the window to quit.\n"
     "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
@@ -23,6 +28,7 @@ const char OPTIONS_HELP_TEXT[] =
 
 // 0 until an option or the variable asks for a factor.
 static int requestedScale;
+static bool integerScale;
 // The replay options' files, null when not given.
 static const char *recordPath;
 static const char *replayPath;
@@ -32,60 +38,42 @@ static bool requestedLowPower;
 // A whole number from SCALE_MIN to SCALE_MAX in decimal digits, leading zeros allowed; else 0.
 static int ParseScale(const char *text)
 {
-    if (!text || text[0] == '\0')
+    uint64_t value = 0;
+    if (!text || !ParseWholeNumber(text, SCALE_MAX, value) || value < SCALE_MIN)
         return 0;
-    int value = 0;
-    for (const char *digit = text; *digit != '\0'; digit++) {
-        if (*digit < '0' || *digit > '9')
-            return 0;
-        value = value * 10 + (*digit - '0');
-        if (value > SCALE_MAX)
-            return 0;
-    }
-    return value >= SCALE_MIN ? value : 0;
-}
-
-// Text between double quotes, as the simulator quotes it: at most 60 bytes, a cut marked by "..." after the
-// closing quote; control and non-ASCII bytes appear as \xHH so no escape reaches a terminal.
-static void Quote(const char *text, char *out, size_t outSize)
-{
-    size_t used = (size_t)snprintf(out, outSize, "\"");
-    size_t i = 0;
-    for (; text[i] != '\0' && i < 60 && used + 5 < outSize; i++) {
-        unsigned char byte = (unsigned char)text[i];
-        int written = byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\'
-                          ? snprintf(out + used, outSize - used, "\\x%02X", byte)
-                          : snprintf(out + used, outSize - used, "%c", byte);
-        used += (size_t)written;
-    }
-    snprintf(out + used, outSize - used, "\"%s", text[i] != '\0' ? "..." : "");
+    return (int)value;
 }
 
 static OptionsResult BadScale(const char *source, const char *value, char *message, size_t messageSize)
 {
-    char quoted[256];
-    Quote(value, quoted, sizeof quoted);
     snprintf(message, messageSize, "%s wants a whole number from %d to %d, not %s", source, SCALE_MIN,
-             SCALE_MAX, quoted);
+             SCALE_MAX, Quote(value).c_str());
     return OPTIONS_BAD;
 }
 
 OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
-                              const char *lowPowerVariable, char *message, size_t messageSize)
+                              const char *lowPowerVariable, const char *integerScaleVariable, char *message,
+                              size_t messageSize)
 {
     requestedScale = 0;
+    integerScale = false;
     recordPath = nullptr;
     replayPath = nullptr;
     recordingRefused = false;
     requestedLowPower = false;
     message[0] = '\0';
     int scale = 0;
+    bool integerOnly = false;
     bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         const char *value = nullptr;
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
+        if (strcmp(argument, "--integer-scale") == 0) {
+            integerOnly = true;
+            continue;
+        }
         if (strcmp(argument, "--low-power") == 0) {
             lowPower = true;
             continue;
@@ -111,9 +99,7 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
         } else if (strncmp(argument, "--scale=", 8) == 0) {
             value = argument + 8;
         } else {
-            char quoted[256];
-            Quote(argument, quoted, sizeof quoted);
-            snprintf(message, messageSize, "unknown argument %s (%s)", quoted, OPTIONS_USAGE);
+            snprintf(message, messageSize, "unknown argument %s (%s)", Quote(argument).c_str(), OPTIONS_USAGE);
             return OPTIONS_BAD;
         }
         scale = ParseScale(value);
@@ -135,14 +121,22 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *sca
     // 1 or 0 and nothing else, so a "yes" or "true" meant as on is not taken silently as off.
     if (!lowPower && lowPowerVariable && lowPowerVariable[0] != '\0') {
         if (strcmp(lowPowerVariable, "1") != 0 && strcmp(lowPowerVariable, "0") != 0) {
-            char quoted[256];
-            Quote(lowPowerVariable, quoted, sizeof quoted);
-            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s", quoted);
+            snprintf(message, messageSize, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not %s",
+                     Quote(lowPowerVariable).c_str());
             return OPTIONS_BAD;
         }
         lowPower = lowPowerVariable[0] == '1';
     }
+    if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
+        if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
+            snprintf(message, messageSize, "VEKMORA_INTEGER_SCALE wants 0 or 1, not %s",
+                     Quote(integerScaleVariable).c_str());
+            return OPTIONS_BAD;
+        }
+        integerOnly = integerScaleVariable[0] == '1';
+    }
     requestedScale = scale;
+    integerScale = integerOnly;
     requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
@@ -165,6 +159,11 @@ bool CoreRecordingRefused(void)
 int CoreRequestedScale(void)
 {
     return requestedScale;
+}
+
+bool CoreIntegerScale(void)
+{
+    return integerScale;
 }
 
 bool CoreRequestedLowPower(void)

@@ -16,11 +16,12 @@ enum OptionsResult {
     OPTIONS_BAD,
 };
 
-// Called by main with its arguments and the values of VEKMORA_SCALE and VEKMORA_LOW_POWER (null or empty
-// when unset); an option wins over its variable. OPTIONS_BAD leaves one line, without the program's name,
-// in message.
+// Called by main with its arguments and the values of VEKMORA_SCALE, VEKMORA_LOW_POWER and
+// VEKMORA_INTEGER_SCALE (null or empty when unset); an option wins over its variable. OPTIONS_BAD leaves one
+// line, without the program's name, in message.
 OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *scaleVariable,
-                              const char *lowPowerVariable, char *message, size_t messageSize);
+                              const char *lowPowerVariable, const char *integerScaleVariable, char *message,
+                              size_t messageSize);
 
 // The usage line a bad argument's message quotes.
 extern const char OPTIONS_USAGE[];
@@ -37,6 +38,10 @@ bool CoreRecordingRefused(void);
 // Called by the backend as it opens the window: the factor asked for, SCALE_MIN to SCALE_MAX, or 0 when
 // the desktop's scale decides.
 int CoreRequestedScale(void);
+
+// Called by the backend as it lays the frame out on a screen: true when only whole factors may enlarge it
+// (--integer-scale), false when fullscreen may scale it sharply to fill the screen.
+bool CoreIntegerScale(void);
 
 // Called by main before WinMain: whether --low-power or VEKMORA_LOW_POWER=1 asked for the pacer's
 // low-power wait.

@@ -1,5 +1,6 @@
 // Owns the message queue: the ring of posted and input messages, the quit request, the count of sent events.
 #include "platform/backend.h"
+#include "platform/core/instance.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/message_paint.h"
 #include "platform/core/queue.h"
@@ -102,6 +103,7 @@ static bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+// The program peeks with no window and no range; the filters are the tests'.
 static bool Matches(const MSG *message, HWND window, UINT filterMin, UINT filterMax)
 {
     if (window && message->hwnd != window)
@@ -154,10 +156,33 @@ static bool KeyDownAfterQueue(int virtualKey)
     return GetKeyState(virtualKey) < 0;
 }
 
+// Carries out the restores and raises other processes asked of our window, which the single-instance
+// listener's thread handed over, having woken us for them; first tells the listener whether the window is
+// minimised, as the events just pumped may have changed that.
+static void ServeInstanceRequests(void)
+{
+    HWND window = CoreLocalWindow();
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->listenSocket < 0)
+        return;
+    InstanceNoteMinimised(BackendIsMinimised());
+    int connection;
+    int request;
+    while ((request = InstanceTakeRequest(&connection)) != 0) {
+        bool result = false;
+        if (record->used && request == INSTANCE_RESTORE) {
+            ShowWindow(window, SW_RESTORE);
+            result = true;
+        } else if (record->used && request == INSTANCE_FOREGROUND)
+            result = SetForegroundWindow(window);
+        InstanceAnswer(connection, result);
+    }
+}
+
 static void PumpSystem(void)
 {
     BackendPumpEvents();
-    CoreServeInstanceRequests();
+    ServeInstanceRequests();
 }
 
 // The window that waits for WM_PAINT, if it matches the filter.
@@ -255,6 +280,7 @@ void WINAPI PostQuitMessage(int exitCode)
     queue.quitCode = exitCode;
 }
 
+// The program never posts; the tests do, to drive the queue.
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CoreWindow *record = CoreWindowRecord(window);
@@ -262,14 +288,6 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (window && (!record || record->remote))
         return FALSE;
     return Post(window, message, wParam, lParam);
-}
-
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CoreWindow *record = CoreWindowRecord(window);
-    if (!record || record->remote || !record->procedure)
-        return 0;
-    return record->procedure(window, message, wParam, lParam);
 }
 
 void CoreQueueKeyMessage(HWND window, int virtualKey, bool down)

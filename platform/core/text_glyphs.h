@@ -1,5 +1,6 @@
 // Where text output's glyphs come from: the seam between the glyph source and the layout that draws
-// them. FreeType renders them (text_glyphs.cpp); the browser build reads a table baked on the host.
+// them. On this system fontconfig and FreeType give the sizes and render the glyphs (font_faces.cpp), kept
+// in a cache (glyph_cache.cpp); the browser build reads a table baked on the host (web/glyph_table.cpp).
 #ifndef VEKMORA_PLATFORM_CORE_TEXT_GLYPHS_H
 #define VEKMORA_PLATFORM_CORE_TEXT_GLYPHS_H
 

@@ -21,19 +21,6 @@ static uint32_t PixelOf(COLORREF colour)
 }
 
 // Positions are 64-bit from here on: a pen that starts near the int range's end walks past it.
-static void FillRow(const GdiPixels &pixels, int64_t y, int64_t left, int64_t right, uint32_t value)
-{
-    if (y < 0 || y >= pixels.height)
-        return;
-    if (left < 0)
-        left = 0;
-    if (right > pixels.width)
-        right = pixels.width;
-    uint32_t *row = pixels.topRow + (ptrdiff_t)y * pixels.stride;
-    for (int64_t x = left; x < right; x++)
-        row[x] = value;
-}
-
 static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int64_t penX, int64_t baseline,
                       uint32_t value)
 {
@@ -42,17 +29,20 @@ static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int64_t p
     const int64_t width = pixels.width;
     const int64_t firstY = baseline - glyph.top;
     const int64_t paddedColumns = (glyph.width + 7) / 8 * 8;
+    const GlyphRowPath &path = FastestGlyphRowPath();
     if (first >= 0 && first + paddedColumns <= width && firstY >= 0 && firstY + glyph.rows <= pixels.height &&
-        DrawGlyphRowsVector(pixels.topRow + (ptrdiff_t)firstY * pixels.stride + first, pixels.stride, glyph.bits,
-                            glyph.rows, glyph.width, value))
+        glyph.width <= path.widestColumns) {
+        path.draw(pixels.topRow + (ptrdiff_t)firstY * pixels.stride + first, pixels.stride, glyph.bits, glyph.rows,
+                  glyph.width, value);
         return;
+    }
+    // Clipped, or wider than the path takes: each pixel is checked against the edges.
     for (int row = 0; row < glyph.rows; row++) {
         int64_t y = baseline - glyph.top + row;
         if (y < 0 || y >= pixels.height)
             continue;
         uint32_t *line = pixels.topRow + (ptrdiff_t)y * pixels.stride;
-        // One step per set bit (bit 63 is column 0), clearing the lowest each time: walking every bit
-        // mispredicts at each edge of the ink.
+        // One step per set bit (bit 63 is column 0), as DrawGlyphRowsPlain.
         for (uint64_t bits = glyph.bits[row]; bits; bits &= bits - 1) {
             int64_t x = first + 63 - __builtin_ctzll(bits);
             if (x >= 0 && x < width)
@@ -77,19 +67,8 @@ BOOL WINAPI TextOutA(HDC handle, int x, int y, LPCSTR text, int count)
     if (count == 0)
         return TRUE;
 
+    // Only the ink is drawn, whatever the background mode: the program draws text transparent.
     const unsigned char *bytes = (const unsigned char *)text;
-    if (dc->bkMode == OPAQUE) {
-        int64_t width = 0;
-        for (int i = 0; i < count;) {
-            int length = Cp932CharLength(bytes + i, count - i);
-            width += length * layout->halfWidth;
-            i += length;
-        }
-        uint32_t background = PixelOf(dc->bkColour);
-        for (int row = 0; row < layout->ascent + layout->descent; row++)
-            FillRow(pixels, (int64_t)y + row, x, x + width, background);
-    }
-
     uint32_t colour = PixelOf(dc->textColour);
     int64_t baseline = (int64_t)y + layout->ascent;
     int64_t penX = x;

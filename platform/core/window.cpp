@@ -1,4 +1,5 @@
-// Owns the window classes, the window records, focus, the input-method switch and the client pixels.
+// Owns the window classes, the window records and sending to their procedures, focus, the input-method switch
+// and the client pixels.
 #include <string.h>
 #include <strings.h>
 
@@ -37,7 +38,10 @@ static WindowState state = {{}, {}, {}, {}, nullptr, true};
 // A window handle points at its slot here; the records stay in state.windows.
 static struct HWND__ handles[CORE_MAX_WINDOWS];
 
-static int SlotOf(HWND window)
+// The serial the next window takes.
+static uint32_t nextSerial = 1;
+
+int CoreWindowSlot(HWND window)
 {
     for (int i = 0; i < CORE_MAX_WINDOWS; i++)
         if (window == &handles[i] && state.windows[i].used)
@@ -47,7 +51,7 @@ static int SlotOf(HWND window)
 
 CoreWindow *CoreWindowRecord(HWND window)
 {
-    int slot = SlotOf(window);
+    int slot = CoreWindowSlot(window);
     return slot < 0 ? nullptr : &state.windows[slot];
 }
 
@@ -104,19 +108,12 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass)
     return 0;
 }
 
-// Stock icons and cursors: one record per resource id, so each id has its own handle.
+// The stock icon and cursor the program loads: one record per resource id, so each id has its own handle.
 static const WORD STOCK_ICON_IDS[] = {
     32512,  // IDI_APPLICATION
-    32513,  // IDI_HAND
-    32514,  // IDI_QUESTION
-    32515,  // IDI_EXCLAMATION
-    32516,  // IDI_ASTERISK
 };
 static const WORD STOCK_CURSOR_IDS[] = {
     32512,  // IDC_ARROW
-    32513,  // IDC_IBEAM
-    32514,  // IDC_WAIT
-    32515,  // IDC_CROSS
 };
 static struct HICON__ stockIcons[sizeof STOCK_ICON_IDS / sizeof STOCK_ICON_IDS[0]];
 static struct HICON__ stockCursors[sizeof STOCK_CURSOR_IDS / sizeof STOCK_CURSOR_IDS[0]];
@@ -231,6 +228,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     record->background = state.classes[classIndex].background;
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
+    record->serial = nextSerial++;
     record->listenSocket = -1;
     memcpy(state.classNames[slot], state.classes[classIndex].name, CLASS_NAME_SIZE);
     memcpy(state.titles[slot], title, strlen(title) + 1);
@@ -263,7 +261,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
     if (!record || strlen(title) >= TITLE_SIZE)
         return FALSE;
     // Another start still finds the window by the title it was created with: that is what it listens as.
-    memcpy(state.titles[SlotOf(window)], title, strlen(title) + 1);
+    memcpy(state.titles[CoreWindowSlot(window)], title, strlen(title) + 1);
     char titleUtf8[TITLE_SIZE * 3];
     titleUtf8[0] = '\0';
     Cp932ToUtf8(title, titleUtf8, sizeof titleUtf8);
@@ -366,6 +364,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
     *record = CoreWindow{};
     record->used = true;
     record->remote = true;
+    record->serial = nextSerial++;
     record->listenSocket = -1;
     memcpy(record->socketPath, socketPath, sizeof socketPath);
     return &handles[slot];
@@ -392,6 +391,7 @@ BOOL WINAPI SetForegroundWindow(HWND window)
     return TRUE;
 }
 
+// Only the tests ask; the program knows its client area is 640x480.
 BOOL WINAPI GetClientRect(HWND window, RECT *rect)
 {
     CoreWindow *record = LocalRecord(window);
@@ -399,28 +399,6 @@ BOOL WINAPI GetClientRect(HWND window, RECT *rect)
         return FALSE;
     *rect = RECT{0, 0, record->clientWidth, record->clientHeight};
     return TRUE;
-}
-
-void CoreServeInstanceRequests(void)
-{
-    HWND window = CoreLocalWindow();
-    CoreWindow *record = CoreWindowRecord(window);
-    if (!record || record->listenSocket < 0)
-        return;
-    // The events just pumped may have minimised or restored the window.
-    PublishShowState(record);
-    // Restores and raises the listener's thread handed over, having woken us for them.
-    int connection;
-    int request;
-    while ((request = InstanceTakeRequest(&connection)) != 0) {
-        bool result = false;
-        if (record->used && request == INSTANCE_RESTORE) {
-            ShowWindow(window, SW_RESTORE);
-            result = true;
-        } else if (record->used && request == INSTANCE_FOREGROUND)
-            result = SetForegroundWindow(window);
-        InstanceAnswer(connection, result);
-    }
 }
 
 uint32_t *CoreWindowPixels(HWND window, int *width, int *height, int *stride)
@@ -446,4 +424,12 @@ void CoreWindowPixelsChanged(HWND window)
     CoreWindow *record = LocalRecord(window);
     if (record)
         BackendPresent();
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CoreWindow *record = CoreWindowRecord(window);
+    if (!record || record->remote || !record->procedure)
+        return 0;
+    return record->procedure(window, message, wParam, lParam);
 }

@@ -2,6 +2,8 @@
 #ifndef VEKMORA_PLATFORM_CORE_WINDOW_H
 #define VEKMORA_PLATFORM_CORE_WINDOW_H
 
+// Messages are sent to a window's procedure beside its record (SendMessageA, window.cpp).
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -28,12 +30,10 @@ struct CoreWindow {
     HBRUSH background;
     int clientWidth;
     int clientHeight;
-    // Paint state, written only by message_paint.cpp (a new record starts valid): part of the client
-    // area waits for WM_PAINT; eraseNeeded asks BeginPaint for WM_ERASEBKGND.
-    bool invalid;
-    bool eraseNeeded;
-    RECT invalidRect;
     bool visible;
+    // Differs between any two windows the process makes, so state kept elsewhere per slot (the paint
+    // state of message_paint.cpp) knows a new window from the one before it in the slot.
+    uint32_t serial;
     // Listening socket of the single-instance rendezvous (local), or the socket to ask (remote).
     int listenSocket;
     char socketPath[INSTANCE_SOCKET_PATH_SIZE];
@@ -42,13 +42,12 @@ struct CoreWindow {
 
 // Called by the queue and paint code: the record of a handle, or null for no window.
 CoreWindow *CoreWindowRecord(HWND window);
+// Called by the paint code: the slot of a live window's record, 0 .. CORE_MAX_WINDOWS - 1, or -1.
+int CoreWindowSlot(HWND window);
 // Called by the queue and the event sink: the local window, or null when none exists.
 HWND CoreLocalWindow(void);
 // Called by DefWindowProcA for WM_ERASEBKGND: fills the client pixels with the class brush; false for none.
 bool CoreEraseWindow(HWND window);
-// Called by the queue on every pump: carries out the restores and raises other processes asked of our
-// window through the single-instance listener, and tells the listener whether the window is minimised.
-void CoreServeInstanceRequests(void);
 
 // Called by GDI for a DC of a window: the window's client pixels (top row first, 0x00RRGGBB, rows *stride
 // values apart) where the backend keeps them, or null for a handle that is no window. width and height

@@ -71,6 +71,8 @@ static int VirtualKey(const SDL_Keysym &key)
     case SDL_SCANCODE_LALT:
     case SDL_SCANCODE_RALT:
         return VK_MENU;
+    case SDL_SCANCODE_PAUSE:
+        return VK_PAUSE;
     default:
         return 0;
     }
@@ -84,7 +86,7 @@ static unsigned PadKeyBit(int virtualKey)
     return 0;
 }
 
-// F11 and Alt+Enter toggle fullscreen; true when the key event was theirs.
+// F11 and Alt+Enter toggle fullscreen, Esc leaves it; true when the key event was theirs.
 static bool FullscreenKey(const SDL_KeyboardEvent &event)
 {
     SDL_Scancode scancode = event.keysym.scancode;
@@ -99,9 +101,16 @@ static bool FullscreenKey(const SDL_KeyboardEvent &event)
     // was: Enter held before Alt stays the program's Enter.
     if (event.repeat)
         return scancode == input.toggleKeyDown;
-    if (scancode != SDL_SCANCODE_F11 && !(isEnter && (event.keysym.mod & KMOD_ALT)))
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        SDL_Window *window = VideoWindow();
+        if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN))
+            return false;
+        VideoSetFullscreen(false);
+    } else if (scancode != SDL_SCANCODE_F11 && !(isEnter && (event.keysym.mod & KMOD_ALT))) {
         return false;
-    VideoToggleFullscreen();
+    } else {
+        VideoToggleFullscreen();
+    }
     input.toggleKeyDown = scancode;
     return true;
 }

@@ -1,11 +1,14 @@
 // The SDL2 backend's presentation: where GDI draws the client pixels, and how they reach the screen,
-// enlarged by a whole factor with nearest-neighbour sampling and centred on black.
+// enlarged by a whole factor with nearest-neighbour sampling, or in fullscreen sharply scaled to fill the
+// screen's height or width, centred on black.
 #include <SDL.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
+#include "platform/core/options.h"
+#include "platform/sdl2/sharp_scale.h"
 #include "platform/sdl2/video.h"
 #include "platform/win32.h"
 
@@ -21,6 +24,12 @@ struct PresentState {
     int factor;
     int left;
     int top;
+    // A surface that holds a larger picture of the client's shape than any whole factor (fullscreen) shows
+    // it sharply scaled to pictureWidth x pictureHeight, unless whole factors were asked for.
+    bool sharp;
+    int pictureWidth;
+    int pictureHeight;
+    SharpScale sharpScale;
     // GDI draws on the surface itself (factor 1, the surface in the client pixels' own layout), so a frame
     // takes one copy; otherwise on the staging pixels, which a present enlarges onto the surface.
     bool direct;
@@ -37,6 +46,27 @@ static bool IsClientLayout(const SDL_Surface *surface)
 {
     Uint32 format = surface->format->format;
     return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(surface);
+}
+
+// The largest picture of the client area's shape on a surface of width x height, sharply scaled where it is
+// larger than the whole factor's; the whole factor stays where memory for the tables runs out.
+static void FitSharpPicture(int width, int height)
+{
+    // The whole height where the shape allows, else the whole width.
+    int64_t pictureWidth = (int64_t)height * present.clientWidth / present.clientHeight;
+    int64_t pictureHeight = height;
+    if (pictureWidth > width) {
+        pictureWidth = width;
+        pictureHeight = (int64_t)width * present.clientHeight / present.clientWidth;
+    }
+    if (pictureHeight <= present.pictureHeight || pictureWidth <= present.pictureWidth)
+        return;
+    if (!SharpScaleSetUp(&present.sharpScale, present.clientWidth, present.clientHeight, (int)pictureWidth,
+                         (int)pictureHeight))
+        return;
+    present.sharp = true;
+    present.pictureWidth = (int)pictureWidth;
+    present.pictureHeight = (int)pictureHeight;
 }
 
 // Without its surface (SDL could not get the memory for it: a large scale or fullscreen on a large
@@ -76,13 +106,19 @@ static SDL_Surface *CurrentSurface(void)
     present.factor = across < down ? across : down;
     if (present.factor < 1)
         present.factor = 1;
-    present.left = (surface->w - present.clientWidth * present.factor) / 2;
-    present.top = (surface->h - present.clientHeight * present.factor) / 2;
+    present.pictureWidth = present.clientWidth * present.factor;
+    present.pictureHeight = present.clientHeight * present.factor;
+    present.sharp = false;
+    if (!CoreIntegerScale() && IsClientLayout(surface))
+        FitSharpPicture(surface->w, surface->h);
+    present.left = (surface->w - present.pictureWidth) / 2;
+    present.top = (surface->h - present.pictureHeight) / 2;
     if (present.left < 0)
         present.left = 0;
     if (present.top < 0)
         present.top = 0;
-    present.direct = present.factor == 1 && IsClientLayout(surface) && surface->w >= present.clientWidth &&
+    present.direct = !present.sharp && present.factor == 1 && IsClientLayout(surface) &&
+                     surface->w >= present.clientWidth &&
                      surface->h >= present.clientHeight;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     present.wholeSurfaceDue = true;
@@ -104,6 +140,7 @@ bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 void PresentWindowClosed(void)
 {
     free(present.staging);
+    SharpScaleRelease(&present.sharpScale);
     present = PresentState{};
 }
 
@@ -180,9 +217,13 @@ void BackendPresent(void)
     SDL_Surface *surface = CurrentSurface();
     if (!surface)
         return;
-    if (!present.direct) {
-        if (IsClientLayout(surface) && surface->w >= present.left + present.clientWidth * present.factor &&
-            surface->h >= present.top + present.clientHeight * present.factor)
+    if (present.sharp) {
+        ptrdiff_t pitch = surface->pitch / (ptrdiff_t)sizeof(uint32_t);
+        SharpScaleFrame(&present.sharpScale, present.staging, present.clientWidth,
+                        (uint32_t *)surface->pixels + present.top * pitch + present.left, pitch);
+    } else if (!present.direct) {
+        if (IsClientLayout(surface) && surface->w >= present.left + present.pictureWidth &&
+            surface->h >= present.top + present.pictureHeight)
             EnlargeStaging(surface);
         else
             ConvertStaging(surface);
@@ -192,7 +233,6 @@ void BackendPresent(void)
         present.wholeSurfaceDue = false;
         return;
     }
-    SDL_Rect frame = {present.left, present.top, present.clientWidth * present.factor,
-                      present.clientHeight * present.factor};
+    SDL_Rect frame = {present.left, present.top, present.pictureWidth, present.pictureHeight};
     SDL_UpdateWindowSurfaceRects(present.window, &frame, 1);
 }

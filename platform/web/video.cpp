@@ -1,4 +1,5 @@
-// The browser backend's window: the page's canvas, keyboard and focus events, presentation, metrics.
+// The browser backend's window: the page's canvas sized to the browser window (whole multiples of device
+// pixels, sharply scaled in fullscreen), keyboard, gamepad and focus events, presentation, metrics.
 #include <emscripten.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -28,9 +29,15 @@ struct VideoState {
     // R, G, B, A per pixel, in little-endian words.
     uint32_t *client;
     uint32_t *rgba;
+    // Bits of PAD_KEYS held on the keyboard, and by the gamepads at the last pump.
+    unsigned keyboardHeld;
+    unsigned padHeld;
 };
 
-static VideoState video = {false, 0, 0, nullptr, nullptr};
+static VideoState video = {false, 0, 0, nullptr, nullptr, 0, 0};
+
+// The keys a gamepad can hold, in the order of the bits WebPadKeys returns.
+static const int PAD_KEYS[5] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
 
 // KeyboardEvent.code names of the keys SDL2's backend maps, by the same virtual keys; letters and
 // digits follow below.
@@ -42,6 +49,7 @@ static const struct {
     {"Space", VK_SPACE},        {"Enter", VK_RETURN},       {"Escape", VK_ESCAPE},      {"Backspace", VK_BACK},
     {"Tab", VK_TAB},            {"ShiftLeft", VK_SHIFT},    {"ShiftRight", VK_SHIFT},   {"ControlLeft", VK_CONTROL},
     {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU},     {"AltRight", VK_MENU},      {"NumpadEnter", VK_RETURN},
+    {"Pause", VK_PAUSE},
 };
 
 static int VirtualKey(const char *code)
@@ -73,11 +81,120 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         events: [],
         wake: null,
         held: new Set(),
-        active: false,
+        // Unknown until the first look, which tells the program either way: the game waits for the focus.
+        active: null,
         presents: 0,
+        width: width,
+        height: height,
+        // The frame is drawn on the canvas enlarged this many times (fullscreen's sharp scaling), from
+        // the frame as it came, kept on a canvas of its own.
+        enlarge: 1,
+        frame: document.createElement("canvas"),
     };
     canvas.width = width;
     canvas.height = height;
+    web.frame.width = width;
+    web.frame.height = height;
+    var box = canvas.parentElement;
+    // The canvas on its box (the browser window, or the screen in fullscreen): a whole multiple of the
+    // device's pixels, crisp, the largest that fits; in fullscreen the largest picture of the frame's shape,
+    // enlarged on the canvas by the next whole factor above and filtered down to it by the browser.
+    web.layout = function() {
+        var ratio = window.devicePixelRatio || 1;
+        var fullscreen = document.fullscreenElement === box;
+        var bar = document.getElementById("bar");
+        var reserved = !fullscreen && bar ? bar.getBoundingClientRect().height : 0;
+        var across = Math.floor(window.innerWidth * ratio);
+        var down = Math.floor((window.innerHeight - reserved) * ratio);
+        var pictureWidth = width, pictureHeight = height, enlarge = 1;
+        var factor = Math.max(1, Math.floor(Math.min(across / width, down / height)));
+        pictureWidth = width * factor;
+        pictureHeight = height * factor;
+        if (fullscreen) {
+            // The whole height where the shape allows, else the whole width.
+            var fitWidth = Math.floor(down * width / height), fitHeight = down;
+            if (fitWidth > across) {
+                fitWidth = across;
+                fitHeight = Math.floor(across * height / width);
+            }
+            if (fitHeight > pictureHeight && fitWidth > pictureWidth) {
+                pictureWidth = fitWidth;
+                pictureHeight = fitHeight;
+                enlarge = Math.ceil(fitHeight / height);
+            }
+        }
+        if (enlarge !== web.enlarge || canvas.width !== width * enlarge) {
+            // At 1:1 the frame lives on the canvas alone: kept aside before the resize clears it.
+            if (web.enlarge === 1)
+                web.frame.getContext("2d").drawImage(canvas, 0, 0);
+            web.enlarge = enlarge;
+            canvas.width = width * enlarge;
+            canvas.height = height * enlarge;
+            web.redraw();
+        }
+        canvas.style.imageRendering = enlarge > 1 ? "auto" : "pixelated";
+        canvas.style.width = pictureWidth / ratio + "px";
+        canvas.style.height = pictureHeight / ratio + "px";
+        // On whole device pixels, so that every frame pixel covers whole ones: near the centre, where a
+        // whole CSS pixel meets a device pixel exactly (the browser snaps fractions its own way).
+        var place = function(space, size) {
+            var start = Math.max(0, Math.floor((space - size) / 2));
+            for (var tries = 0; tries < 64 && start > 0; tries++, start--)
+                if (Math.abs(start / ratio - Math.round(start / ratio)) < 1e-6)
+                    break;
+            return start / ratio + "px";
+        };
+        canvas.style.left = place(across, pictureWidth);
+        canvas.style.top = place(down, pictureHeight);
+    };
+    // The last frame drawn again, after a change of the canvas's size cleared it.
+    web.redraw = function() {
+        var context = web.context;
+        if (web.enlarge === 1) {
+            context.drawImage(web.frame, 0, 0);
+            return;
+        }
+        context.imageSmoothingEnabled = false;
+        context.drawImage(web.frame, 0, 0, width * web.enlarge, height * web.enlarge);
+    };
+    web.toggleFullscreen = function() {
+        if (document.fullscreenElement)
+            document.exitFullscreen().catch(function() {});
+        else if (box.requestFullscreen)
+            box.requestFullscreen().catch(function() {});
+        canvas.focus();
+    };
+    window.addEventListener("resize", web.layout);
+    document.addEventListener("fullscreenchange", function() {
+        web.layout();
+        canvas.focus();
+    });
+    var button = document.getElementById("fullscreen");
+    if (button)
+        button.addEventListener("click", web.toggleFullscreen);
+    // The gamepads' keys as bits of PAD_KEYS: the D-pad or the left stick past a quarter of its travel for
+    // the arrows, the south button or the right trigger for space, as the desktop maps a pad.
+    web.padKeys = function() {
+        var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        var held = 0;
+        var pressed = function(pad, index) {
+            var button = pad.buttons[index];
+            return !!button && (button.pressed || button.value > 0.5);
+        };
+        for (var i = 0; i < pads.length; i++) {
+            var pad = pads[i];
+            if (!pad || !pad.connected || pad.mapping !== "standard")
+                continue;
+            var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
+            held |= (pressed(pad, 14) || x < -0.25) ? 1 : 0;
+            held |= (pressed(pad, 15) || x > 0.25) ? 2 : 0;
+            held |= (pressed(pad, 12) || y < -0.25) ? 4 : 0;
+            held |= (pressed(pad, 13) || y > 0.25) ? 8 : 0;
+            held |= (pressed(pad, 0) || (pad.buttons[7] && pad.buttons[7].value > 0.125)) ? 16 : 0;
+        }
+        return held;
+    };
+    web.layout();
     document.title = UTF8ToString(titleUtf8);
     web.push = function(kind, code) {
         if (web.closed)
@@ -119,6 +236,13 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     // changed in between and the same key now reads as something else.
     web.pressedAs = new Map();
     canvas.addEventListener("keydown", function(event) {
+        // F switches fullscreen, as F11 does on the desktop; the game never sees it.
+        if (event.code === "KeyF" && !event.ctrlKey && !event.altKey && !event.metaKey) {
+            event.preventDefault();
+            if (!event.repeat)
+                web.toggleFullscreen();
+            return;
+        }
         var code = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : keyCode(event);
         if (kept.has(code))
             event.preventDefault();
@@ -127,6 +251,8 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         web.push(1, code);
     });
     canvas.addEventListener("keyup", function(event) {
+        if (event.code === "KeyF")
+            return;
         var code = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : keyCode(event);
         if (kept.has(code))
             event.preventDefault();
@@ -146,13 +272,12 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     return true;
 });
 
+// Shown, the canvas waits for the player's click: the game starts paused until it has the focus.
 EM_JS(void, WebShowCanvas, (bool shown), {
     var web = Module.web;
     web.canvas.style.visibility = shown ? "visible" : "hidden";
-    if (shown) {
-        web.canvas.focus();
+    if (shown)
         web.update();
-    }
 });
 
 // The window is gone: the canvas keeps its last frame and its listeners fall silent.
@@ -161,8 +286,8 @@ EM_JS(void, WebCloseCanvas, (), {
     Module.web.events = [];
 });
 
+// A page takes the focus only when the player gives it: asked for it, the canvas tells where it stands.
 EM_JS(void, WebFocusCanvas, (), {
-    Module.web.canvas.focus();
     Module.web.update();
 });
 
@@ -171,7 +296,13 @@ EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height), {
     var web = Module.web;
     // A view of the frame where it lies, not a copy; made anew each time, for memory may have grown.
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    web.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    var image = new ImageData(pixels, width, height);
+    if (web.enlarge === 1) {
+        web.context.putImageData(image, 0, 0);
+    } else {
+        web.frame.getContext("2d").putImageData(image, 0, 0);
+        web.redraw();
+    }
     web.presents++;
     if (Module.onPresent)
         Module.onPresent(web.presents);
@@ -205,6 +336,10 @@ EM_ASYNC_JS(void, WebWaitEvents, (int timeoutMs), {
                 resolve();
             };
     });
+});
+
+EM_JS(unsigned, WebPadKeys, (), {
+    return Module.web && !Module.web.closed ? Module.web.padKeys() : 0;
 });
 
 EM_JS(int, WebScreenSide, (bool wide), {
@@ -255,7 +390,7 @@ void BackendCloseWindow(void)
     WebCloseCanvas();
     free(video.client);
     free(video.rgba);
-    video = VideoState{false, 0, 0, nullptr, nullptr};
+    video = VideoState{false, 0, 0, nullptr, nullptr, 0, 0};
 }
 
 void BackendShowWindow(int showCommand)
@@ -297,6 +432,38 @@ void BackendPresent(void)
     WebPutFrame(video.rgba, video.width, video.height);
 }
 
+static unsigned PadKeyBit(int virtualKey)
+{
+    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++)
+        if (PAD_KEYS[i] == virtualKey)
+            return 1u << i;
+    return 0;
+}
+
+// A key a pad can also hold goes up only once neither holds it; presses always pass.
+static void KeyEvent(int virtualKey, bool down)
+{
+    unsigned bit = PadKeyBit(virtualKey);
+    if (bit) {
+        video.keyboardHeld = down ? video.keyboardHeld | bit : video.keyboardHeld & ~bit;
+        if (!down && (video.padHeld & bit))
+            return;
+    }
+    CoreKeyEvent(virtualKey, down);
+}
+
+static void PadKeys(void)
+{
+    unsigned held = WebPadKeys();
+    unsigned changed = held ^ video.padHeld;
+    video.padHeld = held;
+    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++) {
+        unsigned bit = 1u << i;
+        if ((changed & bit) && !(video.keyboardHeld & bit))
+            CoreKeyEvent(PAD_KEYS[i], (held & bit) != 0);
+    }
+}
+
 void BackendPumpEvents(void)
 {
     char code[KEY_CODE_SIZE];
@@ -304,11 +471,12 @@ void BackendPumpEvents(void)
         int kind = WebNextEvent(code, sizeof code);
         switch (kind) {
         case WEB_EVENT_NONE:
+            PadKeys();
             return;
         case WEB_EVENT_KEY_DOWN:
         case WEB_EVENT_KEY_UP:
             if (int virtualKey = VirtualKey(code))
-                CoreKeyEvent(virtualKey, kind == WEB_EVENT_KEY_DOWN);
+                KeyEvent(virtualKey, kind == WEB_EVENT_KEY_DOWN);
             break;
         case WEB_EVENT_ACTIVATE:
         case WEB_EVENT_DEACTIVATE:

@@ -10,8 +10,7 @@ bake=$build/tools/glyphs/vekmora-bake-glyphs
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$source_dir/scripts/common.sh"
 others() { ls -A | grep -vxE "$1" | tr '\n' ' '; }
 
 echo "== a link planted where a fixed temporary name would be is left alone"
@@ -32,5 +31,4 @@ grep -q 'cannot write folder.cpp: it is a folder' err.txt || fail "folder output
 [ -z "$(others 'victim|table\.cpp|table\.cpp\.partial|old\.cpp|err\.txt|folder\.cpp')" ] ||
   fail "left behind: $(others 'victim|table\.cpp|table\.cpp\.partial|old\.cpp|err\.txt|folder\.cpp')"
 
-[ $failures -eq 0 ] && echo "glyph baker: all checks passed"
-exit $((failures > 0))
+report_failures "glyph baker"

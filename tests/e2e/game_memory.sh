@@ -6,10 +6,11 @@ set -uo pipefail
 build=$1
 source=$2
 program="$build/vekmora"
-title="VekmoraVer1.00"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 
+. "$source/scripts/common.sh"
 . "$source/scripts/xsession.sh"
+title=$VEKMORA_TITLE
 work=$(mktemp -d)
 game_pid=""
 cleanup() {
@@ -20,8 +21,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 window_of() { xdotool search --pid "$1" --name "^$title\$" 2>/dev/null | head -n1; }
 
 # The least address space in which the system loads the program at all: below it the loader speaks.
@@ -90,8 +89,4 @@ echo "windows shown $shown, starts refused for memory $refused"
 [ "$shown" -gt 0 ] || fail "no start showed its window"
 [ "$refused" -gt 0 ] || fail "no start ran short: the limits no longer test anything"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all passed"
+report_failures "game memory"

@@ -7,10 +7,11 @@ build=$1
 source=$2
 program="$build/vekmora"
 sim="$build/tools/sim/vekmora-sim"
-title="VekmoraVer1.00"
 [ -x "$program" ] && [ -x "$sim" ] || { echo "no program at $program or $sim"; exit 1; }
 
+. "$source/scripts/common.sh"
 . "$source/scripts/xsession.sh"
+title=$VEKMORA_TITLE
 work=$(mktemp -d)
 game_pid=""
 dummy_pid=""
@@ -23,17 +24,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 wait_for() {
   local tries=$(($1 * 10))
   shift
@@ -188,8 +178,4 @@ check "the game exits with 0" stop_game
 check "the link is refused once and not followed" test "$(grep -c 'cannot create the replay' "$work/game.err")" -eq 1 -a \
   "$(cat "$work/not-a-folder")" = file
 
-if [ $failures -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all replay checks passed"
+report_failures replay

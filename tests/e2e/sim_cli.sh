@@ -10,9 +10,8 @@ sim=$build/tools/sim/vekmora-sim
 [ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # space held throughout while the ship tours the playfield
 cat >tour.keys <<'KEYS'
@@ -365,5 +364,4 @@ expect_refused "cannot read the replay missing.replay: No such file or directory
 expect_refused "--replay gives the frames, the seed and the keys: --frames goes without it" "$sim" --replay run.replay \
   --frames 10 --dump out.jsonl
 
-[ $failures -eq 0 ] && echo "simulator command line: all checks passed"
-exit $((failures > 0))
+report_failures "simulator command line"

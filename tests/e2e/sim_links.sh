@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Links at the simulator's destinations: a link swapped between a device and a file while runs start,
-# another user's link in a shared folder, and standard output reached through /dev/stdout.
+# another user's link in a shared folder (as the name or a folder on the way), and standard output reached through /dev/stdout.
 # Usage: sim_links.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd) || exit 1
@@ -15,9 +15,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # what a file is: its inode, size, mode, change time and contents
 fingerprint() { stat -c '%i %s %a %Z' "$1" && cat "$1"; }
 
@@ -93,6 +92,22 @@ CASES
   timeout 20 "$sim" --frames 3 --dump mine.json 2>err.txt
   status=$?
   [ $status -eq 2 ] && grep -q "another user's link" err.txt || fail "through a link: status $status, $(cat err.txt)"
+  # the other user's link as a folder on the way, to the name itself or to where a link of this user's leads
+  mkdir -m 700 locked
+  echo precious >locked/out.json
+  chmod 600 locked/out.json
+  before=$(fingerprint locked/out.json)
+  rm -rf place
+  mkdir -m 777 place
+  ln -s ../locked place/sub
+  chown -h 65534 place/sub
+  ln -sfn place/sub/out.json mine.json
+  for name in place/sub/out.json mine.json; do
+    timeout 20 "$sim" --frames 3 --dump "$name" 2>err.txt
+    status=$?
+    [ $status -eq 2 ] && grep -q "another user's link" err.txt || fail "folder link, $name: status $status, $(cat err.txt)"
+  done
+  [ "$(fingerprint locked/out.json)" = "$before" ] || fail "a folder link led to a file replaced: $(head -c 80 locked/out.json)"
 else
   echo "(skipped: giving a link to another user takes root)"
 fi
@@ -107,5 +122,4 @@ for name in /dev/stdout -; do
   cmp -s tty.jsonl ref.jsonl || fail "--dump $name to a terminal: $(head -c 100 tty.jsonl)"
 done
 
-[ $failures -eq 0 ] && echo "links at the simulator's destinations: all checks passed"
-exit $((failures > 0))
+report_failures "links at the simulator's destinations"

@@ -10,9 +10,8 @@ sim=$build/tools/sim/vekmora-sim
 [ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 printf '0 S\n300 RS\n900 DS\n1500 LUS\n' >tour.keys
 arguments=(--frames 3000 --keys ../tour.keys --dump d.json --png 0:first.png --png 2999:last.png)
@@ -71,8 +70,4 @@ if [ -n "$lowest" ]; then
 fi
 echo "completed $completed, out of memory $refused"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all passed"
+report_failures "simulator memory"

@@ -5,10 +5,11 @@ set -uo pipefail
 build=$1
 source=$2
 program="$build/vekmora"
-title="VekmoraVer1.00"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 
+. "$source/scripts/common.sh"
 . "$source/scripts/xsession.sh"
+title=$VEKMORA_TITLE
 work=$(mktemp -d)
 stopped_pid=""
 held_pid=""
@@ -26,17 +27,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 # wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
 wait_for() {
   local tries=$(($1 * 10))
@@ -93,9 +83,4 @@ status=$?
 game_pid=""
 check "the game exits with 0 when closed (got $status)" test "$status" -eq 0
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; program output:"
-  cat "$work/held.log" "$work/game.log" "$work/third.log"
-  exit 1
-fi
-echo "all stopped-display checks passed"
+report_failures stopped-display || { echo "program output:"; cat "$work/held.log" "$work/game.log" "$work/third.log"; exit 1; }

@@ -7,12 +7,7 @@ build=$1
 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+. "$source/scripts/common.sh"
 listing() { (cd "$1" && find . -printf '%p %y %s\n' | sort); }
 
 # The tree itself is installed: the record of an earlier install of it is kept aside and put back at the
@@ -44,6 +39,47 @@ check "uninstall: the staged files are untouched" diff "$work/stage.before" <(li
 cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/again.log" 2>&1
 check "uninstall again: nothing to do, status 0" grep -q 'Nothing to uninstall' "$work/again.log"
 
+# A prefix whose name reads as a pattern, created by the install; the user's files put into it and into a
+# folder the install created (one named as CMake's false values are) keep both.
+odd="$work/games [1]*?"
+cmake --install "$build" --prefix "$odd" >/dev/null 2>&1
+echo "mine" >"$odd/notes.txt"
+echo "mine" >"$odd/share/man/kept-NOTFOUND"
+cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/odd.log" 2>&1
+check "odd prefix: uninstalled" test ! -e "$odd/bin/vekmora"
+check "odd prefix: the user's file in the prefix is kept" test -f "$odd/notes.txt"
+check "odd prefix: the user's file in a created folder is kept" test -f "$odd/share/man/kept-NOTFOUND"
+
+# A relative prefix from a caller whose PWD is stale (a program that changed folder without the shell) is
+# undone where it was installed, and nothing in the folder PWD names is taken for it.
+mkdir -p "$work/run" "$work/stale/rel/bin"
+echo "not ours" >"$work/stale/rel/bin/vekmora"
+build_path=$(cd "$build" && pwd)
+(cd "$work/run" && PWD=$work/stale cmake --install "$build_path" --prefix rel >/dev/null 2>&1)
+cmake -DRECORD="$record" -P "$source/cmake/uninstall.cmake" >"$work/relative.log" 2>&1
+check "relative prefix: uninstalled where it was installed" test ! -e "$work/run/rel/bin/vekmora"
+check "relative prefix: the stale PWD's file is kept" test -f "$work/stale/rel/bin/vekmora"
+
+# An uninstall without the rights to remove a file (a folder it cannot write; root is made another user for
+# that) fails, keeps the file and the record, and a later one with the rights finishes it.
+locked=$work/locked
+cmake --install "$build" --prefix "$locked" >/dev/null 2>&1
+cp "$record" "$work/locked-record.cmake"
+chmod 755 "$work"
+chmod a+r "$work/locked-record.cmake"
+chmod 555 "$locked/bin"
+as_other=()
+[ "$(id -u)" -eq 0 ] && as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+"${as_other[@]}" cmake -DRECORD="$work/locked-record.cmake" -P "$source/cmake/uninstall.cmake" >"$work/locked.log" 2>&1
+status=$?
+chmod 755 "$locked/bin"
+check "no rights: a failure status" test $status -ne 0
+check "no rights: the file stays" test -f "$locked/bin/vekmora"
+check "no rights: the record is kept" test -f "$work/locked-record.cmake"
+check "no rights: the failure is named" grep -q "Cannot remove $locked/bin/vekmora" "$work/locked.log"
+cmake -DRECORD="$work/locked-record.cmake" -P "$source/cmake/uninstall.cmake" >>"$work/locked.log" 2>&1
+check "with the rights again: all removed" test ! -e "$locked"
+
 # Hostile records: each names one path that must be left alone, beside one inside the prefix that goes.
 mkdir -p "$work/outside" "$work/p2/share"
 ln -s "$work/outside" "$work/p2/share/link"
@@ -70,9 +106,4 @@ cmake -DRECORD="$work/root.cmake" -P "$source/cmake/uninstall.cmake" >/dev/null 
 check "a record whose prefix is / is refused whole" test $? -ne 0 -a -f "$work/outside/victim"
 
 restore
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  cat "$work/uninstall.log"
-  exit 1
-fi
-echo "all uninstall checks passed"
+report_failures uninstall || { cat "$work/uninstall.log"; exit 1; }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The real program in a private X session: window, heads-up display, keys, pause on focus loss,
-# single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
+# fullscreen (sharply scaled or at whole factors), single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1
 source=$2
 program="$build/vekmora"
-title="VekmoraVer1.00"
 [ -x "$program" ] || { echo "no program at $program"; exit 1; }
 
+. "$source/scripts/common.sh"
 . "$source/scripts/xsession.sh"
+title=$VEKMORA_TITLE
 work=$(mktemp -d)
 game_pid=""
 dummy_pid=""
@@ -23,17 +24,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
 
 # wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
 wait_for() {
@@ -101,6 +91,13 @@ hud_matches_root() {
       +repage "$work/hud_got.png" &&
     [ "$(compare -metric AE "$work/hud_want.png" "$work/hud_got.png" null: 2>&1)" = "0" ]
 }
+# hud_sharp_root PICTURE: the same for a sharply scaled picture WIDTHxHEIGHT+LEFT+TOP, against the
+# simulator's frame scaled by the rule worked out on its own in sharp_reference.py.
+hud_sharp_root() {
+  root_shot hud_root &&
+    python3 "$source/tests/e2e/sharp_reference.py" "$work/sim.png" "$work/hud_root.png" "$1" $CONTROLS_AREA \
+      >"$work/sharp.log"
+}
 
 # without a usable display the program says so in one line and ends with 1, rather than running unseen;
 # bad scale or low-power values end it with 2. Each case: name, status, start of the line, environment
@@ -117,7 +114,8 @@ refusing=":$(head -n1 "$work/refusing")"
 while IFS='|' read -r name expected_status expected_line environment arguments; do
   # shellcheck disable=SC2086 # both lists are split on purpose
   timeout 10 env XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" HOME="$work/home" XDG_CACHE_HOME= \
-    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE -u VEKMORA_LOW_POWER $environment "$program" $arguments \
+    env -u WAYLAND_DISPLAY -u VEKMORA_SCALE -u VEKMORA_INTEGER_SCALE -u VEKMORA_LOW_POWER $environment \
+      "$program" $arguments \
     >"$work/refused.out" 2>"$work/refused.err"
   refused_status=$?
   check "$name: exit status $expected_status (got $refused_status)" test "$refused_status" -eq "$expected_status"
@@ -135,6 +133,7 @@ DISPLAY refusing, SDL_VIDEODRIVER=x11|1|vekmora: cannot open a window: the X dis
 --scale=9|2|vekmora: --scale wants a whole number from 1 to 8, not "9"|-u DISPLAY|--scale=9
 --scale with no value|2|vekmora: --scale needs a whole number|-u DISPLAY|--scale
 VEKMORA_SCALE=two|2|vekmora: VEKMORA_SCALE wants a whole number from 1 to 8, not "two"|-u DISPLAY VEKMORA_SCALE=two|
+VEKMORA_INTEGER_SCALE=yes|2|vekmora: VEKMORA_INTEGER_SCALE wants 0 or 1, not "yes"|-u DISPLAY VEKMORA_INTEGER_SCALE=yes|
 VEKMORA_LOW_POWER=yes|2|vekmora: VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not "yes"|-u DISPLAY VEKMORA_LOW_POWER=yes|
 --low-power, no display|1|vekmora: cannot open a window: DISPLAY is not set|-u DISPLAY VEKMORA_LOW_POWER=yes|--low-power
 CASES
@@ -174,18 +173,18 @@ check "the client area is 640x480 (got $size)" test "$size" = "640x480"
 check "the client area lies at (192, 143) (got $(geometry))" wait_for 3 geometry_is 640x480+192+143
 
 # the heads-up display and its seconds
-sleep 1.2
-shot hud1
-sleep 1.5
-shot hud2
+hud_drawn() { shot hud1 && not_white "$(darkest hud1 104x16+10+10)"; }
+wait_for 5 hud_drawn
 check "the controls line of the heads-up display is drawn" not_white "$(darkest hud1 104x16+10+10)"
 check "the seconds counter is drawn" not_white "$(darkest hud1 $SECONDS_AREA)"
-check "the seconds counter counts" differs hud1 hud2 $SECONDS_AREA
+seconds_counted() { shot hud2 && differs hud1 hud2 $SECONDS_AREA; }
+check "the seconds counter counts" wait_for 5 seconds_counted
 
 # arrow keys move the ship from (40, 240) up to the top limit y = 50; space fires along its row
 check "the ship starts at (40, 240)" not_white "$(darkest hud2 48x16+40+240)"
 xdotool keydown --window "$window" Up
-sleep 1.2
+ship_at_top() { shot moved && not_white "$(darkest moved 48x16+40+50)" && white "$(darkest moved 48x16+40+240)"; }
+wait_for 5 ship_at_top
 xdotool keyup --window "$window" Up
 # An enemy crossing the start spot spoils one picture; it moves on, so a later one shows the spot clear.
 ship_left_start() { shot moved && white "$(darkest moved 48x16+40+240)"; }
@@ -220,10 +219,11 @@ check "space fires shots ahead of the ship" test "$fired" -eq 0
 
 # with NumLock off the keypad's 2 is the down arrow: the ship leaves the top limit
 xdotool keydown --window "$window" KP_Down
-sleep 0.5
-xdotool keyup --window "$window" KP_Down
 ship_left_top() { shot keypad && white "$(darkest keypad 48x16+40+50)"; }
-check "the keypad's down arrow (NumLock off) moves the ship" wait_for 3 ship_left_top
+wait_for 3 ship_left_top
+left_top=$?
+xdotool keyup --window "$window" KP_Down
+check "the keypad's down arrow (NumLock off) moves the ship" test "$left_top" -eq 0
 
 # losing the focus pauses the game; regaining it resumes
 xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
@@ -231,6 +231,8 @@ dummy_pid=$!
 dummy_shown() { xdotool search --name '^vekmora-e2e-dummy$' >/dev/null 2>&1; }
 wait_for 5 dummy_shown
 dummy=$(xdotool search --name '^vekmora-e2e-dummy$' | head -n1)
+# The one wait on time: the seconds may only be seen not to count over more than a second. The game takes
+# the focus change from its queue a moment after the window manager has made it.
 timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
 sleep 0.5
 shot paused1
@@ -238,28 +240,48 @@ sleep 1.5
 shot paused2
 check "the seconds stop while another window has the focus" same_region paused1 paused2 $SECONDS_AREA
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 1.5
-shot resumed
-check "the seconds run again once the focus is back" differs paused2 resumed $SECONDS_AREA
+resumed_counts() { shot resumed && differs paused2 resumed $SECONDS_AREA; }
+check "the seconds run again once the focus is back" wait_for 5 resumed_counts
 
-# F11: borderless fullscreen; 1024x768 takes the frame at 1:1, centred at (192, 144), black around it.
+# P and Pause pause the game as the focus does, and resume it
+for key in p Pause; do
+  xdotool key --window "$window" "$key"
+  sleep 0.3
+  shot paused1
+  sleep 1.5
+  shot paused2
+  check "$key: the seconds stop" same_region paused1 paused2 $SECONDS_AREA
+  xdotool key --window "$window" "$key"
+  sleep 1.5
+  shot resumed
+  check "$key again: the seconds run" differs paused2 resumed $SECONDS_AREA
+done
+
+# F11: borderless fullscreen; 1024x768 takes the frame sharply scaled to the whole screen (1.6 times).
 # Losing the focus there pauses as in a window; F11 again gives the window back its size and place.
 windowed=$(geometry)
 xdotool key --window "$window" F11
 check "F11: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
 sleep 0.5
-check "F11: the frame is centred, black around it" framed_on_black 1024x768 640x480+192+144
-check "F11: the controls text is the simulator's" wait_for 5 hud_matches_root 1 192 144
+check "F11: the controls text is the simulator's sharply scaled to 1024x768" wait_for 5 hud_sharp_root 1024x768+0+0
 timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
 sleep 0.5
 root_shot paused1
 sleep 1.5
 root_shot paused2
 check "fullscreen: the seconds stop while another window has the focus" \
-  same_region paused1 paused2 "40x16+$((192 + 380))+$((144 + 10))"
+  same_region paused1 paused2 "64x26+$((380 * 8 / 5))+$((10 * 8 / 5))"
 timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key --window "$window" F11
 check "F11 again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+# Esc leaves fullscreen and nothing else; in a window it does nothing
+xdotool key --window "$window" F11
+check "F11 once more: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
+xdotool key --window "$window" Escape
+check "Esc: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
+xdotool key --window "$window" Escape
+sleep 0.5
+check "Esc in a window: it stays at $windowed" geometry_is "$windowed"
 
 # a second start while the first is minimised restores it, exits 0 and leaves one window
 timeout 5 xdotool windowminimize --sync "$window" 2>/dev/null
@@ -319,21 +341,18 @@ check "--scale 2: the client area is 1280x960 (got $windowed)" test "${windowed%
 client_left=$(cut -d+ -f2 <<<"$windowed")
 client_top=$(cut -d+ -f3 <<<"$windowed")
 check "--scale 2: the controls text is the simulator's enlarged 2x" wait_for 5 hud_matches_root 2 "$client_left" "$client_top"
-sleep 0.5
-shot scaled
-check "--scale 2: every game pixel is a 2x2 block" crisp scaled
+scaled_crisp() { shot scaled && crisp scaled; }
+check "--scale 2: every game pixel is a 2x2 block" wait_for 5 scaled_crisp
 xdotool key --window "$window" alt+Return
 check "Alt+Enter: the window covers the screen" wait_for 5 geometry_is 1280x1024+0+0
-sleep 0.5
-check "Alt+Enter: the frame is centred at 2x, black around it" framed_on_black 1280x1024 1280x960+0+32
+check "Alt+Enter: the frame is centred at 2x, black around it" wait_for 5 framed_on_black 1280x1024 1280x960+0+32
 check "Alt+Enter: the controls text is the simulator's enlarged 2x" wait_for 5 hud_matches_root 2 0 32
 xdotool key --window "$window" alt+Return
 check "Alt+Enter again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
 wmctrl -r "$title" -b add,fullscreen
 check "a fullscreen request of the window manager covers the screen" \
   wait_for 5 geometry_is 1280x1024+0+0
-sleep 0.5
-check "the window manager's fullscreen: the frame is centred at 2x" framed_on_black 1280x1024 1280x960+0+32
+check "the window manager's fullscreen: the frame is centred at 2x" wait_for 5 framed_on_black 1280x1024 1280x960+0+32
 xdotool key --window "$window" F11
 check "F11 ends the window manager's fullscreen: back at $windowed" \
   wait_for 5 geometry_is "$windowed"
@@ -393,6 +412,38 @@ check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" tes
 check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
 check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
 stop_game
+
+# Fullscreen on the commonest laptop and desktop screens: the largest 4:3 picture that fits, sharply scaled,
+# centred on black; with --integer-scale or VEKMORA_INTEGER_SCALE=1 the largest whole factor, as a window
+# has. Each case: name, screen, environment, arguments, the picture on the screen, its whole factor (0:
+# sharply scaled).
+while IFS='|' read -r name screen environment arguments picture factor; do
+  xsession_start "$screen" || exit 1
+  # shellcheck disable=SC2086 # both lists are split on purpose
+  env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  window=""
+  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  check "$name: the program starts" test -n "$window"
+  wait_for 5 viewable
+  xdotool key --window "$window" F11
+  check "$name: F11 covers the screen" wait_for 5 geometry_is "$screen+0+0"
+  sleep 0.5
+  check "$name: the picture is $picture, black around it" framed_on_black "$screen" "$picture"
+  if [ "$factor" -eq 0 ]; then
+    check "$name: the controls text is the simulator's sharply scaled" wait_for 5 hud_sharp_root "$picture"
+  else
+    check "$name: the controls text is the simulator's enlarged ${factor}x" \
+      wait_for 5 hud_matches_root "$factor" "$(cut -d+ -f2 <<<"$picture")" "$(cut -d+ -f3 <<<"$picture")"
+  fi
+  stop_game
+done <<'CASES'
+1366x768|1366x768|||1024x768+171+0|0
+1920x1080|1920x1080|||1440x1080+240+0|0
+1366x768 --integer-scale|1366x768||--integer-scale|640x480+363+144|1
+1920x1080 VEKMORA_INTEGER_SCALE=1|1920x1080|VEKMORA_INTEGER_SCALE=1||1280x960+320+60|2
+CASES
+[ -s "$work/sharp.log" ] && echo "sharp scaling: $(cat "$work/sharp.log")"
 
 # Without a Japanese font the game says so once on standard error, under its name as every message, and in a
 # box titled "Vekmora" that comes in the window's place; once the box is closed, the game runs as ever.
@@ -465,9 +516,4 @@ check "a lost display: exit status 1 (got $lost_status)" test "$lost_status" -eq
 check "a lost display: said as \"vekmora: lost the X display\" and nothing else (got \"$lost_said\")" \
   test "$(grep -c '^vekmora: lost the X display' <<<"$lost_said")" -eq 1 -a "$(wc -l <<<"$lost_said")" -eq 1
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; program output:"
-  cat "$work/game.log"
-  exit 1
-fi
-echo "all window checks passed"
+report_failures window || { echo "program output:"; cat "$work/game.log"; exit 1; }

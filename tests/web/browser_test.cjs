@@ -148,6 +148,156 @@ async function settledShip(page) {
 
 const presents = (page) => page.evaluate(() => Module.web ? Module.web.presents : 0);
 
+// A block of the page's device pixels (left, top, width, height), from a screenshot, compared in the page
+// with the simulator's frame: sample (a function body of x and y within the block, and frame(fx, fy), a
+// channel of the frame's pixel) gives what each should be. The largest difference of a channel, how many
+// differ by more than tolerance, and the mean difference.
+async function compareShot(page, [left, top, width, height], simPng, sample, tolerance) {
+  const shot = 'data:image/png;base64,' + (await page.screenshot()).toString('base64');
+  const frame = 'data:image/png;base64,' + fs.readFileSync(simPng).toString('base64');
+  return page.evaluate(async ([shot, frame, left, top, width, height, sample, tolerance]) => {
+    const pixels = async (data) => {
+      const image = new Image();
+      image.src = data;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      canvas.getContext('2d').drawImage(image, 0, 0);
+      return [image.width, canvas.getContext('2d').getImageData(0, 0, image.width, image.height).data];
+    };
+    const [shotWidth, got] = await pixels(shot);
+    const [frameWidth, want] = await pixels(frame);
+    const at = new Function('x', 'y', 'frame', sample);
+    let worst = 0, off = 0, total = 0;
+    for (let y = 0; y < height; y++)
+      for (let x = 0; x < width; x++)
+        for (let c = 0; c < 3; c++) {
+          const expected = at(x, y, (fx, fy) => want[(fy * frameWidth + fx) * 4 + c]);
+          const difference = Math.abs(got[((top + y) * shotWidth + left + x) * 4 + c] - expected);
+          worst = Math.max(worst, difference);
+          total += difference;
+          off += difference > tolerance;
+        }
+    return { worst, off, mean: total / (width * height * 3) };
+  }, [shot, frame, left, top, width, height, sample, tolerance]);
+}
+
+// The page on browser windows of several sizes and pixel ratios: the canvas fills the window at a whole
+// multiple of the device's pixels, crisp; fullscreen (F) fills the screen's height sharply scaled, and F
+// again gives the window's size back; a gamepad moves the ship.
+async function screens(browser, errors, simPng, shots) {
+  // viewport, device pixel ratio, the whole factor the game is shown at (22 CSS px are the page's bar)
+  const cases = [
+    [1280, 800, 1, 1],
+    [1280, 800, 2, 3],
+    [1920, 1080, 1, 2],
+    [1000, 700, 3, 4],
+    [800, 600, 1.5, 1],
+  ];
+  for (const [width, height, ratio, factor] of cases) {
+    const name = `${width}x${height} at ${ratio}`;
+    const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio });
+    await context.addInitScript(() => {
+      window.testPad = { connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                         buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      navigator.getGamepads = () => [window.testPad];
+    });
+    const page = await context.newPage();
+    page.on('pageerror', (error) => errors.push(`${name}: ${error}`));
+    await page.goto(url);
+    await page.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+    await page.click('#screen');
+    await page.waitForFunction(() => Module.web.presents > 30, null, { timeout: 20000 });
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    const shownFactor = box.width * ratio / 640;
+    const deviceLeft = Math.round(box.x * ratio), deviceTop = Math.round(box.y * ratio);
+    check(Math.abs(shownFactor - factor) < 1e-3 && Math.abs(box.height * ratio - 480 * factor) < 1e-3 &&
+          Math.abs(box.x * ratio - deviceLeft) < 1e-3 && Math.abs(box.y * ratio - deviceTop) < 1e-3,
+          `${name}: the game is shown at ${factor}x the device's pixels, on whole ones ` +
+          `(got ${shownFactor.toFixed(3)}x at ${box.x * ratio}, ${box.y * ratio})`);
+    const crisp = await compareShot(page, [deviceLeft + 10 * factor, deviceTop + 10 * factor, 200 * factor, 34 * factor],
+                                    simPng, `return frame(10 + Math.floor(x / ${factor}), 10 + Math.floor(y / ${factor}));`, 0);
+    check(crisp.off === 0, `${name}: the controls text is the simulator's, each pixel a ${factor}x${factor} block ` +
+          `(${crisp.off} channel values differing)`);
+    if (ratio === 2) {
+      // F: fullscreen fills the screen's height, sharply scaled; F again: back to the window's factor
+      await page.keyboard.press('f');
+      await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+      await sleep(300);
+      const full = await page.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const r = canvas.getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height, backing: canvas.width,
+                 screenHeight: window.innerHeight };
+      });
+      const pictureHeight = full.height * ratio;
+      console.log(`${name} fullscreen: ${full.width * ratio}x${pictureHeight} device px on a screen ` +
+                  `${full.screenHeight * ratio} high, drawn at ${full.backing / 640}x`);
+      check(pictureHeight === full.screenHeight * ratio && full.backing === 640 * Math.ceil(pictureHeight / 480),
+            `${name}: fullscreen fills the height, from the frame enlarged by the next whole factor`);
+      await page.screenshot({ path: path.join(shots, 'fullscreen.png') });
+      const scale = pictureHeight / 480;
+      const enlarged = Math.ceil(scale);
+      // the frame enlarged by the whole factor and sampled linearly at each device pixel's centre
+      const inside = [Math.round(20 * scale), Math.round(12 * scale)];
+      const sharpBlock = [Math.round(full.x * ratio) + inside[0], Math.round(full.y * ratio) + inside[1],
+                          Math.floor(160 * scale), Math.floor(28 * scale)];
+      const sharp = await compareShot(page, sharpBlock, simPng, `
+        const s = ${scale}, n = ${enlarged};
+        const axis = (o, start) => {
+          const u = Math.max(0, (o + start + 0.5) * n / s - 0.5);
+          const first = Math.floor(u);
+          return [Math.floor(first / n), Math.floor((first + 1) / n), u - first];
+        };
+        const [x0, x1, fx] = axis(x, ${inside[0]}), [y0, y1, fy] = axis(y, ${inside[1]});
+        return (1 - fy) * ((1 - fx) * frame(x0, y0) + fx * frame(x1, y0)) +
+               fy * ((1 - fx) * frame(x0, y1) + fx * frame(x1, y1));`, 64);
+      // The browser filters the enlarged canvas down with a filter of its own choosing, near the linear one:
+      // the picture must follow the reference closely, never by the whole way from ink to paper.
+      const channels = sharpBlock[2] * sharpBlock[3] * 3;
+      console.log(`${name} fullscreen: the controls text against the sharply scaled frame: mean ` +
+                  `${sharp.mean.toFixed(2)}, worst ${sharp.worst.toFixed(1)}, ${sharp.off} of ${channels} channel ` +
+                  'values off by more than 64');
+      check(sharp.mean < 4 && sharp.off < channels / 1000,
+            `${name}: in fullscreen the controls text is the frame sharply scaled`);
+      await page.keyboard.press('f');
+      await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+      await sleep(300);
+      const back = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
+      check(back * ratio === 640 * factor, `${name}: F again gives back the window's ${factor}x`);
+
+      // a gamepad: the stick past a quarter moves the ship right, the D-pad's left moves it back
+      const before = await settledShip(page);
+      await page.evaluate(() => { window.testPad.axes[0] = 0.5; });
+      const right = await waitFor(() => shipLeft(page), (x) => x > before + 20);
+      await page.evaluate(() => { window.testPad.axes[0] = 0.2; });
+      const stopped = await settledShip(page);
+      await page.evaluate(() => { window.testPad.buttons[14] = { pressed: true, value: 1 }; });
+      const left = await waitFor(() => shipLeft(page), (x) => x >= 0 && x < stopped - 20);
+      await page.evaluate(() => { window.testPad.buttons[14] = { pressed: false, value: 0 }; });
+      console.log(`gamepad: ship's left edge ${before}, ${right} with the stick, ${stopped} at a fifth, ` +
+                  `${left} with the D-pad's left`);
+      check(right > before + 20 && stopped >= right && left < stopped - 20,
+            'a gamepad moves the ship: the stick past a quarter, the D-pad');
+
+      // P pauses the game, and P again resumes it
+      await page.keyboard.press('p');
+      await sleep(200);
+      const pausedAt = await presents(page);
+      await sleep(1000);
+      const pausedLater = await presents(page);
+      await page.keyboard.press('p');
+      const resumed = await waitFor(() => presents(page), (count) => count >= pausedLater + 30);
+      check(pausedLater === pausedAt && resumed >= pausedLater + 30, 'P pauses the game and P again resumes it');
+    }
+    await context.close();
+  }
+}
+
 async function main() {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -186,9 +336,18 @@ async function main() {
           !shotTemplate[i * SHOT_DOT.side + j] && !shotTemplate[j * SHOT_DOT.side + i])),
         `the simulator's firing frame shows the shot's dot inside a white margin (${dotInk} px)`);
 
+  // the page starts paused, and plays once the game has the focus
   await page.goto(url);
+  await page.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+  const waitingAt = await presents(page);
+  await sleep(1000);
+  const waitingLater = await presents(page);
+  const waitingSays = await page.evaluate(() => document.getElementById('status').textContent);
+  console.log(`before a click: ${waitingLater - waitingAt} presents in 1 s, the page says "${waitingSays}"`);
+  check(waitingLater === waitingAt && /Paused/.test(waitingSays), 'the page starts paused until it has the focus');
+  await page.click('#screen');
   await page.waitForFunction(() => Module.web && Module.web.presents > 30, null, { timeout: 20000 });
-  check((await page.title()) === 'VekmoraVer1.00', 'the page is titled VekmoraVer1.00');
+  check((await page.title()) === process.env.VEKMORA_TITLE, `the page is titled ${process.env.VEKMORA_TITLE}`);
   await page.screenshot({ path: path.join(shots, 'page.png') });
 
   // the HUD's control texts, pixel for pixel
@@ -370,6 +529,8 @@ async function main() {
   });
   await second.addInitScript((seconds) => { Date.now = () => seconds * 1000 + 500; }, Number(seed));
   await second.goto(url);
+  await second.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+  await second.click('#screen');
   const secondRuns = await second.waitForFunction(() => Module.web && Module.web.presents > 30, null,
                                                   { timeout: 20000 }).then(() => true, () => false);
   check(secondRuns, 'a second tab runs a game of its own');
@@ -420,6 +581,8 @@ async function main() {
               wholeDiffering.map(([frame, count]) => `${count} differing from frame ${frame}`).join(', '));
   check(same !== undefined, 'a whole frame is one of the simulator\'s' + (same ? ` (frame ${same[0]})` : ''));
   await second.close();
+
+  await screens(browser, errors, simPng, shots);
 
   check(outside.length === 0, 'nothing is fetched from elsewhere' + (outside.length ? ': ' + outside[0] : ''));
   check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.join(' | ') : ''));

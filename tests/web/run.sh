@@ -5,6 +5,7 @@
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/common.sh"
 source "$root/tests/web/serve.sh"
 web_tools_install
 
@@ -13,7 +14,7 @@ web_tools_install
 sim=$root/build/release/tools/sim/vekmora-sim
 [ -f "$root/build/release/CMakeCache.txt" ] ||
   cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build/release" --target vekmora-sim -j8 >/dev/null
+cmake --build "$root/build/release" --target vekmora-sim -j"$jobs" >/dev/null
 
 work=$(mktemp -d)
 cleanup() {
@@ -36,7 +37,8 @@ for frame in $(seq 290 320); do pngs+=(--png "$frame:$work/frames/$frame.png"); 
 web_serve_start "$work/server.log" || exit 1
 
 mkdir "$work/replays"
-NODE_PATH=$web_tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$web_port/" "$work/start.png" \
+source "$root/scripts/common.sh"
+VEKMORA_TITLE=$VEKMORA_TITLE NODE_PATH=$web_tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$web_port/" "$work/start.png" \
   "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames" "$work/replays"
 
 # The replays the page recorded verify in the Linux simulator, as far as they go.

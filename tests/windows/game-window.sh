@@ -1,10 +1,12 @@
-# Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing.
-# Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, fail and note.
+# Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing,
+# and its window on a display scaled to 200 %.
+# Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, note and
+# scripts/common.sh (fail, VEKMORA_TITLE).
 
 game_pid=""
 
 game_windows() {
-  xdotool search --onlyvisible --name '^VekmoraVer1\.00$' 2>/dev/null
+  xdotool search --onlyvisible --name "^${VEKMORA_TITLE//./\\.}\$" 2>/dev/null
 }
 
 # Ends a game left running by a check that failed half-way.
@@ -45,7 +47,7 @@ game_window_check() {
     sleep 0.1
   done
   if [ -z "$window" ]; then
-    fail "no window titled VekmoraVer1.00 appeared"
+    fail "no window titled $VEKMORA_TITLE appeared"
     game_window_stop
     return
   fi
@@ -91,4 +93,54 @@ game_window_check() {
   status=$?
   game_pid=""
   if [ $status -eq 0 ]; then note "closing the window: exit 0"; else fail "closing the window: exit $status"; fi
+}
+
+# game_window_scaled_check EXE WORKDIR REFERENCE_PNG: on a display scaled to 200 % (Wine's LogPixels 192,
+# on a screen that holds the window twice as large) the game knows the scale from its manifest: a client
+# area of 1280x960, every frame pixel a 2x2 block, the heads-up display's controls where they belong.
+# The prefix is given back its 96 dpi afterwards.
+game_window_scaled_check() {
+  local exe=$1 dir=$2 reference=$3 window="" tries size blocks
+  # Wine reads it when its server starts: the server is ended (it saves the registry) and starts anew.
+  "${jwine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
+    { fail "192 dpi: LogPixels could not be set"; return; }
+  wineserver -k
+  wineserver -w
+  "${jwine[@]}" "$exe" >"$dir/game-192.log" 2>&1 &
+  game_pid=$!
+  for tries in $(seq 300); do
+    window=$(game_windows | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then
+    fail "192 dpi: no window titled $VEKMORA_TITLE appeared"
+  else
+    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    if [ "$size" = 1280x960 ]; then note "192 dpi: client area 1280x960"; else
+      fail "192 dpi: client area is $size, not 1280x960"; fi
+    sleep 2
+    if import -window "$window" "$dir/game-192.png" 2>"$dir/import-192.log"; then
+      # Crisp: sampled down to one pixel a block and up again, the picture is unchanged.
+      convert "$dir/game-192.png" -sample 50% "$dir/game-192.half.png" &&
+        convert "$dir/game-192.half.png" -sample 200% "$dir/game-192.blocks.png"
+      blocks=$(compare -metric AE "$dir/game-192.png" "$dir/game-192.blocks.png" null: 2>&1)
+      if [ "$blocks" = 0 ]; then note "192 dpi: every frame pixel a 2x2 block"; else
+        fail "192 dpi: $blocks pixels break the 2x2 blocks"; fi
+      game_hud_check "$dir/game-192.half.png" "$reference" "$dir"
+    else
+      fail "192 dpi: screenshot failed: $(head -n1 "$dir/import-192.log")"
+    fi
+    wmctrl -i -c "$window"
+  fi
+  for tries in $(seq 200); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  game_window_stop
+  "${jwine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 ||
+    fail "192 dpi: LogPixels could not be set back to 96"
+  wineserver -k
+  wineserver -w
 }

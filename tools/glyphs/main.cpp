@@ -5,10 +5,11 @@
 #include <map>
 #include <string>
 
+#include "applib/names.h"
 #include "platform/core/codepage.h"
 #include "platform/core/text_glyphs.h"
+#include "tools/common/output_file.h"
 #include "tools/glyphs/literals.h"
-#include "tools/sim/output_file.h"
 
 // The sizes text is drawn at: the sprite font applib asks for, and the stock font at its default.
 static const struct {
@@ -16,7 +17,7 @@ static const struct {
     int height;
     int width;
 } SIZES[] = {
-    {"\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", 16, 8},
+    {SPRITE_FACE, 16, 8},
     {nullptr, 16, 0},
 };
 

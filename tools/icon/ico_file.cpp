@@ -1,7 +1,7 @@
 // Writing .ico files: a directory of entries, then each image.
 #include "tools/icon/ico_file.h"
 
-#include "tools/sim/png.h"
+#include "tools/common/png.h"
 
 static void Put16(std::vector<uint8_t> &out, uint32_t value)
 {

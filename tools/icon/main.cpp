@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/whole_number.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png.h"
 #include "tools/icon/ico_file.h"
 #include "tools/icon/icon_image.h"
 #include "tools/icon/ship_sprite.h"
-#include "tools/sim/output_file.h"
-#include "tools/sim/png.h"
 
 static const char USAGE[] = "usage: vekmora-icon [--png SIZE:FILE]... [--ico FILE] [--pixels SIZE:FILE]";
 
@@ -27,15 +28,10 @@ static bool ParseRequest(const std::string &text, IconRequest &request)
     size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0 || colon > 3 || colon + 1 == text.size())
         return false;
-    int32_t size = 0;
-    for (size_t i = 0; i < colon; i++) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        size = size * 10 + (text[i] - '0');
-    }
-    if (size < 1 || size > 256)
+    uint64_t size = 0;
+    if (!ParseWholeNumber(text.substr(0, colon), 256, size) || size < 1)
         return false;
-    request = {size, text.substr(colon + 1)};
+    request = {(int32_t)size, text.substr(colon + 1)};
     return true;
 }
 

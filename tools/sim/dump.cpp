@@ -3,23 +3,17 @@
 
 #include <stdio.h>
 
+#include "game/state_list.h"
+
 struct KindName {
     Behaviour behaviour;
     const char *name;
 };
 
 static const KindName KIND_NAMES[] = {
-    {BehaveWrap, "Wrap"},
-    {BehaveJitter, "Jitter"},
-    {BehaveDrift, "Drift"},
-    {BehaveSplit, "Split"},
-    {BehaveChase, "Chase"},
-    {BehaveOrbit, "Orbit"},
-    {BehaveApproach, "Approach"},
-    {BehaveWaveLeader, "WaveLeader"},
-    {BehaveClimb, "Climb"},
-    {BehaveDive, "Dive"},
-    {BehaveWaveFollower, "WaveFollower"},
+#define KIND_NAME(name) {Behave##name, #name},
+    GAME_BEHAVIOUR_LIST(KIND_NAME)
+#undef KIND_NAME
 };
 
 const char *BehaviourKind(Behaviour behaviour)
@@ -40,9 +34,13 @@ static void Append(std::string &out, const char *format, long long a, long long 
 
 void AppendDumpLine(std::string &out, int32_t frame)
 {
-    Append(out, "{\"frame\":%lld,\"level\":%lld,\"kills\":%lld", frame, level, kills);
-    Append(out, ",\"shotCursor\":%lld,\"enemyCursor\":%lld,\"rng\":%lld", shotCursor, enemyCursor,
-           (long long)RandomState());
+    Append(out, "{\"frame\":%lld", frame);
+#define APPEND_COUNTER(name) Append(out, ",\"" #name "\":%lld", name);
+#define SKIP_RECORD(name)
+    GAME_STATE_LIST(APPEND_COUNTER, SKIP_RECORD)
+#undef APPEND_COUNTER
+#undef SKIP_RECORD
+    Append(out, ",\"rng\":%lld", (long long)RandomState());
     Append(out, ",\"player\":{\"x\":%lld,\"y\":%lld}", player.x, player.y);
 
     out += ",\"shots\":[";

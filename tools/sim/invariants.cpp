@@ -18,8 +18,9 @@ static std::string Number(int64_t value)
 std::string BrokenInvariant(Progress &progress)
 {
     std::string broken;
-    if (player.x < 0 || player.x > 590 || player.y < 50 || player.y > 460)
-        broken = "player at " + Number(player.x) + "," + Number(player.y) + " is outside 0..590 x 50..460";
+    if (player.x < PLAYER_MIN_X || player.x > PLAYER_MAX_X || player.y < PLAYER_MIN_Y || player.y > PLAYER_MAX_Y)
+        broken = "player at " + Number(player.x) + "," + Number(player.y) + " is outside " + Number(PLAYER_MIN_X) +
+                 ".." + Number(PLAYER_MAX_X) + " x " + Number(PLAYER_MIN_Y) + ".." + Number(PLAYER_MAX_Y);
     else if (shotCursor < 0 || shotCursor >= POOL_SIZE)
         broken = "shotCursor " + Number(shotCursor) + " is outside 0..63";
     else if (enemyCursor < 0 || enemyCursor >= POOL_SIZE)

@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "tools/sim/quote.h"
-#include "tools/sim/whole_number.h"
+#include "base/quote.h"
+#include "base/whole_number.h"
 
 static bool IsBlank(char c)
 {

@@ -13,17 +13,17 @@
 #include "applib/renderer.h"
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
+#include "base/quote.h"
 #include "game/game.h"
 #include "platform/win32.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
 #include "tools/sim/hold_keys.h"
 #include "tools/sim/invariants.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
-#include "tools/sim/output_file.h"
-#include "tools/sim/png.h"
-#include "tools/sim/quote.h"
 
 // Exit statuses: bad arguments, input or destination; an output that could not be written (the system ran
 // out of something), or a broken check.
@@ -159,6 +159,14 @@ static void PrintStats(const FrameStats &stats)
     printf("p99 %.3f us\n", stats.p99Microseconds);
 }
 
+// The run stops: says why and leaves no output half-made. Returns status, for the caller to return.
+static int Stop(Outputs &outputs, int status, const std::string &why)
+{
+    fprintf(stderr, "vekmora-sim: %s\n", why.c_str());
+    AbandonAll(outputs);
+    return status;
+}
+
 // The replay's verdict, on standard output unless the dump is there: desync (exit 1), verified or cut.
 static int SayVerdict(const Replay &replay, int64_t desyncAfter, bool dumpOnStandardOutput)
 {
@@ -190,50 +198,37 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         printf("%s\n%s", SIM_USAGE, SIM_HELP);
         if (fflush(stdout) == 0 && ferror(stdout) == 0)
             return 0;
-        fprintf(stderr, "vekmora-sim: cannot write the help: %s\n", strerror(errno));
-        return EXIT_FAILED;
+        return Stop(outputs, EXIT_FAILED, std::string("cannot write the help: ") + strerror(errno));
     }
 
     std::vector<KeyChange> changes;
     doing = "reading the keys file";
-    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error))
+        return Stop(outputs, EXIT_BAD_INPUT, error);
     ReplayHeld held;
     bool verifying = !options.replayPath.empty();
-    if (verifying && !LoadReplay(options, held, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    if (verifying && !LoadReplay(options, held, error))
+        return Stop(outputs, EXIT_BAD_INPUT, error);
     const Replay &replay = held.replay;
 
     int status = 0;
     doing = "creating the outputs";
-    if (!OpenAll(options, outputs, status, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        return status;
-    }
+    if (!OpenAll(options, outputs, status, error))
+        return Stop(outputs, status, error);
     size_t nextPicture = 0;
 
 // the renderer on the screen's DC, the generator's state exactly the seed at frame 0, the clock where asked
     doing = "starting the game";
-    if (!InitRenderer(nullptr)) {
-        fprintf(stderr, "vekmora-sim: out of memory: the 640x480 back buffer and the text strip cannot be created\n");
-        AbandonAll(outputs);
-        return EXIT_NO_MEMORY;
-    }
+    if (!InitRenderer(nullptr))
+        return Stop(outputs, EXIT_NO_MEMORY,
+                    "out of memory: the 640x480 back buffer and the text strip cannot be created");
     // From here a drawing call refused memory says so in the last error, which no success clears.
     SetLastError(ERROR_SUCCESS);
-    if (!SpritesHaveInk()) {
-        // The font code has said what is missing, or what memory it was refused.
-        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
-            fprintf(stderr, "vekmora-sim: out of memory: the sprites cannot be drawn\n");
-        else
-            fprintf(stderr, "vekmora-sim: the sprites cannot be drawn: no usable font\n");
-        AbandonAll(outputs);
-        return EXIT_NO_FONT;
-    }
+    // The font code has said what is missing, or what memory it was refused.
+    if (!SpritesHaveInk())
+        return Stop(outputs, EXIT_NO_FONT, GetLastError() == ERROR_NOT_ENOUGH_MEMORY
+                                               ? "out of memory: the sprites cannot be drawn"
+                                               : "the sprites cannot be drawn: no usable font");
     StartGameOnce();
     SeedRandom(options.seed);
     frameCount = options.startFrame;
@@ -264,12 +259,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         if (options.stats)
             AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
         // a sprite left out would spoil the frame's picture
-        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) {
-            fprintf(stderr, "vekmora-sim: out of memory: frame %lld (frameCount %d) cannot be drawn\n",
-                    (long long)i, (int)frame);
-            AbandonAll(outputs);
-            return EXIT_NO_MEMORY;
-        }
+        if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY)
+            return Stop(outputs, EXIT_NO_MEMORY, "out of memory: frame " + std::to_string(i) + " (frameCount " +
+                                                     std::to_string(frame) + ") cannot be drawn");
 
 // hold the frame to the replay's checks: the outputs end with the frame that broke one
         if (verifying && ReplayWantsHash(&replay, &replayPlayback, i + 1) &&
@@ -279,12 +271,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
 // hold the frame to the invariants
         if (options.check) {
             std::string broken = BrokenInvariant(progress);
-            if (!broken.empty()) {
-                fprintf(stderr, "vekmora-sim: after frame %lld (frameCount %d): %s\n", (long long)i, (int)frame,
-                        broken.c_str());
-                AbandonAll(outputs);
-                return EXIT_FAILED;
-            }
+            if (!broken.empty())
+                return Stop(outputs, EXIT_FAILED, "after frame " + std::to_string(i) + " (frameCount " +
+                                                      std::to_string(frame) + "): " + broken);
         }
 
 // record what the frame left
@@ -293,19 +282,13 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
             if (pending.size() >= DUMP_FLUSH_BYTES) {
                 bool written = WriteOutput(outputs.dump, pending.data(), pending.size(), error);
                 pending.clear();
-                if (!written) {
-                    fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-                    AbandonAll(outputs);
-                    return EXIT_FAILED;
-                }
+                if (!written)
+                    return Stop(outputs, EXIT_FAILED, error);
             }
         }
         for (; nextPicture < outputs.pictures.size() && outputs.pictures[nextPicture].frame == i; nextPicture++) {
-            if (!WritePicture(outputs.pictureFiles[nextPicture], error)) {
-                fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-                AbandonAll(outputs);
-                return EXIT_FAILED;
-            }
+            if (!WritePicture(outputs.pictureFiles[nextPicture], error))
+                return Stop(outputs, EXIT_FAILED, error);
         }
     }
 
@@ -321,17 +304,12 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     }
     doing = "finishing the outputs";
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
-        !CommitAll(outputs, error)) {
-        fprintf(stderr, "vekmora-sim: %s\n", error.c_str());
-        AbandonAll(outputs);
-        return EXIT_FAILED;
-    }
+        !CommitAll(outputs, error))
+        return Stop(outputs, EXIT_FAILED, error);
     if (options.stats) {
         PrintStats(SummariseSamples(samples));
-        if (fflush(stdout) != 0) {
-            fprintf(stderr, "vekmora-sim: cannot write the statistics: %s\n", strerror(errno));
-            return EXIT_FAILED;
-        }
+        if (fflush(stdout) != 0)
+            return Stop(outputs, EXIT_FAILED, std::string("cannot write the statistics: ") + strerror(errno));
     }
     return verifying ? SayVerdict(replay, desyncAfter, options.dumpPath == "-") : 0;
 }

@@ -1,8 +1,8 @@
 // Parsing of the simulator's command line.
 #include "tools/sim/options.h"
 
-#include "tools/sim/quote.h"
-#include "tools/sim/whole_number.h"
+#include "base/quote.h"
+#include "base/whole_number.h"
 
 const char SIM_USAGE[] = "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... "
                          "[--stats] [--check] [--start-frame F]\n"

@@ -1,5 +1,5 @@
 // Decimal whole numbers with an upper bound, checked before every step so nothing overflows.
-#include "tools/sim/whole_number.h"
+#include "base/whole_number.h"
 
 bool ParseWholeNumber(const std::string &text, uint64_t max, uint64_t &value)
 {

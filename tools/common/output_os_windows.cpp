@@ -8,7 +8,7 @@
 
 #include <errno.h>
 
-#include "tools/sim/output_os.h"
+#include "tools/common/output_os.h"
 
 // A temporary's name keeps this much of the destination's name, well inside any name limit.
 static const size_t NAME_KEPT = 64;

@@ -1,5 +1,5 @@
-// The FreeType glyph source: sizes of fontconfig faces, and a cache of their rendered glyphs, an
-// open-addressed table keyed by font size and code page 932 bytes.
+// TextGlyph of the FreeType glyph source: a cache of the glyphs font_faces.cpp renders, an open-addressed
+// table keyed by font size and code page 932 bytes.
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
 #include "platform/core/no_memory.h"
@@ -34,21 +34,6 @@ static bool Render(int size, const unsigned char *bytes, int length, FontGlyph *
     if (DecodeCp932(bytes, length, &codePoint) != length || codePoint == 0)
         return false;
     return FontRenderGlyph(size, codePoint, glyph);
-}
-
-int TextFindSize(const char *faceNameCp932, int height, int width)
-{
-    return FontFindSize(FontFindFace(faceNameCp932), height, width);
-}
-
-void TextLookUpFallbackFace(void)
-{
-    FontFindFace(nullptr);
-}
-
-const FontSize *TextSizeRecord(int size)
-{
-    return FontSizeRecord(size);
 }
 
 const FontGlyph *TextGlyph(int size, const unsigned char *bytes, int length)

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "tools/sim/png.h"
+#include "tools/common/png.h"
 
 // stb_image_write grows its buffers without looking at what realloc returned, and would write through a
 // null or a short block: its allocations go through these, which throw instead, and keep every block on a

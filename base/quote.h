@@ -1,6 +1,6 @@
-// Outside text shown in the simulator's messages, made harmless for a terminal.
-#ifndef VEKMORA_TOOLS_SIM_QUOTE_H
-#define VEKMORA_TOOLS_SIM_QUOTE_H
+// Outside text shown in messages (the tools', and the game's about its options), made harmless for a terminal.
+#ifndef VEKMORA_BASE_QUOTE_H
+#define VEKMORA_BASE_QUOTE_H
 
 #include <stddef.h>
 

@@ -1,6 +1,6 @@
-// What the simulator's output files need from the system: one .cpp per system, chosen by CMake.
-#ifndef VEKMORA_TOOLS_SIM_OUTPUT_OS_H
-#define VEKMORA_TOOLS_SIM_OUTPUT_OS_H
+// What the tools' output files need from the system: one .cpp per system, chosen by CMake.
+#ifndef VEKMORA_TOOLS_COMMON_OUTPUT_OS_H
+#define VEKMORA_TOOLS_COMMON_OUTPUT_OS_H
 
 #include <stdio.h>
 

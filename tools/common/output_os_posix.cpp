@@ -1,5 +1,5 @@
 // Output files on POSIX systems: openat along links, mkostemp, statx, rename, signals.
-#include "tools/sim/output_os.h"
+#include "tools/common/output_os.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -12,16 +12,17 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
-#include "platform/core/standard_streams.h"
+#include "base/standard_streams.h"
 
 // A temporary's name keeps this much of the destination's name, well inside any name limit.
 static const size_t NAME_KEPT = 64;
 
 void OsHoldStandardStreams(void)
 {
-    CoreHoldStandardStreams();
+    HoldClosedStandardStreams();
 }
 
 // Descriptors the process holds besides the outputs: standard streams, fonts, the keys file.
@@ -86,12 +87,6 @@ static bool OnProc(int folder)
     return fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-// A folder opened to look up names in, never to read.
-static int OpenFolder(int at, const std::string &path)
-{
-    return openat(at, path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
 static std::string ReadLink(int link)
 {
     std::vector<char> target(PATH_MAX + 1);
@@ -102,6 +97,60 @@ static std::string ReadLink(int link)
         return "";
     }
     return std::string(target.data(), (size_t)length);
+}
+
+static int Failed(int fd)
+{
+    int saved = errno;
+    if (fd >= 0)
+        close(fd);
+    errno = saved;
+    return -1;
+}
+
+// A folder opened to look up names in, never to read, one name at a time from at: a link on the way is
+// followed by the rule MayFollow applies to the last name, and set foreign when it is refused. -1 with
+// errno set on failure.
+static int OpenFolder(int at, const std::string &path, int &links, bool &foreign)
+{
+    int folder = openat(at, !path.empty() && path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t start = 0; folder >= 0 && start < path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        // a folder as such first, which mounts one that is mounted on demand
+        int entry = openat(folder, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (entry >= 0) {
+            close(folder);
+            folder = entry;
+            continue;
+        }
+        if (errno != ENOTDIR)
+            return Failed(folder);
+        entry = openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        struct stat info;
+        bool known = entry >= 0 && fstat(entry, &info) == 0;
+        if (known && !S_ISLNK(info.st_mode))
+            errno = ENOTDIR;
+        if (!known || !S_ISLNK(info.st_mode)) {
+            Failed(entry);
+            return Failed(folder);
+        }
+        std::string target = ReadLink(entry);
+        close(entry);
+        if (!MayFollow(info, folder)) {
+            foreign = true;
+            return Failed(folder);
+        }
+        if (++links > LINKS_MAX)
+            errno = ELOOP;
+        int next = links > LINKS_MAX || target.empty() ? -1 : OpenFolder(folder, target, links, foreign);
+        Failed(folder);
+        folder = next;
+    }
+    return folder;
 }
 
 // Opens the device or FIFO that name in folder was found to be (expected) for writing in place: without
@@ -177,7 +226,7 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
         close(entry);
         if (!MayFollow(info, folder))
             return DESTINATION_FOREIGN_LINK;
-        if (links == LINKS_MAX) {
+        if (links >= LINKS_MAX) {
             errno = ELOOP;
             return DESTINATION_FAILED;
         }
@@ -195,12 +244,15 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
             errno = saved;
             return DESTINATION_FAILED;
         }
-        int next = OpenFolder(folder, FolderOf(target));
+        bool foreign = false;
+        int next = OpenFolder(folder, FolderOf(target), links, foreign);
         saved = errno;
         close(folder);
         folder = next;
         if (folder < 0) {
             errno = saved;
+            if (foreign)
+                return DESTINATION_FOREIGN_LINK;
             return errno == ENOENT || errno == ENOTDIR ? DESTINATION_LINK : DESTINATION_FAILED;
         }
         name = NameOf(target);
@@ -210,9 +262,11 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
 DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
 {
     stream = nullptr;
-    int folder = OpenFolder(AT_FDCWD, FolderOf(path));
+    int links = 0;
+    bool foreign = false;
+    int folder = OpenFolder(AT_FDCWD, FolderOf(path), links, foreign);
     if (folder < 0)
-        return DESTINATION_FAILED;
+        return foreign ? DESTINATION_FOREIGN_LINK : DESTINATION_FAILED;
     DestinationKind kind = Follow(folder, NameOf(path), stream);
     int saved = errno;
     if (folder >= 0)

@@ -1,11 +1,11 @@
 // Output files of the simulator: temporary-then-rename for files, in place for streams.
-#include "tools/sim/output_file.h"
+#include "tools/common/output_file.h"
 
 #include <errno.h>
 #include <string.h>
 
-#include "tools/sim/output_os.h"
-#include "tools/sim/quote.h"
+#include "base/quote.h"
+#include "tools/common/output_os.h"
 
 // The temporaries not yet renamed nor removed, for the interrupt handler: nodes are only ever added
 // at the head, and a node is filled before it is linked.

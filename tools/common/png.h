@@ -1,6 +1,6 @@
 // PNG encoding for the simulator's pictures (8-bit RGB) and the icons (8-bit RGBA), compressed.
-#ifndef VEKMORA_TOOLS_SIM_PNG_H
-#define VEKMORA_TOOLS_SIM_PNG_H
+#ifndef VEKMORA_TOOLS_COMMON_PNG_H
+#define VEKMORA_TOOLS_COMMON_PNG_H
 
 #include <stdint.h>
 

@@ -1,5 +1,5 @@
 // Quoting of outside text: no control byte nor escape sequence reaches the terminal.
-#include "tools/sim/quote.h"
+#include "base/quote.h"
 
 #include <stdio.h>
 

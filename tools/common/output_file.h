@@ -1,8 +1,9 @@
-// Files the simulator writes. A file destination is built under an unpredictable temporary name beside
-// it and renamed over it when complete, so a failed run leaves nothing that looks finished; a character
-// device, FIFO, terminal or standard output is written in place as the run goes.
-#ifndef VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
-#define VEKMORA_TOOLS_SIM_OUTPUT_FILE_H
+// Files the tools write: the simulator's dump and pictures, the icons, the glyph table. A file destination
+// is built under an unpredictable temporary name beside it and renamed over it when complete, so a failed
+// run leaves nothing that looks finished; a character device, FIFO, terminal or standard output is written
+// in place as the run goes.
+#ifndef VEKMORA_TOOLS_COMMON_OUTPUT_FILE_H
+#define VEKMORA_TOOLS_COMMON_OUTPUT_FILE_H
 
 #include <stdio.h>
 

@@ -1,0 +1,11 @@
+// The glyph row path every processor runs: one store per set bit.
+#include "platform/core/glyph_rows.h"
+
+void DrawGlyphRowsPlain(uint32_t *line, ptrdiff_t stride, const uint64_t *bits, int rows, int, uint32_t value)
+{
+    for (int row = 0; row < rows; row++, line += stride) {
+        // Clearing the lowest set bit each time: walking every bit mispredicts at each edge of the ink.
+        for (uint64_t rest = bits[row]; rest; rest &= rest - 1)
+            line[63 - __builtin_ctzll(rest)] = value;
+    }
+}

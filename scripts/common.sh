@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Sourced by the project's scripts and end-to-end tests: the job count, the game's version and window title
+# as the build gives them, and the failure list a check script keeps.
+# Usage: . scripts/common.sh; check WHAT COMMAND...; fail WHAT; ...; report_failures "window"
+
+# Builds use every processor.
+jobs=$(nproc)
+
+# The version and the window title as CMakeLists.txt defines them for the program.
+common_cmake=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/CMakeLists.txt
+VEKMORA_VERSION=$(sed -n 's/^project(vekmora VERSION \([0-9.]*\) .*/\1/p' "$common_cmake")
+VEKMORA_TITLE=$(sed -n 's/^set(VEKMORA_TITLE "\(.*\)")$/\1/p' "$common_cmake")
+VEKMORA_TITLE=${VEKMORA_TITLE//'${PROJECT_VERSION}'/$VEKMORA_VERSION}
+
+failures=()
+# fail WHAT: records a failed check and says so at once.
+fail() {
+  failures+=("$*")
+  echo "FAIL: $*"
+}
+# check WHAT COMMAND...: runs the command; its failure is a failure of WHAT.
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    fail "$what"
+  fi
+}
+# report_failures NAME: lists the failures and returns 1 when there are any; else says every NAME check passed.
+report_failures() {
+  if [ ${#failures[@]} -gt 0 ]; then
+    echo "  ${#failures[@]} failure(s):"
+    printf '  - %s\n' "${failures[@]}"
+    return 1
+  fi
+  echo "  all $1 checks passed"
+}
