@@ -12,6 +12,20 @@ VEKMORA_VERSION=$(sed -n 's/^project(vekmora VERSION \([0-9.]*\) .*/\1/p' "$comm
 VEKMORA_TITLE=$(sed -n 's/^set(VEKMORA_TITLE "\(.*\)")$/\1/p' "$common_cmake")
 VEKMORA_TITLE=${VEKMORA_TITLE//'${PROJECT_VERSION}'/$VEKMORA_VERSION}
 
+# wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  local i
+  for ((i = 0; i < tries; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# process_ended PID: the process is gone.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 failures=()
 # fail WHAT: records a failed check and says so at once.
 fail() {

@@ -75,7 +75,9 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     var web = Module.web = {
         canvas: canvas,
         // Kept in memory, not on the GPU: a present is a plain copy, and reading it back is cheap.
-        context: canvas.getContext("2d", {willReadFrequently: true}),
+        // Desynchronized, a present goes to the screen without the page's own painting and commit each
+        // frame: about a third of the tab's processor time while playing.
+        context: canvas.getContext("2d", {willReadFrequently: true, desynchronized: true}),
         events: [],
         wake: null,
         held: new Set(),

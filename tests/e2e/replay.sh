@@ -24,17 +24,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  local i
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-process_ended() { ! kill -0 "$1" 2>/dev/null; }
 titled() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
 shown() { [ -n "$(titled "$1")" ]; }
 

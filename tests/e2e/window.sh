@@ -24,23 +24,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-
-# wait_for SECONDS COMMAND...: retries the command every 0.1 s until it succeeds or time runs out.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  local i
-  for ((i = 0; i < tries; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 windows_titled() { xdotool search --name "^$title\$" 2>/dev/null; }
 one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
 viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
-process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # shot NAME: the window's client pixels as a PNG.
 # The X server can refuse one grab while the window manager is busy with the window: up to three tries.

@@ -29,8 +29,10 @@ function figures(label, share, times) {
 async function run(browser, label, address) {
   const page = await browser.newPage();
   await page.goto(address);
-  await page.waitForFunction(() => Module.web && Module.web.presents > 30, null, { timeout: 20000 });
+  // The game plays once the canvas has been clicked.
+  await page.waitForFunction(() => Module.web, null, { timeout: 20000 });
   await page.click('#screen');
+  await page.waitForFunction(() => Module.web.presents > 30, null, { timeout: 20000 });
   await page.keyboard.down(' ');
   await page.evaluate(() => {
     window.benchTimes = [];
