@@ -32,7 +32,7 @@ HWND OpenWindow(int argc, const char *const *argv)
         DestroyWindow(window);
     window = nullptr;
     char message[256];
-    if (CoreReadOptions(argc, argv, nullptr, nullptr, message, sizeof message) != OPTIONS_RUN)
+    if (CoreReadOptions(argc, argv, nullptr, message, sizeof message) != OPTIONS_RUN)
         return nullptr;
     if (!presentReady) {
         WNDCLASSA windowClass = {};

@@ -102,13 +102,16 @@ TEST(Options, FromTheCommandLineAndTheEnvironment)
             setenv("VEKMORA_SCALE", test.variable, 1);
         else
             unsetenv("VEKMORA_SCALE");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.lowPowerVariable, test.integerVariable, message, sizeof message),
-                  test.result)
+        if (test.integerVariable)
+            setenv("VEKMORA_INTEGER_SCALE", test.integerVariable, 1);
+        else
+            unsetenv("VEKMORA_INTEGER_SCALE");
+        EXPECT_EQ(CoreReadOptions(argc, argv, test.lowPowerVariable, message, sizeof message), test.result)
             << label;
         if (test.result == OPTIONS_RUN) {
             EXPECT_EQ(RequestedScale(), test.scale) << label;
             EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
-            EXPECT_EQ(CoreIntegerScale(), test.integerOnly) << label;
+            EXPECT_EQ(IntegerScaleOnly(), test.integerOnly) << label;
         }
         if (test.says) {
             EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
@@ -122,16 +125,16 @@ TEST(Options, ReplayFilesAreKeptForMain)
     unsetenv("VEKMORA_SCALE");
     const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
     char message[512];
-    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
     EXPECT_EQ(CoreReplayPath(), nullptr);
     EXPECT_FALSE(CoreRecordingRefused());
     const char *watch[] = {"vekmora", "--replay", "x.replay"};
-    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_EQ(CoreRecordPath(), nullptr);
     EXPECT_STREQ(CoreReplayPath(), "x.replay");
     const char *none[] = {"vekmora", "--no-record"};
-    ASSERT_EQ(CoreReadOptions(2, none, nullptr, nullptr, message, sizeof message), OPTIONS_RUN);
+    ASSERT_EQ(CoreReadOptions(2, none, nullptr, message, sizeof message), OPTIONS_RUN);
     EXPECT_TRUE(CoreRecordingRefused());
     EXPECT_EQ(CoreReplayPath(), nullptr);
 }
@@ -143,7 +146,7 @@ TEST(Options, LongBadValueIsCutShort)
     std::string longValue(5000, '7');
     argv[2] = longValue.c_str();
     char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, nullptr, message, sizeof message), OPTIONS_BAD);
+    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
     EXPECT_LT(strlen(message), 160u) << message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
     EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;

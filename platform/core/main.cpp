@@ -38,8 +38,7 @@ int main(int argc, char **argv)
     // A replay past the file size limit fails its write, said once, and the game plays on.
     signal(SIGXFSZ, SIG_IGN);
     char message[512];
-    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_LOW_POWER"), getenv("VEKMORA_INTEGER_SCALE"), message,
-                            sizeof message)) {
+    switch (CoreReadOptions(argc, argv, getenv("VEKMORA_LOW_POWER"), message, sizeof message)) {
     case OPTIONS_HELP:
         // a usage that did not reach its reader is not a success
         if (puts(OPTIONS_HELP_TEXT) >= 0 && fflush(stdout) == 0)

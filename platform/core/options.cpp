@@ -27,34 +27,26 @@ const char OPTIONS_HELP_TEXT[] =
     "Every run is recorded in $XDG_STATE_HOME/vekmora/replays/ (the newest 20 kept);\n"
     "--record FILE records into FILE, --no-record records nothing, --replay FILE shows a replay.";
 
-// Set by --integer-scale or its variable.
-static bool integerScale;
 // The replay options' files, null when not given.
 static const char *recordPath;
 static const char *replayPath;
 static bool recordingRefused;
 static bool requestedLowPower;
 
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable,
-                              const char *integerScaleVariable, char *message, size_t messageSize)
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable, char *message,
+                              size_t messageSize)
 {
     BackendOptionsBegin();
-    integerScale = false;
     recordPath = nullptr;
     replayPath = nullptr;
     recordingRefused = false;
     requestedLowPower = false;
     message[0] = '\0';
-    bool integerOnly = false;
     bool lowPower = false;
     for (int i = 1; i < argc; i++) {
         const char *argument = argv[i];
         if (strcmp(argument, "--help") == 0 || strcmp(argument, "-h") == 0)
             return OPTIONS_HELP;
-        if (strcmp(argument, "--integer-scale") == 0) {
-            integerOnly = true;
-            continue;
-        }
         if (strcmp(argument, "--low-power") == 0) {
             lowPower = true;
             continue;
@@ -71,7 +63,7 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *low
             (argument[4] == 'c' ? recordPath : replayPath) = argv[++i];
             continue;
         }
-        // The rest may be the backend's own (the SDL2 window's --scale).
+        // The rest may be the backend's own (the SDL2 window's --scale and --integer-scale).
         switch (BackendReadOption(argc, argv, &i, message, messageSize)) {
         case BACKEND_OPTION_TAKEN:
             continue;
@@ -100,15 +92,6 @@ OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *low
         }
         lowPower = lowPowerVariable[0] == '1';
     }
-    if (!integerOnly && integerScaleVariable && integerScaleVariable[0] != '\0') {
-        if (strcmp(integerScaleVariable, "1") != 0 && strcmp(integerScaleVariable, "0") != 0) {
-            snprintf(message, messageSize, "VEKMORA_INTEGER_SCALE wants 0 or 1, not %s",
-                     Quote(integerScaleVariable).c_str());
-            return OPTIONS_BAD;
-        }
-        integerOnly = integerScaleVariable[0] == '1';
-    }
-    integerScale = integerOnly;
     requestedLowPower = lowPower;
     return OPTIONS_RUN;
 }
@@ -128,10 +111,6 @@ bool CoreRecordingRefused(void)
     return recordingRefused;
 }
 
-bool CoreIntegerScale(void)
-{
-    return integerScale;
-}
 
 bool CoreRequestedLowPower(void)
 {

@@ -10,12 +10,12 @@ enum OptionsResult {
     OPTIONS_BAD,
 };
 
-// Called by main with its arguments and the values of VEKMORA_LOW_POWER and VEKMORA_INTEGER_SCALE (null or
-// empty when unset); an option wins over its variable. Arguments it does not know, and the environment after
+// Called by main with its arguments and the value of VEKMORA_LOW_POWER (null or empty when unset); an
+// option wins over its variable. Arguments it does not know, and the environment after
 // them, go to the backend (BackendReadOption, BackendReadEnvironment). OPTIONS_BAD leaves one line, without
 // the program's name, in message.
-OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable,
-                              const char *integerScaleVariable, char *message, size_t messageSize);
+OptionsResult CoreReadOptions(int argc, const char *const *argv, const char *lowPowerVariable, char *message,
+                              size_t messageSize);
 
 // The usage line a bad argument's message quotes.
 extern const char OPTIONS_USAGE[];
@@ -28,10 +28,6 @@ const char *CoreRecordPath(void);
 const char *CoreReplayPath(void);
 // Called by main: true when --no-record was given.
 bool CoreRecordingRefused(void);
-
-// Called by the backend as it lays the frame out on a screen: true when only whole factors may enlarge it
-// (--integer-scale), false when fullscreen may scale it sharply to fill the screen.
-bool CoreIntegerScale(void);
 
 // Called by main before WinMain: whether --low-power or VEKMORA_LOW_POWER=1 asked for the pacer's
 // low-power wait.

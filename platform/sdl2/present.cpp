@@ -7,7 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
-#include "platform/core/options.h"
+#include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/sharp_scale.h"
 #include "platform/sdl2/video.h"
 #include "platform/win32.h"
@@ -109,7 +109,7 @@ static SDL_Surface *CurrentSurface(void)
     present.pictureWidth = present.clientWidth * present.factor;
     present.pictureHeight = present.clientHeight * present.factor;
     present.sharp = false;
-    if (!CoreIntegerScale() && IsClientLayout(surface))
+    if (!IntegerScaleOnly() && IsClientLayout(surface))
         FitSharpPicture(surface->w, surface->h);
     present.left = (surface->w - present.pictureWidth) / 2;
     present.top = (surface->h - present.pictureHeight) / 2;

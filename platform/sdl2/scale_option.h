@@ -1,4 +1,5 @@
-// The SDL2 backend's own option: the factor the player asks the window to be enlarged by.
+// The SDL2 backend's own options: the factor the player asks the window to be enlarged by, and whether
+// fullscreen keeps to whole factors.
 #ifndef VEKMORA_PLATFORM_SDL2_SCALE_OPTION_H
 #define VEKMORA_PLATFORM_SDL2_SCALE_OPTION_H
 
@@ -11,5 +12,9 @@ enum {
 // Called by BackendOpenWindow: the factor --scale or VEKMORA_SCALE asked for, SCALE_MIN to SCALE_MAX, or 0
 // when the desktop's scale decides.
 int RequestedScale(void);
+
+// Called by the present as it lays the frame out on a screen: true when only whole factors may enlarge it
+// (--integer-scale, VEKMORA_INTEGER_SCALE=1), false when fullscreen may scale it sharply to fill the screen.
+bool IntegerScaleOnly(void);
 
 #endif
