@@ -174,8 +174,18 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         button.addEventListener("click", web.toggleFullscreen);
     // The gamepads' keys as bits of PAD_KEYS: the D-pad or the left stick past a quarter of its travel for
     // the arrows, the south button or the right trigger for space, as the desktop maps a pad.
+    // The pads are polled only while one is connected: getGamepads costs time each frame otherwise.
+    web.padsConnected = 0;
+    window.addEventListener("gamepadconnected", function() {
+        web.padsConnected++;
+    });
+    window.addEventListener("gamepaddisconnected", function() {
+        web.padsConnected = Math.max(0, web.padsConnected - 1);
+    });
     web.padKeys = function() {
-        var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+        if (web.padsConnected === 0 || !navigator.getGamepads)
+            return 0;
+        var pads = navigator.getGamepads();
         var held = 0;
         var pressed = function(pad, index) {
             var button = pad.buttons[index];
@@ -294,9 +304,16 @@ EM_JS(void, WebFocusCanvas, (), {
 // One putImageData per present; the page counts them for its frame rate.
 EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height), {
     var web = Module.web;
-    // A view of the frame where it lies, not a copy; made anew each time, for memory may have grown.
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    var image = new ImageData(pixels, width, height);
+    // A view of the frame where it lies, not a copy; made anew only when the frame moves, changes size or
+    // memory grows (which replaces the buffer).
+    var image = web.image;
+    if (!image || web.imageBuffer !== HEAPU8.buffer || web.imageAt !== rgba || image.width !== width ||
+        image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+        web.image = image;
+        web.imageBuffer = HEAPU8.buffer;
+        web.imageAt = rgba;
+    }
     if (web.enlarge === 1) {
         web.context.putImageData(image, 0, 0);
     } else {

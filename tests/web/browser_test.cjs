@@ -270,7 +270,9 @@ async function screens(browser, errors, simPng, shots) {
       const back = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
       check(back * ratio === 640 * factor, `${name}: F again gives back the window's ${factor}x`);
 
-      // a gamepad: the stick past a quarter moves the ship right, the D-pad's left moves it back
+      // a gamepad: the stick past a quarter moves the ship right, the D-pad's left moves it back; the page
+      // polls pads only once one has announced itself
+      await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
       const before = await settledShip(page);
       await page.evaluate(() => { window.testPad.axes[0] = 0.5; });
       const right = await waitFor(() => shipLeft(page), (x) => x > before + 20);
