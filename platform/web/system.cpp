@@ -91,7 +91,7 @@ void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isErr
     WebMessageBox(textUtf8, captionUtf8, isError);
 }
 
-// The page has no command line: the browser build has no options of its own: every argument the core does not know stays unknown.
+// The page has no command line, so the browser backend has no options: every argument stays unknown.
 void BackendOptionsBegin(void)
 {
 }
