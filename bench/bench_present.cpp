@@ -8,7 +8,7 @@
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "platform/core/options.h"
-#include "platform/sdl2/sharp_scale.h"
+#include "base/sharp_scale.h"
 #include "platform/sdl2/test_controls.h"
 
 namespace {

@@ -55,8 +55,8 @@ allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$C
 allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
 # Benchmarks: the game's layers, the simulator's shared parts, the system's calls they time, and the core's
 # options for the presenting one.
-# The present's benchmark drives the SDL2 backend's fullscreen and times its scaler alone.
-allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/options\.h"|"platform/sdl2/(sharp_scale|test_controls)\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"
+# The present's benchmark drives the SDL2 backend's fullscreen and times the sharp scaler alone.
+allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/options\.h"|"platform/sdl2/test_controls\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"
 # Fuzz targets: the same, and the core's single-instance requests they feed.
 allowed fuzz              1 '"fuzz/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/instance\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
 # Tests may reach anything of the project, their own fixtures and the system's headers; SDL only through

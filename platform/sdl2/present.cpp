@@ -8,7 +8,7 @@
 #include "platform/backend.h"
 #include "platform/core/failure.h"
 #include "platform/sdl2/scale_option.h"
-#include "platform/sdl2/sharp_scale.h"
+#include "base/sharp_scale.h"
 #include "platform/sdl2/video.h"
 #include "platform/win32.h"
 

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/sdl2/sharp_scale.h"
+#include "base/sharp_scale.h"
 
 // Where picture pixel index lands among the source pixels along an axis of source pixels enlarged
 // to picture: the first source pixel, and the weight (of 256) of the next one.

@@ -1,7 +1,7 @@
 // Sharp scaling of the client pixels to a picture that is no whole multiple of them: each pixel enlarged by
 // nearest neighbour to the next whole factor above the picture's size, then filtered linearly down to it.
-#ifndef VEKMORA_PLATFORM_SDL2_SHARP_SCALE_H
-#define VEKMORA_PLATFORM_SDL2_SHARP_SCALE_H
+#ifndef VEKMORA_BASE_SHARP_SCALE_H
+#define VEKMORA_BASE_SHARP_SCALE_H
 
 #include <stddef.h>
 #include <stdint.h>
