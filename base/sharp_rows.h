@@ -2,6 +2,7 @@
 #ifndef VEKMORA_BASE_SHARP_ROWS_H
 #define VEKMORA_BASE_SHARP_ROWS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "base/sharp_scale.h"
@@ -14,6 +15,11 @@ struct SharpRowPath {
     // count pixels of a and b mixed byte by byte, weight (1 to 255) / 256 of b's, rounded.
     void (*blend)(uint32_t *out, const uint32_t *a, const uint32_t *b, int weight, int count);
 };
+
+// Called by SharpScaleFrame with the fastest path, by the tests and the benchmark with each: one frame scaled
+// with the path's rows.
+void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride,
+                       uint32_t *out, ptrdiff_t outStride);
 
 // Called by SharpScaleFrame: the fastest path this processor runs, chosen on first use.
 const SharpRowPath &FastestSharpRowPath(void);

@@ -40,24 +40,58 @@ static AxisSample SampleAxis(int index, int source, int picture)
 
 void SharpScaleRelease(SharpScale *scale)
 {
-    free(scale->columnSource);
-    free(scale->columnWeight);
-    free(scale->pairSource);
-    free(scale->pairShuffle);
-    free(scale->pairWeights);
-    free(scale->rowSource);
-    free(scale->rowWeight);
-    free(scale->shownAt);
-    free(scale->room[0]);
-    free(scale->room[1]);
+    free(scale->memory);
     memset(scale, 0, sizeof *scale);
 }
 
-// The vector rows' tables for the pairs of picture columns, worked out from the columns' own. A pair's
-// sixteen bytes are four source pixels from its first column's; the pairs from the first whose four
-// would pass the row's end (or that span more, which no picture at least as large as its source has) go
-// column by column.
-static void SetUpPairs(SharpScale *scale)
+// The next table of size bytes from the tables' memory at *next, each at a 64-byte boundary so that a
+// vector read never splits a cache line needlessly; with memory null, only counts.
+static void *Carve(uint8_t *memory, size_t *next, size_t size)
+{
+    void *table = memory ? memory + *next : nullptr;
+    *next += (size + 63) / 64 * 64;
+    return table;
+}
+
+// Points the scale's tables into memory (null: only counts) and returns the bytes they take.
+static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceHeight, int width, int height)
+{
+    size_t next = 0;
+    size_t pairs = (size_t)width / 2, blocks = (size_t)width / 16;
+    scale->columnSource = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
+    scale->columnWeight = (uint8_t *)Carve(memory, &next, (size_t)width);
+    scale->pairSource = (uint16_t *)Carve(memory, &next, pairs * sizeof(uint16_t));
+    scale->pairShuffle = (uint8_t *)Carve(memory, &next, pairs * 16);
+    scale->pairWeights = (uint8_t *)Carve(memory, &next, pairs * 16);
+    scale->blockSource = (uint16_t *)Carve(memory, &next, blocks * sizeof(uint16_t));
+    scale->blockShuffle = (uint8_t *)Carve(memory, &next, blocks * 128);
+    scale->blockWeights = (uint8_t *)Carve(memory, &next, blocks * 128);
+    scale->rowSource = (uint16_t *)Carve(memory, &next, (size_t)height * sizeof(uint16_t));
+    scale->rowWeight = (uint8_t *)Carve(memory, &next, (size_t)height);
+    scale->shownAt = (int32_t *)Carve(memory, &next, (size_t)sourceHeight * sizeof(int32_t));
+    scale->room[0] = (uint32_t *)Carve(memory, &next, (size_t)width * sizeof(uint32_t));
+    scale->room[1] = (uint32_t *)Carve(memory, &next, (size_t)width * sizeof(uint32_t));
+    return next;
+}
+
+// The bytes of picture column x for the vector rows, at out (eight: each byte, then the next pixel's) taken
+// from a set of source pixels starting at first, with its weights at weights.
+static void SetUpColumnBytes(const SharpScale *scale, int x, int first, uint8_t *shuffle, uint8_t *weights)
+{
+    int offset = 4 * (scale->columnSource[x] - first);
+    int weight = scale->columnWeight[x];
+    for (int byte = 0; byte < 4; byte++) {
+        shuffle[2 * byte] = (uint8_t)(offset + byte);
+        shuffle[2 * byte + 1] = (uint8_t)(weight ? offset + 4 + byte : offset + byte);
+        weights[2 * byte] = (uint8_t)(weight ? 256 - weight : 128);
+        weights[2 * byte + 1] = (uint8_t)(weight ? weight : 128);
+    }
+}
+
+// The vector rows' tables, worked out from the columns' own. A pair's sixteen bytes are four source pixels
+// from its first column's, a block's 32; the pairs and blocks from the first whose pixels would pass the
+// row's end (or that span more, which no picture at least as large as its source has) go column by column.
+static void SetUpVectorColumns(SharpScale *scale)
 {
     int pairs = scale->width / 2;
     scale->vectorPairs = pairs;
@@ -65,22 +99,26 @@ static void SetUpPairs(SharpScale *scale)
         int first = scale->columnSource[2 * pair];
         if (first + 4 > scale->sourceWidth || scale->columnSource[2 * pair + 1] - first > 1) {
             scale->vectorPairs = pair;
-            return;
+            break;
         }
         scale->pairSource[pair] = (uint16_t)first;
-        uint8_t *shuffle = scale->pairShuffle + 16 * pair;
-        uint8_t *weights = scale->pairWeights + 16 * pair;
-        for (int column = 0; column < 2; column++) {
-            int x = 2 * pair + column;
-            int offset = 4 * (scale->columnSource[x] - first);
-            int weight = scale->columnWeight[x];
-            for (int byte = 0; byte < 4; byte++) {
-                int at = 8 * column + 2 * byte;
-                shuffle[at] = (uint8_t)(offset + byte);
-                shuffle[at + 1] = (uint8_t)(weight ? offset + 4 + byte : offset + byte);
-                weights[at] = (uint8_t)(weight ? 256 - weight : 128);
-                weights[at + 1] = (uint8_t)(weight ? weight : 128);
-            }
+        for (int column = 0; column < 2; column++)
+            SetUpColumnBytes(scale, 2 * pair + column, first, scale->pairShuffle + 16 * pair + 8 * column,
+                             scale->pairWeights + 16 * pair + 8 * column);
+    }
+    int blocks = scale->width / 16;
+    scale->vectorBlocks = blocks;
+    for (int block = 0; block < blocks; block++) {
+        int first = scale->columnSource[16 * block];
+        if (first + 32 > scale->sourceWidth || scale->columnSource[16 * block + 15] - first > 15) {
+            scale->vectorBlocks = block;
+            break;
+        }
+        scale->blockSource[block] = (uint16_t)first;
+        for (int column = 0; column < 16; column++) {
+            // Column 4j + c: set c / 2, quarter j, place c % 2 in it.
+            int at = 128 * block + 64 * (column % 4 / 2) + 16 * (column / 4) + 8 * (column % 2);
+            SetUpColumnBytes(scale, 16 * block + column, first, scale->blockShuffle + at, scale->blockWeights + at);
         }
     }
 }
@@ -91,23 +129,13 @@ bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int w
     if (sourceWidth < 1 || sourceHeight < 1 || width < sourceWidth || height < sourceHeight || width > 65535 ||
         height > 65535)
         return false;
-    size_t pairs = (size_t)width / 2;
-    scale->columnSource = (uint16_t *)malloc((size_t)width * sizeof(uint16_t));
-    scale->columnWeight = (uint8_t *)malloc((size_t)width);
-    scale->pairSource = (uint16_t *)malloc(pairs * sizeof(uint16_t) + 1);
-    scale->pairShuffle = (uint8_t *)malloc(pairs * 16 + 1);
-    scale->pairWeights = (uint8_t *)malloc(pairs * 16 + 1);
-    scale->rowSource = (uint16_t *)malloc((size_t)height * sizeof(uint16_t));
-    scale->rowWeight = (uint8_t *)malloc((size_t)height);
-    scale->shownAt = (int32_t *)malloc((size_t)sourceHeight * sizeof(int32_t));
-    scale->room[0] = (uint32_t *)malloc((size_t)width * sizeof(uint32_t));
-    scale->room[1] = (uint32_t *)malloc((size_t)width * sizeof(uint32_t));
-    if (!scale->columnSource || !scale->columnWeight || !scale->pairSource || !scale->pairShuffle ||
-        !scale->pairWeights || !scale->rowSource || !scale->rowWeight || !scale->shownAt || !scale->room[0] ||
-        !scale->room[1]) {
-        SharpScaleRelease(scale);
+    // Room to start the tables at a 64-byte boundary (not every C library has aligned_alloc).
+    size_t size = LayOutTables(scale, nullptr, sourceHeight, width, height) + 63;
+    scale->memory = malloc(size);
+    if (!scale->memory)
         return false;
-    }
+    LayOutTables(scale, (uint8_t *)scale->memory + (64 - (uintptr_t)scale->memory % 64) % 64, sourceHeight, width,
+                 height);
     scale->sourceWidth = sourceWidth;
     scale->sourceHeight = sourceHeight;
     scale->width = width;
@@ -117,7 +145,7 @@ bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int w
         scale->columnSource[x] = (uint16_t)sample.source;
         scale->columnWeight[x] = (uint8_t)sample.weight;
     }
-    SetUpPairs(scale);
+    SetUpVectorColumns(scale);
     for (int y = 0; y < sourceHeight; y++)
         scale->shownAt[y] = -1;
     for (int y = 0; y < height; y++) {
@@ -157,7 +185,12 @@ static const uint32_t *WidenedRow(SharpScale *scale, const SharpRowPath &path, c
 void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, uint32_t *out,
                      ptrdiff_t outStride)
 {
-    const SharpRowPath &path = FastestSharpRowPath();
+    SharpScaleFrameOn(FastestSharpRowPath(), scale, source, sourceStride, out, outStride);
+}
+
+void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride,
+                       uint32_t *out, ptrdiff_t outStride)
+{
     // The rows widened for the last frame are stale.
     for (int slot = 0; slot < 2; slot++) {
         scale->widenedRow[slot] = -1;

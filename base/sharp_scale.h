@@ -22,6 +22,13 @@ struct SharpScale {
     uint8_t *pairShuffle;
     uint8_t *pairWeights;
     int vectorPairs;
+    // The same per block of sixteen picture columns, whose bytes are picked from 32 source pixels in two
+    // sets of 64 (pixels 4j to 4j + 1 of the block in the first set's quarter j, 4j + 2 and 4j + 3 in the
+    // second's); the first vectorBlocks blocks read inside the row.
+    uint16_t *blockSource;
+    uint8_t *blockShuffle;
+    uint8_t *blockWeights;
+    int vectorBlocks;
     // Per picture row: the source row it starts from, and the weight (of 256) of the one below.
     uint16_t *rowSource;
     uint8_t *rowWeight;
@@ -32,6 +39,8 @@ struct SharpScale {
     int widenedRow[2];
     const uint32_t *widenedAt[2];
     uint32_t *room[2];
+    // The one allocation all the tables above lie in.
+    void *memory;
 };
 
 // Called by the presents when the picture's size changes: the tables for scaling sourceWidth x
