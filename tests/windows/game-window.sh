@@ -203,11 +203,13 @@ game_window_fullscreen_check() {
     fail "F11: the client area is $(game_geometry "$window"), not $screen+0+0"
   fi
   xdotool key --window "$window" alt+Return
-  check "Alt+Enter: the window is back at $windowed" wait_for 10 game_geometry_is "$window" "$windowed"
+  if wait_for 10 game_geometry_is "$window" "$windowed"; then note "Alt+Enter: the window is back at $windowed"; else
+    fail "Alt+Enter: the client area is $(game_geometry "$window"), not $windowed as before"; fi
   xdotool key --window "$window" F11
   wait_for 10 game_geometry_is "$window" "$screen+0+0"
   xdotool key --window "$window" Escape
-  check "F11 and then Esc: the window is back at $windowed" wait_for 10 game_geometry_is "$window" "$windowed"
+  if wait_for 10 game_geometry_is "$window" "$windowed"; then note "F11, then Esc: the window is back at $windowed"; else
+    fail "F11, then Esc: the client area is $(game_geometry "$window"), not $windowed as before"; fi
   wmctrl -i -c "$window"
   wait_for 20 process_ended "$game_pid"
   game_window_stop
