@@ -8,7 +8,7 @@
 #include <immintrin.h>
 
 #include "base/sharp_rows.h"
-#include "base/sharp_rows_plain.h"
+#include "base/sharp_rows_portable.h"
 
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 #define AVX512_INLINE __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) static inline
@@ -50,7 +50,7 @@ SSSE3 static void WidenRowSsse3(const SharpScale *scale, const uint32_t *row, ui
         __m128i four = _mm_packus_epi16(MixPair(scale, row, pair), MixPair(scale, row, pair + 1));
         _mm_storeu_si128((__m128i *)(out + 2 * pair), four);
     }
-    WidenColumnsPlain(scale, row, out, 2 * pairs, scale->width);
+    WidenColumns(scale, row, out, 2 * pairs, scale->width);
 }
 
 // Two neighbouring pairs in the two halves of one register.
@@ -73,7 +73,7 @@ AVX2 static void WidenRowAvx2(const SharpScale *scale, const uint32_t *row, uint
         __m256i packed = _mm256_packus_epi16(MixTwoPairs(scale, row, pair), MixTwoPairs(scale, row, pair + 2));
         _mm256_storeu_si256((__m256i *)(out + 2 * pair), _mm256_permute4x64_epi64(packed, 0xD8));
     }
-    WidenColumnsPlain(scale, row, out, 2 * pairs, scale->width);
+    WidenColumns(scale, row, out, 2 * pairs, scale->width);
 }
 
 AVX512_INLINE __m512i MixedWords512(__m512i sums)
@@ -99,7 +99,7 @@ AVX512 static void WidenRowAvx512(const SharpScale *scale, const uint32_t *row, 
                                               MixBlockSet(scale, low, high, block, 1));
         _mm512_storeu_si512(out + 16 * block, sixteen);
     }
-    WidenColumnsPlain(scale, row, out, 16 * scale->vectorBlocks, scale->width);
+    WidenColumns(scale, row, out, 16 * scale->vectorBlocks, scale->width);
 }
 
 // The weights of a row's blend for pmaddubsw: 256 - weight for a's bytes, weight for b's.
@@ -120,7 +120,8 @@ SSSE3 static void BlendRowsSsse3(uint32_t *out, const uint32_t *a, const uint32_
         __m128i high = MixedWords(_mm_maddubs_epi16(weights, _mm_unpackhi_epi8(above, below)));
         _mm_storeu_si128((__m128i *)(out + i), _mm_packus_epi16(low, high));
     }
-    BlendRowsPlain(out + i, a + i, b + i, weight, count - i);
+    for (; i < count; i++)
+        out[i] = MixPixel(a[i], b[i], weight);
 }
 
 // Unpacking and packing both work within each 128-bit half, so the bytes come back in order.
@@ -136,7 +137,8 @@ AVX2 static void BlendRowsAvx2(uint32_t *out, const uint32_t *a, const uint32_t 
         __m256i high = MixedWords256(_mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(above, below)));
         _mm256_storeu_si256((__m256i *)(out + i), _mm256_packus_epi16(low, high));
     }
-    BlendRowsPlain(out + i, a + i, b + i, weight, count - i);
+    for (; i < count; i++)
+        out[i] = MixPixel(a[i], b[i], weight);
 }
 
 AVX512 static void BlendRowsAvx512(uint32_t *out, const uint32_t *a, const uint32_t *b, int weight, int count)
@@ -151,14 +153,15 @@ AVX512 static void BlendRowsAvx512(uint32_t *out, const uint32_t *a, const uint3
         __m512i high = MixedWords512(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(above, below)));
         _mm512_storeu_si512(out + i, _mm512_packus_epi16(low, high));
     }
-    BlendRowsPlain(out + i, a + i, b + i, weight, count - i);
+    for (; i < count; i++)
+        out[i] = MixPixel(a[i], b[i], weight);
 }
 
 static const SharpRowPath PATHS[] = {
     {"avx512", WidenRowAvx512, BlendRowsAvx512},
     {"avx2", WidenRowAvx2, BlendRowsAvx2},
     {"ssse3", WidenRowSsse3, BlendRowsSsse3},
-    {"plain", WidenRowPlain, BlendRowsPlain},
+    {"vectors", WidenRowVectors, BlendRowsVectors},
 };
 
 const SharpRowPath *RunnableSharpRowPaths(int *count)

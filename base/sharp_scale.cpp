@@ -66,12 +66,16 @@ static void *Carve(uint8_t *memory, size_t *next, size_t size)
 }
 
 // Points the scale's tables into memory (null: only counts) and returns the bytes they take.
-static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceHeight, int width, int height)
+static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceWidth, int sourceHeight, int width,
+                           int height)
 {
     size_t next = 0;
     size_t pairs = (size_t)width / 2, blocks = (size_t)width / 16;
     scale->columnSource = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
     scale->columnWeight = (uint8_t *)Carve(memory, &next, (size_t)width);
+    scale->columnPick = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
+    scale->sourceWeight = (uint8_t *)Carve(memory, &next, (size_t)sourceWidth * 4);
+    scale->pickList = (uint32_t *)Carve(memory, &next, (size_t)sourceWidth * 2 * sizeof(uint32_t));
     scale->pairSource = (uint16_t *)Carve(memory, &next, pairs * sizeof(uint16_t));
     scale->pairShuffle = (uint8_t *)Carve(memory, &next, pairs * 16);
     scale->pairWeights = (uint8_t *)Carve(memory, &next, pairs * 16);
@@ -138,24 +142,30 @@ static void SetUpVectorColumns(SharpScale *scale)
 bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int width, int height)
 {
     SharpScaleRelease(scale);
+    // The portable rows' list of pixels and blends is indexed in 16 bits.
     if (sourceWidth < 1 || sourceHeight < 1 || width < sourceWidth || height < sourceHeight || width > 65535 ||
-        height > 65535)
+        height > 65535 || sourceWidth > 32767)
         return false;
     // Room to start the tables at a 64-byte boundary (not every C library has aligned_alloc).
-    size_t size = LayOutTables(scale, nullptr, sourceHeight, width, height) + 63;
+    size_t size = LayOutTables(scale, nullptr, sourceWidth, sourceHeight, width, height) + 63;
     scale->memory = malloc(size);
     if (!scale->memory)
         return false;
-    LayOutTables(scale, (uint8_t *)scale->memory + (64 - (uintptr_t)scale->memory % 64) % 64, sourceHeight, width,
-                 height);
+    LayOutTables(scale, (uint8_t *)scale->memory + (64 - (uintptr_t)scale->memory % 64) % 64, sourceWidth,
+                 sourceHeight, width, height);
     scale->sourceWidth = sourceWidth;
     scale->sourceHeight = sourceHeight;
     scale->width = width;
     scale->height = height;
+    memset(scale->sourceWeight, 0, (size_t)sourceWidth * 4);
     for (int x = 0; x < width; x++) {
         AxisSample sample = SampleAxis(x, sourceWidth, width);
         scale->columnSource[x] = (uint16_t)sample.source;
         scale->columnWeight[x] = (uint8_t)sample.weight;
+        // At most one picture column straddles each border between source pixels.
+        scale->columnPick[x] = (uint16_t)(sample.weight ? sourceWidth + sample.source : sample.source);
+        if (sample.weight)
+            memset(scale->sourceWeight + 4 * sample.source, sample.weight, 4);
     }
     SetUpVectorColumns(scale);
     for (int y = 0; y < sourceHeight; y++)

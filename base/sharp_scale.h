@@ -13,6 +13,12 @@ struct SharpScale {
     // Per picture column: the source pixel it starts from, and the weight (of 256) of the next one.
     uint16_t *columnSource;
     uint8_t *columnWeight;
+    // The same for the portable rows: per column, its place in the list of a source row's pixels followed
+    // by their blends with the next (pickList's room); per source pixel, once for each of its four bytes, the
+    // weight of the next in its blend.
+    uint16_t *columnPick;
+    uint8_t *sourceWeight;
+    uint32_t *pickList;
     // The same for the vector rows, per pair of picture columns: the source pixel their sixteen bytes are
     // read from, which of those bytes each output byte mixes (sixteen: each output byte's own and the next
     // pixel's, side by side) and with what weights (sixteen: 256 - weight and weight, or 128 and 128 where
@@ -48,8 +54,8 @@ struct SharpScale {
 void SharpScaleFit(int sourceWidth, int sourceHeight, int width, int height, int *pictureWidth, int *pictureHeight);
 
 // Called by the presents when the picture's size changes: the tables for scaling sourceWidth x
-// sourceHeight pixels to width x height, each at least as large as the source and at most 65535. Returns
-// false (with nothing held) when memory runs out.
+// sourceHeight pixels to width x height, each at least as large as the source and at most 65535 (the
+// source at most 32767 wide). Returns false (with nothing held) for other sizes or when memory runs out.
 bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int width, int height);
 
 // Called by the presents when the tables are done with, and by SharpScaleSetUp before it starts again.

@@ -1,5 +1,5 @@
-// The sharp scaler: every row path this processor runs draws the same picture as the plain one, and the
-// plain one follows the rule (nearest neighbour to the next whole factor, then linear at pixel centres).
+// The sharp scaler: every row path this processor runs draws the same picture as the portable one, and the
+// portable one follows the rule (nearest neighbour to the next whole factor, then linear at pixel centres).
 #include <gtest/gtest.h>
 #include <math.h>
 
@@ -49,14 +49,14 @@ std::vector<uint32_t> Draw(const SharpRowPath &path, const Case &size, const std
 
 class SharpScaleSizes : public testing::TestWithParam<Case> {};
 
-TEST_P(SharpScaleSizes, EveryPathDrawsThePlainPicture)
+TEST_P(SharpScaleSizes, EveryPathDrawsThePortablePicture)
 {
     std::vector<uint32_t> source = Noise(640 * 480, 7);
     int count;
     const SharpRowPath *paths = RunnableSharpRowPaths(&count);
-    const SharpRowPath &plain = paths[count - 1];
-    ASSERT_STREQ(plain.name, "plain");
-    std::vector<uint32_t> want = Draw(plain, GetParam(), source);
+    const SharpRowPath &portable = paths[count - 1];
+    ASSERT_STREQ(portable.name, "vectors");
+    std::vector<uint32_t> want = Draw(portable, GetParam(), source);
     for (int i = 0; i < count - 1; i++) {
         std::vector<uint32_t> got = Draw(paths[i], GetParam(), source);
         size_t first = 0;
@@ -86,7 +86,7 @@ void Sample(int index, int source, int picture, int *first, int *second, double 
     *share = at - low;
 }
 
-TEST(SharpScale, PlainPictureFollowsTheRule)
+TEST(SharpScale, PortablePictureFollowsTheRule)
 {
     std::vector<uint32_t> source = Noise(640 * 480, 11);
     for (Case size : {Case{"laptop", 1024, 768, 1024}, Case{"wide", 1200, 900, 1200}}) {
