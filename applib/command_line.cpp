@@ -3,7 +3,8 @@
 
 #include <string.h>
 
-static const char LOW_POWER[] = "--low-power";
+// The words that may come before a replay's option, in either order.
+static const char *const LEADING_WORDS[] = {"--low-power", "--integer-scale"};
 static const char RECORD[] = "--record ";
 static const char REPLAY[] = "--replay ";
 
@@ -25,9 +26,17 @@ CommandLineReplay ReadCommandLine(const char *commandLine, char *path, size_t pa
     path[0] = '\0';
     if (commandLine == nullptr)
         return COMMAND_LINE_PLAY;
-    size_t lowPower = sizeof LOW_POWER - 1;
-    if (strncmp(commandLine, LOW_POWER, lowPower) == 0 && (commandLine[lowPower] == ' ' || commandLine[lowPower] == '\0'))
-        commandLine += lowPower + strspn(commandLine + lowPower, " ");
+    for (bool skipped = true; skipped;) {
+        skipped = false;
+        for (const char *word : LEADING_WORDS) {
+            size_t length = strlen(word);
+            if (strncmp(commandLine, word, length) == 0 &&
+                (commandLine[length] == ' ' || commandLine[length] == '\0')) {
+                commandLine += length + strspn(commandLine + length, " ");
+                skipped = true;
+            }
+        }
+    }
     CommandLineReplay kind;
     if (strncmp(commandLine, RECORD, sizeof RECORD - 1) == 0)
         kind = COMMAND_LINE_RECORD;

@@ -1,4 +1,5 @@
-// The program's command line as WinMain gets it: the low-power wait, a replay to record or to watch.
+// The program's command line as WinMain gets it: the low-power wait, whole factors in fullscreen, a replay to
+// record or to watch.
 #ifndef VEKMORA_APPLIB_COMMAND_LINE_H
 #define VEKMORA_APPLIB_COMMAND_LINE_H
 
@@ -14,7 +15,8 @@ enum CommandLineReplay {
 // follows the program's name; the other systems' entries pass the options they have checked in the same form.
 bool CommandLineHas(const char *commandLine, const char *word);
 
-// Called by WinMain: after a leading "--low-power", "--record FILE" or "--replay FILE", FILE being the rest of the line, without the one
+// Called by WinMain: after a leading "--low-power" and "--integer-scale" (either, both, in either order),
+// "--record FILE" or "--replay FILE", FILE being the rest of the line, without the one
 // pair of double quotes around it if it has them; anything else plays unrecorded. path receives FILE
 // (pathSize bytes; a longer name plays unrecorded).
 CommandLineReplay ReadCommandLine(const char *commandLine, char *path, size_t pathSize);

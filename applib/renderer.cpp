@@ -1,7 +1,8 @@
 // The renderer's state: its two surfaces, their creation, and the copy of the back buffer to the window,
-// enlarged by the window's factor on a scaled display.
+// enlarged by the window's factor on a scaled display, or in fullscreen to the largest picture that fits.
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/sharp_scale.h"
 
 Surface backBuffer;
 Surface textStrip;
@@ -9,6 +10,22 @@ int32_t screenWidth;
 int32_t screenHeight;
 int32_t presentReady;
 HWND mainWindow;
+bool integerScaleOnly;
+
+// A client area larger than the window's frame (fullscreen) is copied from these pixels of its size: black,
+// with the frame scaled into the middle of them.
+struct FilledClient {
+    int width;
+    int height;
+    bool made;
+    Surface pixels;
+    SharpScale scale;
+    // The picture's top left corner in the client area.
+    int left;
+    int top;
+};
+
+static FilledClient filled;
 
 bool InitRenderer(HWND window)
 {
@@ -24,12 +41,51 @@ bool InitRenderer(HWND window)
     return backBufferMade && textStripMade;
 }
 
+// The pixels for a client area of width x height: the largest picture of the frame's shape, sharply scaled,
+// or the largest whole factor with --integer-scale; false when memory runs out for them.
+static bool FillClient(HWND window, int width, int height)
+{
+    if (filled.width == width && filled.height == height)
+        return filled.made;
+    ReleaseSurface(filled.pixels);
+    filled.pixels = Surface{};
+    SharpScaleRelease(&filled.scale);
+    filled.width = width;
+    filled.height = height;
+    int pictureWidth, pictureHeight;
+    if (integerScaleOnly) {
+        int factor = width / screenWidth < height / screenHeight ? width / screenWidth : height / screenHeight;
+        pictureWidth = screenWidth * factor;
+        pictureHeight = screenHeight * factor;
+    } else {
+        SharpScaleFit(screenWidth, screenHeight, width, height, &pictureWidth, &pictureHeight);
+    }
+    filled.left = (width - pictureWidth) / 2;
+    filled.top = (height - pictureHeight) / 2;
+    filled.made = CreateSurface(filled.pixels, window, width, height) &&
+                  SharpScaleSetUp(&filled.scale, screenWidth, screenHeight, pictureWidth, pictureHeight);
+    if (filled.made)
+        FillSurface(filled.pixels, 0x000000);
+    return filled.made;
+}
+
 void PresentBackBuffer(HWND window)
 {
     PAINTSTRUCT paint;
     BeginPaint(window, &paint);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(window, &client);
+    bool larger = client.right > screenWidth * windowFactor || client.bottom > screenHeight * windowFactor;
     // The first paint comes from UpdateWindow before the back buffer exists: it only validates.
-    if (presentReady == 1 && windowFactor > 1) {
+    if (presentReady == 1 && larger && FillClient(window, client.right, client.bottom)) {
+        // Both bitmaps are bottom-up: their top rows are their last, and rows go down by a negative stride.
+        GdiFlush();
+        int stride = filled.pixels.width;
+        SharpScaleFrame(&filled.scale, backBuffer.bits + (ptrdiff_t)(screenHeight - 1) * screenWidth, -screenWidth,
+                        filled.pixels.bits + (ptrdiff_t)(filled.pixels.height - 1 - filled.top) * stride + filled.left,
+                        -stride);
+        BitBlt(paint.hdc, 0, 0, client.right, client.bottom, filled.pixels.dc, 0, 0, SRCCOPY);
+    } else if (presentReady == 1 && windowFactor > 1) {
         // Whole pixels, each a square block: never blended with its neighbours.
         SetStretchBltMode(paint.hdc, COLORONCOLOR);
         StretchBlt(paint.hdc, 0, 0, screenWidth * windowFactor, screenHeight * windowFactor, backBuffer.dc, 0, 0,

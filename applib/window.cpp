@@ -1,6 +1,7 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
 #include <string.h>
 
+#include "applib/fullscreen.h"
 #include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
@@ -136,6 +137,8 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (FullscreenKeyMessage(window, message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_DESTROY:
         PostQuitMessage(0);

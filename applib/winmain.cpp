@@ -50,7 +50,8 @@ static int RunMainLoop(void)
 }
 
 // Said when the command line is not understood, as the Linux program says it on standard error.
-static const char SCALE_USAGE_TEXT[] = "usage: vekmora [--scale N] [--record FILE | --replay FILE]   (N from 1 to 8)";
+static const char SCALE_USAGE_TEXT[] =
+    "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --replay FILE]   (N from 1 to 8)";
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
@@ -70,6 +71,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
 
     PacerInit();
     PacerSetLowPower(CommandLineHas(commandLine, "--low-power"));
+    integerScaleOnly = CommandLineHas(commandLine, "--integer-scale");
     // Watching is not a run: it neither brings a running game forward nor stands in its way.
     if (replay == COMMAND_LINE_WATCH || !ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);

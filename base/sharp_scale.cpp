@@ -37,6 +37,18 @@ static AxisSample SampleAxis(int index, int source, int picture)
     return sample;
 }
 
+void SharpScaleFit(int sourceWidth, int sourceHeight, int width, int height, int *pictureWidth, int *pictureHeight)
+{
+    int64_t fitWidth = (int64_t)height * sourceWidth / sourceHeight;
+    int64_t fitHeight = height;
+    if (fitWidth > width) {
+        fitWidth = width;
+        fitHeight = (int64_t)width * sourceHeight / sourceWidth;
+    }
+    *pictureWidth = (int)fitWidth;
+    *pictureHeight = (int)fitHeight;
+}
+
 void SharpScaleRelease(SharpScale *scale)
 {
     free(scale->columnPick);

@@ -25,6 +25,10 @@ struct SharpScale {
     uint32_t *pickList;
 };
 
+// Called by the presents when the screen's size changes: the largest picture of the source's shape that fits
+// width x height, filling the whole height where the shape allows, else the whole width.
+void SharpScaleFit(int sourceWidth, int sourceHeight, int width, int height, int *pictureWidth, int *pictureHeight);
+
 // Called by the present when the picture's size changes: the tables for scaling sourceWidth x sourceHeight
 // pixels to width x height, each at least as large as the source and at most 65535. Returns false
 // (with nothing held) when memory runs out.

@@ -303,7 +303,8 @@ BOOL WINAPI UpdateWindow(HWND window);
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL WINAPI IsIconic(HWND window);
 BOOL WINAPI SetForegroundWindow(HWND window);
-// Used by the tests only, to see the client area the window procedure is given.
+// The present asks it to tell a fullscreen client area from the window's; the tests, to see what the
+// procedure is given.
 BOOL WINAPI GetClientRect(HWND window, RECT *rect);
 
 // Messages.

@@ -23,6 +23,10 @@ static const CommandLineCase COMMAND_LINE_CASES[] = {
     // a word that only starts like the option is not it
     {"--low-powered --record \"y\"", false, COMMAND_LINE_PLAY, ""},
     {"--record \"\"", false, COMMAND_LINE_PLAY, ""},
+    // the Windows program's fullscreen word may stand before or after it
+    {"--integer-scale --low-power --record r", true, COMMAND_LINE_RECORD, "r"},
+    {"--low-power --integer-scale --replay w", true, COMMAND_LINE_WATCH, "w"},
+    {"--integer-scale --replay w", false, COMMAND_LINE_WATCH, "w"},
 };
 
 TEST(CommandLine, LowPowerAndReplayTogether)

@@ -388,7 +388,7 @@ BOOL WINAPI SetForegroundWindow(HWND window)
     return TRUE;
 }
 
-// Only the tests ask; the program knows its client area is 640x480.
+// The client area never changes here: the backends enlarge it, in fullscreen too.
 BOOL WINAPI GetClientRect(HWND window, RECT *rect)
 {
     CoreWindow *record = LocalRecord(window);

@@ -52,21 +52,16 @@ static bool IsClientLayout(const SDL_Surface *surface)
 // larger than the whole factor's; the whole factor stays where memory for the tables runs out.
 static void FitSharpPicture(int width, int height)
 {
-    // The whole height where the shape allows, else the whole width.
-    int64_t pictureWidth = (int64_t)height * present.clientWidth / present.clientHeight;
-    int64_t pictureHeight = height;
-    if (pictureWidth > width) {
-        pictureWidth = width;
-        pictureHeight = (int64_t)width * present.clientHeight / present.clientWidth;
-    }
+    int pictureWidth, pictureHeight;
+    SharpScaleFit(present.clientWidth, present.clientHeight, width, height, &pictureWidth, &pictureHeight);
     if (pictureHeight <= present.pictureHeight || pictureWidth <= present.pictureWidth)
         return;
-    if (!SharpScaleSetUp(&present.sharpScale, present.clientWidth, present.clientHeight, (int)pictureWidth,
-                         (int)pictureHeight))
+    if (!SharpScaleSetUp(&present.sharpScale, present.clientWidth, present.clientHeight, pictureWidth,
+                         pictureHeight))
         return;
     present.sharp = true;
-    present.pictureWidth = (int)pictureWidth;
-    present.pictureHeight = (int)pictureHeight;
+    present.pictureWidth = pictureWidth;
+    present.pictureHeight = pictureHeight;
 }
 
 // Without its surface (SDL could not get the memory for it: a large scale or fullscreen on a large

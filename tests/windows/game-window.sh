@@ -1,5 +1,5 @@
 # Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing,
-# and its window on a display scaled to 200 %.
+# its window on a display scaled to 200 %, and fullscreen.
 # Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, note and
 # scripts/common.sh (fail, VEKMORA_TITLE).
 
@@ -7,6 +7,23 @@ game_pid=""
 
 game_windows() {
   xdotool search --onlyvisible --name "^${VEKMORA_TITLE//./\\.}\$" 2>/dev/null
+}
+
+# game_window_open LOG EXE [ARG...]: starts the game under Wine and sets game_window to its window once it
+# appears (empty, and status 1, when it does not).
+game_window_open() {
+  local log=$1 tries
+  shift
+  "${jwine[@]}" "$@" >"$log" 2>&1 &
+  game_pid=$!
+  game_window=""
+  for tries in $(seq 300); do
+    game_window=$(game_windows | head -n1)
+    [ -n "$game_window" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
 }
 
 # Ends a game left running by a check that failed half-way.
@@ -37,15 +54,9 @@ game_hud_check() {
 }
 
 game_window_check() {
-  local exe=$1 dir=$2 reference=$3 window="" tries size second count status
-  "${jwine[@]}" "$exe" >"$dir/game.log" 2>&1 &
-  game_pid=$!
-  for tries in $(seq 300); do
-    window=$(game_windows | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  local exe=$1 dir=$2 reference=$3 window tries size second count status
+  game_window_open "$dir/game.log" "$exe"
+  window=$game_window
   if [ -z "$window" ]; then
     fail "no window titled $VEKMORA_TITLE appeared"
     game_window_stop
@@ -100,20 +111,14 @@ game_window_check() {
 # area of 1280x960, every frame pixel a 2x2 block, the heads-up display's controls where they belong.
 # The prefix is given back its 96 dpi afterwards.
 game_window_scaled_check() {
-  local exe=$1 dir=$2 reference=$3 window="" tries size blocks
+  local exe=$1 dir=$2 reference=$3 window tries size blocks
   # Wine reads it when its server starts: the server is ended (it saves the registry) and starts anew.
   "${jwine[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1 ||
     { fail "192 dpi: LogPixels could not be set"; return; }
   wineserver -k
   wineserver -w
-  "${jwine[@]}" "$exe" >"$dir/game-192.log" 2>&1 &
-  game_pid=$!
-  for tries in $(seq 300); do
-    window=$(game_windows | head -n1)
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  game_window_open "$dir/game-192.log" "$exe"
+  window=$game_window
   if [ -z "$window" ]; then
     fail "192 dpi: no window titled $VEKMORA_TITLE appeared"
   else
@@ -143,4 +148,85 @@ game_window_scaled_check() {
     fail "192 dpi: LogPixels could not be set back to 96"
   wineserver -k
   wineserver -w
+}
+
+# game_geometry WINDOW: the client area's size and place on the screen, WIDTHxHEIGHT+X+Y.
+game_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+                           /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }'
+}
+game_geometry_is() { [ "$(game_geometry "$1")" = "$2" ]; }
+
+# game_picture_check SHOT PICTURE REFERENCE DIR FACTOR: on a screenshot of the whole screen everything but
+# PICTURE (WIDTHxHEIGHT+LEFT+TOP) is black, and the heads-up display's controls in it are the reference
+# frame's: enlarged FACTOR times pixel for pixel, or with FACTOR 0 sharply scaled as the reference script
+# of the Linux fullscreen works it out.
+game_picture_check() {
+  local shot=$1 picture=$2 reference=$3 dir=$4 factor=$5 w h left top outside report
+  IFS='x+' read -r w h left top <<<"$picture"
+  outside=$(convert "$shot" -fill black -draw "rectangle $left,$top $((left + w - 1)),$((top + h - 1))" \
+            -format '%[fx:maxima]' info: 2>&1)
+  [ "$outside" = 0 ] || { fail "fullscreen $picture: not black around the picture ($outside)"; return; }
+  if [ "$factor" -eq 0 ]; then
+    report=$(python3 "$root/tests/e2e/sharp_reference.py" "$reference" "$shot" "$picture" 200x34+10+10) &&
+      note "fullscreen: the picture is $picture on black, its controls the frame sharply scaled ($report)" ||
+      fail "fullscreen $picture: the controls are not the frame sharply scaled: $report"
+  else
+    convert "$reference" -crop 200x34+10+10 +repage -scale "$((factor * 100))%" "$dir/full-want.png" &&
+      convert "$shot" -crop "$((200 * factor))x$((34 * factor))+$((left + 10 * factor))+$((top + 10 * factor))" \
+        +repage "$dir/full-got.png"
+    if [ "$(compare -metric AE "$dir/full-want.png" "$dir/full-got.png" null: 2>&1)" = 0 ]; then
+      note "fullscreen --integer-scale: the picture is $picture on black, its controls the frame ${factor}x"
+    else
+      fail "fullscreen $picture: the controls are not the frame enlarged ${factor}x"
+    fi
+  fi
+}
+
+# game_window_fullscreen_check EXE WORKDIR REFERENCE_PNG SCREEN SHARP INTEGER: on a screen of SCREEN
+# (WIDTHxHEIGHT), F11 gives a borderless client area over all of it with the frame as the picture SHARP,
+# Alt+Enter gives the window back where and as large as it was, and so do F11 again and then Esc; with
+# --integer-scale the picture is INTEGER ("PICTURE FACTOR").
+game_window_fullscreen_check() {
+  local exe=$1 dir=$2 reference=$3 screen=$4 sharp=$5 integer=$6 window windowed
+  if ! game_window_open "$dir/game-full.log" "$exe"; then
+    fail "fullscreen: no window titled $VEKMORA_TITLE appeared"; game_window_stop; return
+  fi
+  window=$game_window
+  windowed=$(game_geometry "$window")
+  xdotool key --window "$window" F11
+  if wait_for 10 game_geometry_is "$window" "$screen+0+0"; then
+    note "F11: the client area covers the $screen screen"
+    sleep 0.5
+    import -window root "$dir/full-sharp.png" && game_picture_check "$dir/full-sharp.png" "$sharp" "$reference" "$dir" 0
+  else
+    fail "F11: the client area is $(game_geometry "$window"), not $screen+0+0"
+  fi
+  xdotool key --window "$window" alt+Return
+  if wait_for 10 game_geometry_is "$window" "$windowed"; then note "Alt+Enter: the window is back at $windowed"; else
+    fail "Alt+Enter: the client area is $(game_geometry "$window"), not $windowed as before"; fi
+  xdotool key --window "$window" F11
+  wait_for 10 game_geometry_is "$window" "$screen+0+0"
+  xdotool key --window "$window" Escape
+  if wait_for 10 game_geometry_is "$window" "$windowed"; then note "F11, then Esc: the window is back at $windowed"; else
+    fail "F11, then Esc: the client area is $(game_geometry "$window"), not $windowed as before"; fi
+  wmctrl -i -c "$window"
+  wait_for 20 process_ended "$game_pid"
+  game_window_stop
+
+  if ! game_window_open "$dir/game-integer.log" "$exe" --integer-scale; then
+    fail "fullscreen --integer-scale: no window appeared"; game_window_stop; return
+  fi
+  window=$game_window
+  xdotool key --window "$window" F11
+  if wait_for 10 game_geometry_is "$window" "$screen+0+0"; then
+    sleep 0.5
+    import -window root "$dir/full-integer.png" &&
+      game_picture_check "$dir/full-integer.png" "${integer% *}" "$reference" "$dir" "${integer#* }"
+  else
+    fail "F11 with --integer-scale: the client area is $(game_geometry "$window"), not $screen+0+0"
+  fi
+  wmctrl -i -c "$window"
+  wait_for 20 process_ended "$game_pid"
+  game_window_stop
 }
