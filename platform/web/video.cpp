@@ -438,18 +438,23 @@ uint32_t *BackendClientPixels(int *stride)
     return video.client;
 }
 
-// One row of 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque: one little-endian word a pixel. True
-// when the row differs from what out held.
+static uint32_t CanvasPixel(uint32_t pixel)
+{
+    return 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+}
+
+// One row of 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque: one little-endian word a pixel. False,
+// and nothing written, when out holds the row already: most rows stay as they were.
 static bool ConvertRow(const uint32_t *__restrict in, uint32_t *__restrict out, int width)
 {
     uint32_t changed = 0;
-    for (int x = 0; x < width; x++) {
-        uint32_t pixel = in[x];
-        uint32_t converted = 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-        changed |= converted ^ out[x];
-        out[x] = converted;
-    }
-    return changed != 0;
+    for (int x = 0; x < width; x++)
+        changed |= CanvasPixel(in[x]) ^ out[x];
+    if (!changed)
+        return false;
+    for (int x = 0; x < width; x++)
+        out[x] = CanvasPixel(in[x]);
+    return true;
 }
 
 void BackendPresent(void)
