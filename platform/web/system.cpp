@@ -64,9 +64,9 @@ EM_JS(void, WebStartEcho, (), {
 });
 
 // The timer takes whole milliseconds and so may end up to one early; then the worker's echoes wait out
-// most of the rest, the last one ending by due, so that the pacer yields only for its own margin.
+// most of the rest, none begun that might end past due, so that the pacer yields only for its own margin.
 EM_ASYNC_JS(void, WebSleepUntil, (double due), {
-    // An echo takes a little over 0.1 ms.
+    // An echo takes about 0.1 ms here, more on a loaded machine.
     var ECHO_MS = 0.15;
     var left = due - performance.now();
     if (left > 0)
