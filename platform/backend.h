@@ -81,8 +81,8 @@ int64_t BackendCounterFrequency(void);
 void BackendSleep(uint32_t milliseconds);
 
 // Called by WaitForSingleObject on a waitable timer: blocks until BackendCounter reaches counter, using no
-// processor time meanwhile, as finely as the system's timers allow (the browser's keep whole milliseconds
-// and may end the wait that much early); returns at once when it has passed.
+// processor time meanwhile, as finely as the system's timers allow (the browser's may end the wait some
+// tenths of a millisecond early); returns at once when it has passed.
 void BackendSleepUntil(int64_t counter);
 
 // Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.

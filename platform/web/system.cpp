@@ -30,10 +30,49 @@ EM_ASYNC_JS(void, WebSleep, (int milliseconds), {
     await new Promise(function(resolve) { setTimeout(resolve, milliseconds); });
 });
 
+// A worker that answers each message at once: waiting for its answer leaves the page idle for about a
+// tenth of a millisecond, a finer wait than the browser's timers give. Module.echo stays null where the
+// page may not start one, or once it fails.
+EM_JS(void, WebStartEcho, (), {
+    Module.echo = null;
+    var worker;
+    try {
+        worker = new Worker("data:text/javascript,onmessage = function() { postMessage(0); };");
+    } catch (error) {
+        return;
+    }
+    var pending = null;
+    var answered = function() {
+        var resolve = pending;
+        pending = null;
+        if (resolve)
+            resolve();
+    };
+    worker.onmessage = answered;
+    worker.onerror = function() {
+        Module.echo = null;
+        answered();
+    };
+    Module.echo = {
+        ask: function() {
+            return new Promise(function(resolve) {
+                pending = resolve;
+                worker.postMessage(0);
+            });
+        },
+    };
+});
+
+// The timer takes whole milliseconds and so may end up to one early; then the worker's echoes wait out
+// most of the rest, none begun that might end past due, so that the pacer yields only for its own margin.
 EM_ASYNC_JS(void, WebSleepUntil, (double due), {
+    // An echo takes about 0.1 ms here, more on a loaded machine.
+    var ECHO_MS = 0.15;
     var left = due - performance.now();
     if (left > 0)
         await new Promise(function(resolve) { setTimeout(resolve, left); });
+    while (Module.echo && performance.now() + ECHO_MS < due)
+        await Module.echo.ask();
 });
 
 // The text on the console and in an overlay over the game; returns when its button is pressed.
@@ -81,8 +120,12 @@ void BackendSleep(uint32_t milliseconds)
 
 void BackendSleepUntil(int64_t counter)
 {
-    // A timer's promise, under Asyncify like Sleep. The browser's timers drop the fraction of a millisecond,
-    // so the wake may come up to 1 ms early; the pacer yields for what is left.
+    // Under Asyncify like Sleep.
+    static bool echoStarted;
+    if (!echoStarted) {
+        WebStartEcho();
+        echoStarted = true;
+    }
     WebSleepUntil((double)counter / 1000000.0);
 }
 

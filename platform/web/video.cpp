@@ -301,8 +301,9 @@ EM_JS(void, WebFocusCanvas, (), {
     Module.web.update();
 });
 
-// One putImageData per present; the page counts them for its frame rate.
-EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height), {
+// One putImageData per present of the rows from firstRow, rowCount of them, that changed since the last;
+// none when nothing did. The page counts the presents for its frame rate.
+EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height, int firstRow, int rowCount), {
     var web = Module.web;
     // A view of the frame where it lies, not a copy; made anew only when the frame moves, changes size or
     // memory grows (which replaces the buffer).
@@ -314,11 +315,13 @@ EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height), {
         web.imageBuffer = HEAPU8.buffer;
         web.imageAt = rgba;
     }
-    if (web.enlarge === 1) {
-        web.context.putImageData(image, 0, 0);
-    } else {
-        web.frame.getContext("2d").putImageData(image, 0, 0);
-        web.redraw();
+    if (rowCount > 0) {
+        if (web.enlarge === 1) {
+            web.context.putImageData(image, 0, 0, 0, firstRow, width, rowCount);
+        } else {
+            web.frame.getContext("2d").putImageData(image, 0, 0, 0, firstRow, width, rowCount);
+            web.redraw();
+        }
     }
     web.presents++;
     if (Module.onPresent)
@@ -435,18 +438,39 @@ uint32_t *BackendClientPixels(int *stride)
     return video.client;
 }
 
+static uint32_t CanvasPixel(uint32_t pixel)
+{
+    return 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+}
+
+// One row of 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque: one little-endian word a pixel. False,
+// and nothing written, when out holds the row already: most rows stay as they were.
+static bool ConvertRow(const uint32_t *__restrict in, uint32_t *__restrict out, int width)
+{
+    uint32_t changed = 0;
+    for (int x = 0; x < width; x++)
+        changed |= CanvasPixel(in[x]) ^ out[x];
+    if (!changed)
+        return false;
+    for (int x = 0; x < width; x++)
+        out[x] = CanvasPixel(in[x]);
+    return true;
+}
+
 void BackendPresent(void)
 {
     if (!video.open)
         return;
-    // 0x00RRGGBB to the canvas's R, G, B, A bytes, opaque: one little-endian word a pixel.
-    int count = video.width * video.height;
-    uint32_t *out = video.rgba;
-    for (int i = 0; i < count; i++) {
-        uint32_t pixel = video.client[i];
-        out[i] = 0xFF000000u | (pixel & 0x0000FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
-    }
-    WebPutFrame(video.rgba, video.width, video.height);
+    // Only the rows that differ from the last frame go to the canvas: most of the playfield stays as it
+    // was. The first frame differs everywhere, as rgba starts transparent.
+    int width = video.width, height = video.height;
+    int firstRow = height, lastRow = -1;
+    for (int y = 0; y < height; y++)
+        if (ConvertRow(video.client + (size_t)y * (size_t)width, video.rgba + (size_t)y * (size_t)width, width)) {
+            firstRow = y < firstRow ? y : firstRow;
+            lastRow = y;
+        }
+    WebPutFrame(video.rgba, width, height, firstRow, lastRow - firstRow + 1);
 }
 
 static unsigned PadKeyBit(int virtualKey)

@@ -584,6 +584,28 @@ async function main() {
   check(same !== undefined, 'a whole frame is one of the simulator\'s' + (same ? ` (frame ${same[0]})` : ''));
   await second.close();
 
+  // where the page may start no worker, the low-power wait yields for what its timer leaves: still 60
+  // frames a second
+  const workerless = await browser.newPage();
+  workerless.on('console', (message) => {
+    if (message.type() === 'error')
+      errors.push('tab without workers: ' + message.text());
+  });
+  workerless.on('pageerror', (error) => errors.push('tab without workers: ' + String(error)));
+  await workerless.addInitScript(() => { window.Worker = undefined; });
+  await workerless.goto(url);
+  await workerless.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+  await workerless.click('#screen');
+  await workerless.waitForFunction(() => Module.web.presents > 30, null, { timeout: 20000 }).catch(() => {});
+  const workerlessRate = await workerless.evaluate(async (seconds) => {
+    const startCount = Module.web.presents, start = performance.now();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    return (Module.web.presents - startCount) / ((performance.now() - start) / 1000);
+  }, RATE_SECONDS);
+  console.log(`tab without workers: ${workerlessRate.toFixed(2)} frames per second over ${RATE_SECONDS} s`);
+  check(Math.abs(workerlessRate - 60) <= 60 * 0.02, 'without workers the game still runs at 60 frames a second');
+  await workerless.close();
+
   await screens(browser, errors, simPng, shots);
 
   check(outside.length === 0, 'nothing is fetched from elsewhere' + (outside.length ? ': ' + outside[0] : ''));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD and whole
 # frames against the Linux simulator's pixels, keys, pause on a blur, on the window losing the focus and on
-# a hidden page, 60 frames a second, a quiet console; its replays verified by the Linux simulator.
+# a hidden page, 60 frames a second (also without workers), a quiet console; its replays verified by the
+# Linux simulator.
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
