@@ -13,7 +13,8 @@ namespace {
 struct Case {
     const char *name;
     int width, height;
-    // Values between the starts of the picture's rows; negative for rows that go up, as a bottom-up bitmap's.
+    // Values between the starts of the picture's rows; negative for rows that go up, as a bottom-up bitmap's
+    // (the source's then go up too).
     int stride;
 };
 
@@ -40,9 +41,18 @@ std::vector<uint32_t> Draw(const SharpRowPath &path, const Case &size, const std
     SharpScale scale = {};
     EXPECT_TRUE(SharpScaleSetUp(&scale, 640, 480, size.width, size.height));
     uint32_t *first = screen.data() + (across - size.width) / 2;
-    if (size.stride < 0)
+    const uint32_t *top = source.data();
+    ptrdiff_t sourceStride = 640;
+    // Rows that go up on the screen come from a source whose rows go up too.
+    std::vector<uint32_t> upward;
+    if (size.stride < 0) {
         first += (ptrdiff_t)(size.height - 1) * across;
-    SharpScaleFrameOn(path, &scale, source.data(), 640, first, size.stride);
+        for (int y = 479; y >= 0; y--)
+            upward.insert(upward.end(), source.begin() + y * 640, source.begin() + (y + 1) * 640);
+        top = upward.data() + 479 * 640;
+        sourceStride = -640;
+    }
+    SharpScaleFrameOn(path, &scale, top, sourceStride, first, size.stride);
     SharpScaleRelease(&scale);
     return screen;
 }
