@@ -1,9 +1,10 @@
 // Sharp scaling: nearest neighbour to the next whole factor above the picture, then linear down to it, in
-// one pass. Each picture pixel mixes at most two neighbouring source pixels on each axis, so a row is the
-// source row's pixels and their blends with the next, picked in a fixed pattern.
+// one pass. Each picture pixel mixes at most two neighbouring source pixels on each axis: a source row is
+// widened once by the columns' tables, and each picture row is one widened row or a blend of two.
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/sharp_rows.h"
 #include "base/sharp_scale.h"
 
 // Where picture pixel index lands among the source pixels along an axis of source pixels enlarged
@@ -51,155 +52,182 @@ void SharpScaleFit(int sourceWidth, int sourceHeight, int width, int height, int
 
 void SharpScaleRelease(SharpScale *scale)
 {
-    free(scale->columnPick);
-    free(scale->blendWeight);
-    free(scale->rowSource);
-    free(scale->rowWeight);
-    free(scale->widened[0]);
-    free(scale->widened[1]);
-    free(scale->pickList);
+    free(scale->memory);
     memset(scale, 0, sizeof *scale);
+}
+
+// The next table of size bytes from the tables' memory at *next, each at a 64-byte boundary so that a
+// vector read never splits a cache line needlessly; with memory null, only counts.
+static void *Carve(uint8_t *memory, size_t *next, size_t size)
+{
+    void *table = memory ? memory + *next : nullptr;
+    *next += (size + 63) / 64 * 64;
+    return table;
+}
+
+// Points the scale's tables into memory (null: only counts) and returns the bytes they take.
+static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceWidth, int sourceHeight, int width,
+                           int height)
+{
+    size_t next = 0;
+    size_t pairs = (size_t)width / 2, blocks = (size_t)width / 16;
+    scale->columnSource = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
+    scale->columnWeight = (uint8_t *)Carve(memory, &next, (size_t)width);
+    scale->columnPick = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
+    scale->sourceWeight = (uint8_t *)Carve(memory, &next, (size_t)sourceWidth * 4);
+    scale->pickList = (uint32_t *)Carve(memory, &next, (size_t)sourceWidth * 2 * sizeof(uint32_t));
+    scale->pairSource = (uint16_t *)Carve(memory, &next, pairs * sizeof(uint16_t));
+    scale->pairShuffle = (uint8_t *)Carve(memory, &next, pairs * 16);
+    scale->pairWeights = (uint8_t *)Carve(memory, &next, pairs * 16);
+    scale->blockSource = (uint16_t *)Carve(memory, &next, blocks * sizeof(uint16_t));
+    scale->blockShuffle = (uint8_t *)Carve(memory, &next, blocks * 128);
+    scale->blockWeights = (uint8_t *)Carve(memory, &next, blocks * 128);
+    scale->rowSource = (uint16_t *)Carve(memory, &next, (size_t)height * sizeof(uint16_t));
+    scale->rowWeight = (uint8_t *)Carve(memory, &next, (size_t)height);
+    scale->shownAt = (int32_t *)Carve(memory, &next, (size_t)sourceHeight * sizeof(int32_t));
+    scale->room[0] = (uint32_t *)Carve(memory, &next, (size_t)width * sizeof(uint32_t));
+    scale->room[1] = (uint32_t *)Carve(memory, &next, (size_t)width * sizeof(uint32_t));
+    return next;
+}
+
+// The bytes of picture column x for the vector rows, at out (eight: each byte, then the next pixel's) taken
+// from a set of source pixels starting at first, with its weights at weights.
+static void SetUpColumnBytes(const SharpScale *scale, int x, int first, uint8_t *shuffle, uint8_t *weights)
+{
+    int offset = 4 * (scale->columnSource[x] - first);
+    int weight = scale->columnWeight[x];
+    for (int byte = 0; byte < 4; byte++) {
+        shuffle[2 * byte] = (uint8_t)(offset + byte);
+        shuffle[2 * byte + 1] = (uint8_t)(weight ? offset + 4 + byte : offset + byte);
+        weights[2 * byte] = (uint8_t)(weight ? 256 - weight : 128);
+        weights[2 * byte + 1] = (uint8_t)(weight ? weight : 128);
+    }
+}
+
+// The vector rows' tables, worked out from the columns' own. A pair's sixteen bytes are four source pixels
+// from its first column's, a block's 32; the pairs and blocks from the first whose pixels would pass the
+// row's end (or that span more, which no picture at least as large as its source has) go column by column.
+static void SetUpVectorColumns(SharpScale *scale)
+{
+    int pairs = scale->width / 2;
+    scale->vectorPairs = pairs;
+    for (int pair = 0; pair < pairs; pair++) {
+        int first = scale->columnSource[2 * pair];
+        if (first + 4 > scale->sourceWidth || scale->columnSource[2 * pair + 1] - first > 1) {
+            scale->vectorPairs = pair;
+            break;
+        }
+        scale->pairSource[pair] = (uint16_t)first;
+        for (int column = 0; column < 2; column++)
+            SetUpColumnBytes(scale, 2 * pair + column, first, scale->pairShuffle + 16 * pair + 8 * column,
+                             scale->pairWeights + 16 * pair + 8 * column);
+    }
+    int blocks = scale->width / 16;
+    scale->vectorBlocks = blocks;
+    for (int block = 0; block < blocks; block++) {
+        int first = scale->columnSource[16 * block];
+        if (first + 32 > scale->sourceWidth || scale->columnSource[16 * block + 15] - first > 15) {
+            scale->vectorBlocks = block;
+            break;
+        }
+        scale->blockSource[block] = (uint16_t)first;
+        for (int column = 0; column < 16; column++) {
+            // Column 4j + c: set c / 2, quarter j, place c % 2 in it.
+            int at = 128 * block + 64 * (column % 4 / 2) + 16 * (column / 4) + 8 * (column % 2);
+            SetUpColumnBytes(scale, 16 * block + column, first, scale->blockShuffle + at, scale->blockWeights + at);
+        }
+    }
 }
 
 bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int width, int height)
 {
     SharpScaleRelease(scale);
+    // The portable rows' list of pixels and blends is indexed in 16 bits.
     if (sourceWidth < 1 || sourceHeight < 1 || width < sourceWidth || height < sourceHeight || width > 65535 ||
-        height > 65535)
+        height > 65535 || sourceWidth > 32767)
         return false;
-    scale->columnPick = (uint16_t *)malloc((size_t)width * sizeof(uint16_t));
-    scale->blendWeight = (uint8_t *)calloc((size_t)sourceWidth, 4);
-    scale->rowSource = (uint16_t *)malloc((size_t)height * sizeof(uint16_t));
-    scale->rowWeight = (uint8_t *)malloc((size_t)height);
-    scale->widened[0] = (uint32_t *)malloc((size_t)width * sizeof(uint32_t));
-    scale->widened[1] = (uint32_t *)malloc((size_t)width * sizeof(uint32_t));
-    scale->pickList = (uint32_t *)malloc((size_t)sourceWidth * 2 * sizeof(uint32_t));
-    if (!scale->columnPick || !scale->blendWeight || !scale->rowSource || !scale->rowWeight ||
-        !scale->widened[0] || !scale->widened[1] || !scale->pickList) {
-        SharpScaleRelease(scale);
+    // Room to start the tables at a 64-byte boundary (not every C library has aligned_alloc).
+    size_t size = LayOutTables(scale, nullptr, sourceWidth, sourceHeight, width, height) + 63;
+    scale->memory = malloc(size);
+    if (!scale->memory)
         return false;
-    }
+    LayOutTables(scale, (uint8_t *)scale->memory + (64 - (uintptr_t)scale->memory % 64) % 64, sourceWidth,
+                 sourceHeight, width, height);
     scale->sourceWidth = sourceWidth;
     scale->sourceHeight = sourceHeight;
     scale->width = width;
     scale->height = height;
-    scale->widenedRow[0] = scale->widenedRow[1] = -1;
+    memset(scale->sourceWeight, 0, (size_t)sourceWidth * 4);
     for (int x = 0; x < width; x++) {
         AxisSample sample = SampleAxis(x, sourceWidth, width);
-        if (sample.weight == 0) {
-            scale->columnPick[x] = (uint16_t)sample.source;
-            continue;
-        }
-        scale->columnPick[x] = (uint16_t)(sourceWidth + sample.source);
-        memset(scale->blendWeight + 4 * sample.source, sample.weight, 4);
+        scale->columnSource[x] = (uint16_t)sample.source;
+        scale->columnWeight[x] = (uint8_t)sample.weight;
+        // At most one picture column straddles each border between source pixels.
+        scale->columnPick[x] = (uint16_t)(sample.weight ? sourceWidth + sample.source : sample.source);
+        if (sample.weight)
+            memset(scale->sourceWeight + 4 * sample.source, sample.weight, 4);
     }
+    SetUpVectorColumns(scale);
+    for (int y = 0; y < sourceHeight; y++)
+        scale->shownAt[y] = -1;
     for (int y = 0; y < height; y++) {
         AxisSample sample = SampleAxis(y, sourceHeight, height);
         scale->rowSource[y] = (uint16_t)sample.source;
         scale->rowWeight[y] = (uint8_t)sample.weight;
+        if (sample.weight == 0 && scale->shownAt[sample.source] < 0)
+            scale->shownAt[sample.source] = y;
     }
     return true;
 }
 
-// Sixteen bytes, and the same widened to sixteen bits for the products; the compiler maps them onto the
-// target's vector registers.
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-typedef uint16_t Words16 __attribute__((vector_size(32)));
-
-static inline Bytes16 LoadBytes(const uint8_t *from)
-{
-    Bytes16 bytes;
-    memcpy(&bytes, from, sizeof bytes);
-    return bytes;
-}
-
-// Each byte of out: a's and b's mixed, weight / 256 of b's, rounded. Only sixteen-byte vectors cross the
-// call: a wider one would be passed differently with and without AVX.
-static inline Bytes16 MixBytes(Bytes16 a, Bytes16 b, Bytes16 weight)
-{
-    Words16 take = __builtin_convertvector(weight, Words16);
-    Words16 mixed = __builtin_convertvector(a, Words16) * (256 - take) + __builtin_convertvector(b, Words16) * take;
-    return __builtin_convertvector((mixed + 128) >> 8, Bytes16);
-}
-
-static inline uint8_t MixByte(uint8_t a, uint8_t b, int weight)
-{
-    return (uint8_t)((a * (256 - weight) + b * weight + 128) >> 8);
-}
-
-// count bytes of a and b mixed, byte i with weight[i] / 256 of b's.
-static void BlendBytes(uint8_t *out, const uint8_t *a, const uint8_t *b, const uint8_t *weight, size_t count)
-{
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), LoadBytes(weight + i));
-        memcpy(out + i, &mixed, sizeof mixed);
-    }
-    for (; i < count; i++)
-        out[i] = MixByte(a[i], b[i], weight[i]);
-}
-
-// The same with one weight for every byte.
-static void BlendBytesEvenly(uint8_t *out, const uint8_t *a, const uint8_t *b, int weight, size_t count)
-{
-    Bytes16 weights = (Bytes16){} + (uint8_t)weight;
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        Bytes16 mixed = MixBytes(LoadBytes(a + i), LoadBytes(b + i), weights);
-        memcpy(out + i, &mixed, sizeof mixed);
-    }
-    for (; i < count; i++)
-        out[i] = MixByte(a[i], b[i], weight);
-}
-
-// Source row y widened to the picture's width, kept while the next rows of the picture still need it.
-static const uint32_t *WidenedRow(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, int y)
+// Source row y widened to the picture's width, for picture row line and those after it. A row the picture
+// shows alone is widened where it is shown, once: a later picture row that shows it finds it in place, and
+// one that was already written is read back.
+static const uint32_t *WidenedRow(SharpScale *scale, const SharpRowPath &path, const uint32_t *source,
+                                  ptrdiff_t sourceStride, uint32_t *out, ptrdiff_t outStride, int y, int line)
 {
     for (int slot = 0; slot < 2; slot++)
         if (scale->widenedRow[slot] == y)
-            return scale->widened[slot];
+            return scale->widenedAt[slot];
     // The rows go down the picture: the slot with the higher row may still be wanted.
     int slot = scale->widenedRow[0] < scale->widenedRow[1] ? 0 : 1;
-    int width = scale->sourceWidth;
-    const uint32_t *row = source + (ptrdiff_t)y * sourceStride;
-    uint32_t *list = scale->pickList;
-    memcpy(list, row, (size_t)width * sizeof(uint32_t));
-    BlendBytes((uint8_t *)(list + width), (const uint8_t *)row, (const uint8_t *)(row + 1), scale->blendWeight,
-               (size_t)(width - 1) * 4);
-    list[2 * width - 1] = row[width - 1];
-    uint32_t *__restrict out = scale->widened[slot];
-    const uint16_t *__restrict pick = scale->columnPick;
-    const uint32_t *__restrict picked = list;
-    int pictureWidth = scale->width;
-    int x = 0;
-    for (; x + 4 <= pictureWidth; x += 4) {
-        out[x] = picked[pick[x]];
-        out[x + 1] = picked[pick[x + 1]];
-        out[x + 2] = picked[pick[x + 2]];
-        out[x + 3] = picked[pick[x + 3]];
-    }
-    for (; x < pictureWidth; x++)
-        out[x] = picked[pick[x]];
+    int shown = scale->shownAt[y];
+    uint32_t *at;
+    if (shown >= 0)
+        at = out + (ptrdiff_t)shown * outStride;
+    else
+        at = scale->widenedAt[1 - slot] == scale->room[0] ? scale->room[1] : scale->room[0];
+    if (shown < 0 || shown >= line)
+        path.widen(scale, source + (ptrdiff_t)y * sourceStride, at);
     scale->widenedRow[slot] = y;
-    return out;
+    scale->widenedAt[slot] = at;
+    return at;
 }
 
 void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, uint32_t *out,
                      ptrdiff_t outStride)
 {
+    SharpScaleFrameOn(FastestSharpRowPath(), scale, source, sourceStride, out, outStride);
+}
+
+void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride,
+                       uint32_t *out, ptrdiff_t outStride)
+{
     // The rows widened for the last frame are stale.
-    scale->widenedRow[0] = scale->widenedRow[1] = -1;
-    size_t rowBytes = (size_t)scale->width * sizeof(uint32_t);
+    for (int slot = 0; slot < 2; slot++) {
+        scale->widenedRow[slot] = -1;
+        scale->widenedAt[slot] = nullptr;
+    }
     for (int y = 0; y < scale->height; y++) {
         uint32_t *line = out + (ptrdiff_t)y * outStride;
         int sourceRow = scale->rowSource[y];
-        const uint32_t *above = WidenedRow(scale, source, sourceStride, sourceRow);
+        const uint32_t *above = WidenedRow(scale, path, source, sourceStride, out, outStride, sourceRow, y);
         if (scale->rowWeight[y] == 0) {
-            memcpy(line, above, rowBytes);
+            if (above != line)
+                memcpy(line, above, (size_t)scale->width * sizeof(uint32_t));
             continue;
         }
-        const uint32_t *below = WidenedRow(scale, source, sourceStride, sourceRow + 1);
-        BlendBytesEvenly((uint8_t *)line, (const uint8_t *)above, (const uint8_t *)below, scale->rowWeight[y],
-                         rowBytes);
+        const uint32_t *below = WidenedRow(scale, path, source, sourceStride, out, outStride, sourceRow + 1, y);
+        path.blend(line, above, below, scale->rowWeight[y], scale->width);
     }
 }

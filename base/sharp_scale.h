@@ -10,35 +10,59 @@
 struct SharpScale {
     int sourceWidth, sourceHeight;
     int width, height;
-    // Per picture column: the pixel it takes from the row's list of the source row followed by its blends
-    // (blend s mixes source pixels s and s + 1).
+    // Per picture column: the source pixel it starts from, and the weight (of 256) of the next one.
+    uint16_t *columnSource;
+    uint8_t *columnWeight;
+    // The same for the portable rows: per column, its place in the list of a source row's pixels followed
+    // by their blends with the next (pickList's room); per source pixel, once for each of its four bytes, the
+    // weight of the next in its blend.
     uint16_t *columnPick;
-    // Per source pixel, once for each of its four bytes: the weight (of 256) of the next pixel in its blend.
-    uint8_t *blendWeight;
+    uint8_t *sourceWeight;
+    uint32_t *pickList;
+    // The same for the vector rows, per pair of picture columns: the source pixel their sixteen bytes are
+    // read from, which of those bytes each output byte mixes (sixteen: each output byte's own and the next
+    // pixel's, side by side) and with what weights (sixteen: 256 - weight and weight, or 128 and 128 where
+    // the column takes one pixel alone). The first vectorPairs pairs read inside the row; the rest go
+    // column by column.
+    uint16_t *pairSource;
+    uint8_t *pairShuffle;
+    uint8_t *pairWeights;
+    int vectorPairs;
+    // The same per block of sixteen picture columns, whose bytes are picked from 32 source pixels in two
+    // sets of 64 (pixels 4j to 4j + 1 of the block in the first set's quarter j, 4j + 2 and 4j + 3 in the
+    // second's); the first vectorBlocks blocks read inside the row.
+    uint16_t *blockSource;
+    uint8_t *blockShuffle;
+    uint8_t *blockWeights;
+    int vectorBlocks;
     // Per picture row: the source row it starts from, and the weight (of 256) of the one below.
     uint16_t *rowSource;
     uint8_t *rowWeight;
-    // Two source rows widened to the picture's width, and which rows they hold (-1: none), and the
-    // list of one source row and its blends.
-    uint32_t *widened[2];
+    // Per source row: the first picture row that shows it alone (-1: none), where it is widened.
+    int32_t *shownAt;
+    // The last two source rows widened (-1: none) and where they are: a picture row, or one of the two
+    // rows of room for those no picture row shows alone.
     int widenedRow[2];
-    uint32_t *pickList;
+    const uint32_t *widenedAt[2];
+    uint32_t *room[2];
+    // The one allocation all the tables above lie in.
+    void *memory;
 };
 
 // Called by the presents when the screen's size changes: the largest picture of the source's shape that fits
 // width x height, filling the whole height where the shape allows, else the whole width.
 void SharpScaleFit(int sourceWidth, int sourceHeight, int width, int height, int *pictureWidth, int *pictureHeight);
 
-// Called by the present when the picture's size changes: the tables for scaling sourceWidth x sourceHeight
-// pixels to width x height, each at least as large as the source and at most 65535. Returns false
-// (with nothing held) when memory runs out.
+// Called by the presents when the picture's size changes: the tables for scaling sourceWidth x
+// sourceHeight pixels to width x height, each at least as large as the source and at most 65535 (the
+// source at most 32767 wide). Returns false (with nothing held) for other sizes or when memory runs out.
 bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int width, int height);
 
-// Called by the present when the tables are done with, and by SharpScaleSetUp before it starts again.
+// Called by the presents when the tables are done with, and by SharpScaleSetUp before it starts again.
 void SharpScaleRelease(SharpScale *scale);
 
-// Called by the present for every frame: the source pixels (0x00RRGGBB, rows sourceStride values apart)
-// scaled onto the picture at out, rows outStride values apart.
+// Called by the presents for every frame: the source pixels (rows sourceStride values apart) scaled onto
+// the picture at out, rows outStride values apart. Each of a pixel's four bytes is filtered on its own.
 void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, uint32_t *out,
                      ptrdiff_t outStride);
 

@@ -7,8 +7,8 @@
 
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/sharp_rows.h"
 #include "platform/core/options.h"
-#include "base/sharp_scale.h"
 #include "platform/sdl2/test_controls.h"
 
 namespace {
@@ -91,28 +91,41 @@ void BM_PresentFullscreen(benchmark::State &state)
 }
 BENCHMARK(BM_PresentFullscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// The sharp scaling alone, from the client pixels to a picture in memory: width and height from the arguments.
+// The sharp scaling alone, from the client pixels to the largest 4:3 picture on a screen in memory, with each
+// row path this processor runs: the screen's width and height from the arguments, then the path's place in
+// the list (0: the fastest).
 void BM_SharpScale(benchmark::State &state)
 {
-    int width = (int)state.range(0), height = (int)state.range(1);
+    int screenWidth = (int)state.range(0), height = (int)state.range(1);
+    int width = height * 4 / 3;
+    int paths;
+    const SharpRowPath *path = RunnableSharpRowPaths(&paths) + state.range(2);
+    if (state.range(2) >= paths) {
+        state.SkipWithError("this processor does not run the path");
+        return;
+    }
+    state.SetLabel(path->name);
     static uint32_t source[640 * 480];
     for (int i = 0; i < 640 * 480; i++)
         source[i] = (uint32_t)i * 2654435761u;
-    uint32_t *picture = new uint32_t[(size_t)width * height];
+    uint32_t *screen = new uint32_t[(size_t)screenWidth * height];
     SharpScale scale = {};
     if (!SharpScaleSetUp(&scale, 640, 480, width, height)) {
         state.SkipWithError("no memory for the tables");
         return;
     }
     for (auto _ : state) {
-        SharpScaleFrame(&scale, source, 640, picture, width);
+        SharpScaleFrameOn(*path, &scale, source, 640, screen + (screenWidth - width) / 2, screenWidth);
         benchmark::ClobberMemory();
     }
     SharpScaleRelease(&scale);
-    delete[] picture;
+    delete[] screen;
     state.SetBytesProcessed(state.iterations() * (int64_t)width * height * 4);
 }
-BENCHMARK(BM_SharpScale)->Args({1024, 768})->Args({1440, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharpScale)
+    ->ArgsProduct({{1366}, {768}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,0 +1,152 @@
+// The sharp scaler: every row path this processor runs draws the same picture as the portable one, and the
+// portable one follows the rule (nearest neighbour to the next whole factor, then linear at pixel centres).
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <vector>
+
+#include "base/sharp_rows.h"
+#include "base/sharp_scale.h"
+
+namespace {
+
+struct Case {
+    const char *name;
+    int width, height;
+    // Values between the starts of the picture's rows; negative for rows that go up, as a bottom-up bitmap's
+    // (the source's then go up too).
+    int stride;
+};
+
+void PrintTo(const Case &size, std::ostream *out)
+{
+    *out << size.name;
+}
+
+std::vector<uint32_t> Noise(size_t count, uint32_t seed)
+{
+    std::vector<uint32_t> pixels(count);
+    for (uint32_t &pixel : pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = seed;
+    }
+    return pixels;
+}
+
+// The picture drawn with one path into a screen of |stride| x height whose other pixels stay as they were.
+std::vector<uint32_t> Draw(const SharpRowPath &path, const Case &size, const std::vector<uint32_t> &source)
+{
+    int across = abs(size.stride);
+    std::vector<uint32_t> screen((size_t)across * size.height, 0x12345678u);
+    SharpScale scale = {};
+    EXPECT_TRUE(SharpScaleSetUp(&scale, 640, 480, size.width, size.height));
+    uint32_t *first = screen.data() + (across - size.width) / 2;
+    const uint32_t *top = source.data();
+    ptrdiff_t sourceStride = 640;
+    // Rows that go up on the screen come from a source whose rows go up too.
+    std::vector<uint32_t> upward;
+    if (size.stride < 0) {
+        first += (ptrdiff_t)(size.height - 1) * across;
+        for (int y = 479; y >= 0; y--)
+            upward.insert(upward.end(), source.begin() + y * 640, source.begin() + (y + 1) * 640);
+        top = upward.data() + 479 * 640;
+        sourceStride = -640;
+    }
+    SharpScaleFrameOn(path, &scale, top, sourceStride, first, size.stride);
+    SharpScaleRelease(&scale);
+    return screen;
+}
+
+class SharpScaleSizes : public testing::TestWithParam<Case> {};
+
+TEST_P(SharpScaleSizes, EveryPathDrawsThePortablePicture)
+{
+    std::vector<uint32_t> source = Noise(640 * 480, 7);
+    int count;
+    const SharpRowPath *paths = RunnableSharpRowPaths(&count);
+    const SharpRowPath &portable = paths[count - 1];
+    ASSERT_STREQ(portable.name, "vectors");
+    std::vector<uint32_t> want = Draw(portable, GetParam(), source);
+    for (int i = 0; i < count - 1; i++) {
+        std::vector<uint32_t> got = Draw(paths[i], GetParam(), source);
+        size_t first = 0;
+        while (first < want.size() && got[first] == want[first])
+            first++;
+        EXPECT_EQ(first, want.size()) << paths[i].name << " differs first at screen pixel " << first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SharpScaleSizes,
+                         testing::Values(Case{"laptop", 1024, 768, 1366}, Case{"full_hd", 1440, 1080, 1920},
+                                         Case{"bottom_up", 1066, 800, -1280}, Case{"one_more", 641, 481, 641},
+                                         Case{"same_size", 640, 480, 640}, Case{"twice", 1280, 960, 1280},
+                                         Case{"ultra_hd", 2880, 2160, 3840}, Case{"odd", 1919, 1439, 1921}),
+                         [](const testing::TestParamInfo<Case> &test) { return std::string(test.param.name); });
+
+// Where a picture pixel samples along an axis, worked out with real numbers: the two source pixels and the
+// second's share.
+void Sample(int index, int source, int picture, int *first, int *second, double *share)
+{
+    int factor = (picture + source - 1) / source;
+    int enlarged = source * factor;
+    double at = fmin(fmax((index + 0.5) * enlarged / picture - 0.5, 0.0), enlarged - 1.0);
+    int low = (int)floor(at);
+    *first = low / factor;
+    *second = (low + 1 < enlarged ? low + 1 : low) / factor;
+    *share = at - low;
+}
+
+TEST(SharpScale, PortablePictureFollowsTheRule)
+{
+    std::vector<uint32_t> source = Noise(640 * 480, 11);
+    for (Case size : {Case{"laptop", 1024, 768, 1024}, Case{"wide", 1200, 900, 1200}}) {
+        int count;
+        const SharpRowPath *paths = RunnableSharpRowPaths(&count);
+        std::vector<uint32_t> picture = Draw(paths[count - 1], size, source);
+        int worstAt = -1;
+        double worst = 0;
+        for (int y = 0; y < size.height; y++) {
+            int top, bottom;
+            double down;
+            Sample(y, 480, size.height, &top, &bottom, &down);
+            for (int x = 0; x < size.width; x++) {
+                int left, right;
+                double across;
+                Sample(x, 640, size.width, &left, &right, &across);
+                for (int shift = 0; shift < 32; shift += 8) {
+                    auto at = [&](int sx, int sy) { return (double)(source[sy * 640 + sx] >> shift & 0xFF); };
+                    double want = (1 - down) * ((1 - across) * at(left, top) + across * at(right, top)) +
+                                  down * ((1 - across) * at(left, bottom) + across * at(right, bottom));
+                    double off = fabs((double)(picture[(size_t)y * size.width + x] >> shift & 0xFF) - want);
+                    if (off > worst) {
+                        worst = off;
+                        worstAt = y * size.width + x;
+                    }
+                }
+            }
+        }
+        // Weights of eight bits and a rounding on each axis.
+        EXPECT_LE(worst, 1.5) << size.name << ": worst at picture pixel " << worstAt;
+    }
+}
+
+TEST(SharpScale, WholeFactorsCopyPixels)
+{
+    std::vector<uint32_t> source = Noise(640 * 480, 3);
+    int count;
+    const SharpRowPath &fastest = RunnableSharpRowPaths(&count)[0];
+    std::vector<uint32_t> picture = Draw(fastest, Case{"twice", 1280, 960, 1280}, source);
+    for (int y = 0; y < 960; y++)
+        for (int x = 0; x < 1280; x++)
+            ASSERT_EQ(picture[(size_t)y * 1280 + x], source[(y / 2) * 640 + x / 2]) << x << "," << y;
+}
+
+TEST(SharpScale, RefusesPicturesSmallerThanTheSource)
+{
+    SharpScale scale = {};
+    EXPECT_FALSE(SharpScaleSetUp(&scale, 640, 480, 639, 480));
+    EXPECT_FALSE(SharpScaleSetUp(&scale, 640, 480, 640, 70000));
+    EXPECT_EQ(scale.memory, nullptr);
+}
+
+} // namespace
