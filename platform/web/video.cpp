@@ -95,6 +95,11 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     canvas.height = height;
     web.frame.width = width;
     web.frame.height = height;
+    // A canvas whose pixels the browser dropped (its context lost, then restored) takes the whole frame at
+    // the next present: only changed rows go to it otherwise.
+    var restored = function() { web.wholeFrameDue = true; };
+    canvas.addEventListener("contextrestored", restored);
+    web.frame.addEventListener("contextrestored", restored);
     var box = canvas.parentElement;
     // The canvas on its box (the browser window, or the screen in fullscreen): a whole multiple of the
     // device's pixels, crisp, the largest that fits; in fullscreen the largest picture of the frame's shape,
@@ -302,7 +307,8 @@ EM_JS(void, WebFocusCanvas, (), {
 });
 
 // One putImageData per present of the rows from firstRow, rowCount of them, that changed since the last;
-// none when nothing did. The page counts the presents for its frame rate.
+// none when nothing did; the whole frame after the canvas lost its pixels. The page counts the presents
+// for its frame rate.
 EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height, int firstRow, int rowCount), {
     var web = Module.web;
     // A view of the frame where it lies, not a copy; made anew only when the frame moves, changes size or
@@ -314,6 +320,11 @@ EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height, int first
         web.image = image;
         web.imageBuffer = HEAPU8.buffer;
         web.imageAt = rgba;
+    }
+    if (web.wholeFrameDue) {
+        web.wholeFrameDue = false;
+        firstRow = 0;
+        rowCount = height;
     }
     if (rowCount > 0) {
         if (web.enlarge === 1) {

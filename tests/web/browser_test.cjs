@@ -362,6 +362,18 @@ async function main() {
   console.log(`HUD controls: ${CONTROLS.width}x${CONTROLS.height} px, ${ink} ink, ${differing} differing`);
   check(differing === 0 && ink > 0, 'the HUD control texts are the simulator\'s pixels');
 
+  // A canvas whose pixels the browser dropped (its context lost, then restored) gets the whole frame again:
+  // the HUD's text, whose rows do not change, comes back.
+  await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+    canvas.dispatchEvent(new Event('contextrestored'));
+  });
+  const afterLoss = await waitFor(
+    async () => differingPixels(await block(page, CONTROLS.x, CONTROLS.y, CONTROLS.width, CONTROLS.height), theirs),
+    (count) => count === 0);
+  check(afterLoss === 0, 'a canvas restored after losing its pixels shows the whole frame again');
+
   // 60 frames a second within 2 %, over 5 s: the median of three such windows, as other work on the
   // machine may take the processor for a while
   const rates = [];
