@@ -154,7 +154,6 @@ bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int w
     LayOutTables(scale, (uint8_t *)scale->memory + (64 - (uintptr_t)scale->memory % 64) % 64, sourceWidth,
                  sourceHeight, width, height);
     scale->sourceWidth = sourceWidth;
-    scale->sourceHeight = sourceHeight;
     scale->width = width;
     scale->height = height;
     memset(scale->sourceWeight, 0, (size_t)sourceWidth * 4);

@@ -8,7 +8,7 @@
 
 // The tables of one source size and picture size, worked out once by SharpScaleSetUp.
 struct SharpScale {
-    int sourceWidth, sourceHeight;
+    int sourceWidth;
     int width, height;
     // Per picture column: the source pixel it starts from, and the weight (of 256) of the next one.
     uint16_t *columnSource;
