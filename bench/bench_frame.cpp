@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "applib/renderer.h"
+#include "bench/game_snapshot.h"
 #include "game/game.h"
-#include "game/state_list.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
 #include "tools/sim/keys_script.h"
@@ -20,30 +20,6 @@ static int32_t AliveCount(const Actor *pool)
     for (int32_t i = 0; i < POOL_SIZE; i++)
         count += pool[i].alive ? 1 : 0;
     return count;
-}
-
-// Everything a frame reads and changes, so that one frame can be run again and again from the same state.
-struct GameSnapshot {
-#define SNAPSHOT_MEMBER(name) decltype(::name) name;
-    GAME_STATE_EACH(SNAPSHOT_MEMBER)
-#undef SNAPSHOT_MEMBER
-    uint32_t randomState;
-};
-
-static void SaveGame(GameSnapshot &snapshot)
-{
-#define SAVE_STATE(name) memcpy(&snapshot.name, &name, sizeof name);
-    GAME_STATE_EACH(SAVE_STATE)
-#undef SAVE_STATE
-    snapshot.randomState = RandomState();
-}
-
-static void RestoreGame(const GameSnapshot &snapshot)
-{
-#define RESTORE_STATE(name) memcpy(&name, &snapshot.name, sizeof name);
-    GAME_STATE_EACH(RESTORE_STATE)
-#undef RESTORE_STATE
-    SeedRandom(snapshot.randomState);
 }
 
 // Runs the frame that snapshot starts, from the same state every time, with scriptKeys (SIM_KEY_ bits) held.

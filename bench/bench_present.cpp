@@ -1,6 +1,6 @@
-// Presenting one frame through the SDL2 backend: the paint's BitBlt of the back buffer to the window, up to
-// the screen, in a window at scales 1 and 2 and in fullscreen (sharply scaled, or at the whole factor with
-// --integer-scale). Needs a display: run it in a session of its own, scripts/xsession.sh bench/bench_present;
+// Presenting one frame of a game in play through the SDL2 backend: the paint's BitBlt of the back buffer to
+// the window, up to the screen, in a window at scales 1 and 2 and in fullscreen (sharply scaled, or at the
+// whole factor with --integer-scale). Needs a display: run it in a session of its own, scripts/xsession.sh bench/bench_present;
 // the fullscreen figures are for the session's screen size (--size 1366x768, 1920x1080).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
@@ -8,8 +8,12 @@
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "base/sharp_rows.h"
+#include "bench/game_snapshot.h"
+#include "game/game.h"
 #include "platform/core/options.h"
 #include "platform/sdl2/test_controls.h"
+#include "platform/win32.h"
+#include "tools/sim/hold_keys.h"
 
 namespace {
 
@@ -50,16 +54,48 @@ HWND OpenWindow(int argc, const char *const *argv)
     return window;
 }
 
-void TimePresent(benchmark::State &state, HWND window)
+// A game in play as a player sees it, the same for every benchmark: from seed 7 with the space bar held, from
+// its frame 3000 on.
+void StartGameInPlay(void)
+{
+    static GameSnapshot inPlay;
+    static bool ready = false;
+    HoldKeys({VK_SPACE});
+    if (!ready) {
+        StartGameOnce();
+        SeedRandom(7);
+        while (frameCount < 3000) {
+            FillSurface(backBuffer, WHITE);
+            RunGameFrame();
+        }
+        SaveGame(inPlay);
+        ready = true;
+    }
+    RestoreGame(inPlay);
+}
+
+// Each present shows the game's next frame, drawn outside the timing as the main loop draws it; so a present
+// meets what one frame changes, not the same picture again. With everyRow, the last pixel of every row differs
+// from the frame before too: the most a present can have to compare and draw again.
+void TimePresent(benchmark::State &state, HWND window, bool everyRow = false)
 {
     if (!window) {
         state.SkipWithError("no window: is there a display?");
         return;
     }
     HDC windowDc = GetDC(window);
-    FillSurface(backBuffer, WHITE);
-    for (auto _ : state)
+    StartGameInPlay();
+    uint32_t frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSurface(backBuffer, WHITE);
+        RunGameFrame();
+        for (int y = 0; everyRow && y < 480; y++)
+            backBuffer.bits[y * 640 + 639] = frames & 1;
+        frames++;
+        state.ResumeTiming();
         BitBlt(windowDc, 0, 0, 640, 480, backBuffer.dc, 0, 0, SRCCOPY);
+    }
     ReleaseDC(window, windowDc);
     state.SetBytesProcessed(state.iterations() * 640 * 480 * 4);
 }
@@ -73,7 +109,8 @@ void BM_PresentFrame(benchmark::State &state)
 }
 BENCHMARK(BM_PresentFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// Argument 1: --integer-scale, the largest whole factor that fits; 0: sharply scaled to fill the screen.
+// First argument 1: --integer-scale, the largest whole factor that fits; 0: sharply scaled to fill the
+// screen. Second argument 1: every row of every frame changes.
 void BM_PresentFullscreen(benchmark::State &state)
 {
     const char *argv[] = {"bench_present", "--integer-scale"};
@@ -87,9 +124,9 @@ void BM_PresentFullscreen(benchmark::State &state)
             return;
         }
     }
-    TimePresent(state, window);
+    TimePresent(state, window, state.range(1));
 }
-BENCHMARK(BM_PresentFullscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentFullscreen)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The sharp scaling alone, from the client pixels to the largest 4:3 picture on a screen in memory, with each
 // row path this processor runs: the screen's width and height from the arguments, then the path's place in
