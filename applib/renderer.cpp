@@ -81,9 +81,9 @@ void PresentBackBuffer(HWND window)
         // Both bitmaps are bottom-up: their top rows are their last, and rows go down by a negative stride.
         GdiFlush();
         int stride = filled.pixels.width;
+        uint32_t *pictureTop = filled.pixels.bits + (ptrdiff_t)(filled.pixels.height - 1 - filled.top) * stride;
         SharpScaleFrame(&filled.scale, backBuffer.bits + (ptrdiff_t)(screenHeight - 1) * screenWidth, -screenWidth,
-                        filled.pixels.bits + (ptrdiff_t)(filled.pixels.height - 1 - filled.top) * stride + filled.left,
-                        -stride);
+                        nullptr, pictureTop + filled.left, -stride);
         BitBlt(paint.hdc, 0, 0, client.right, client.bottom, filled.pixels.dc, 0, 0, SRCCOPY);
     } else if (presentReady == 1 && windowFactor > 1) {
         // Whole pixels, each a square block: never blended with its neighbours.

@@ -19,7 +19,7 @@ struct SharpRowPath {
 // Called by SharpScaleFrame with the fastest path, by the tests and the benchmark with each: one frame scaled
 // with the path's rows.
 void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride,
-                       uint32_t *out, ptrdiff_t outStride);
+                       const uint8_t *changedRows, uint32_t *out, ptrdiff_t outStride);
 
 // Called by SharpScaleFrame: the fastest path this processor runs, chosen on first use.
 const SharpRowPath &FastestSharpRowPath(void);

@@ -203,14 +203,24 @@ static const uint32_t *WidenedRow(SharpScale *scale, const SharpRowPath &path, c
     return at;
 }
 
-void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, uint32_t *out,
-                     ptrdiff_t outStride)
+bool SharpScaleLineChanged(const SharpScale *scale, const uint8_t *changedRows, int line)
 {
-    SharpScaleFrameOn(FastestSharpRowPath(), scale, source, sourceStride, out, outStride);
+    if (!changedRows)
+        return true;
+    int sourceRow = scale->rowSource[line];
+    return changedRows[sourceRow] || (scale->rowWeight[line] && changedRows[sourceRow + 1]);
 }
 
+void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, const uint8_t *changedRows,
+                     uint32_t *out, ptrdiff_t outStride)
+{
+    SharpScaleFrameOn(FastestSharpRowPath(), scale, source, sourceStride, changedRows, out, outStride);
+}
+
+// A picture row left alone keeps what an earlier frame drew from the same source rows; a source row it shows
+// alone is read back from there by the rows that mix it with a changed one.
 void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride,
-                       uint32_t *out, ptrdiff_t outStride)
+                       const uint8_t *changedRows, uint32_t *out, ptrdiff_t outStride)
 {
     // The rows widened for the last frame are stale.
     for (int slot = 0; slot < 2; slot++) {
@@ -218,6 +228,8 @@ void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32
         scale->widenedAt[slot] = nullptr;
     }
     for (int y = 0; y < scale->height; y++) {
+        if (!SharpScaleLineChanged(scale, changedRows, y))
+            continue;
         uint32_t *line = out + (ptrdiff_t)y * outStride;
         int sourceRow = scale->rowSource[y];
         const uint32_t *above = WidenedRow(scale, path, source, sourceStride, out, outStride, sourceRow, y);

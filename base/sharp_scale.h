@@ -62,8 +62,14 @@ bool SharpScaleSetUp(SharpScale *scale, int sourceWidth, int sourceHeight, int w
 void SharpScaleRelease(SharpScale *scale);
 
 // Called by the presents for every frame: the source pixels (rows sourceStride values apart) scaled onto
-// the picture at out, rows outStride values apart. Each of a pixel's four bytes is filtered on its own.
-void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, uint32_t *out,
-                     ptrdiff_t outStride);
+// the picture at out, rows outStride values apart. Each of a pixel's four bytes is filtered on its own. With
+// changedRows (a flag per source row) only the picture rows that show a flagged row are drawn: the rest must
+// hold what an earlier call drew from the same pixels; null draws every row.
+void SharpScaleFrame(SharpScale *scale, const uint32_t *source, ptrdiff_t sourceStride, const uint8_t *changedRows,
+                     uint32_t *out, ptrdiff_t outStride);
+
+// Called by the presents for the parts of the screen to show again: whether picture row line shows a source
+// row flagged in changedRows (null: every row is).
+bool SharpScaleLineChanged(const SharpScale *scale, const uint8_t *changedRows, int line);
 
 #endif

@@ -152,7 +152,7 @@ void BM_SharpScale(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        SharpScaleFrameOn(*path, &scale, source, 640, screen + (screenWidth - width) / 2, screenWidth);
+        SharpScaleFrameOn(*path, &scale, source, 640, nullptr, screen + (screenWidth - width) / 2, screenWidth);
         benchmark::ClobberMemory();
     }
     SharpScaleRelease(&scale);

@@ -33,11 +33,14 @@ std::vector<uint32_t> Noise(size_t count, uint32_t seed)
     return pixels;
 }
 
-// The picture drawn with one path into a screen of |stride| x height whose other pixels stay as they were.
-std::vector<uint32_t> Draw(const SharpRowPath &path, const Case &size, const std::vector<uint32_t> &source)
+// The picture drawn with one path into a screen of |stride| x height; with changedRows (a flag per source
+// row) over the screen as an earlier draw left it, else into a new screen, whose other pixels stay as they were.
+std::vector<uint32_t> Draw(const SharpRowPath &path, const Case &size, const std::vector<uint32_t> &source,
+                           const uint8_t *changedRows = nullptr, std::vector<uint32_t> screen = {})
 {
     int across = abs(size.stride);
-    std::vector<uint32_t> screen((size_t)across * size.height, 0x12345678u);
+    if (screen.empty())
+        screen.assign((size_t)across * size.height, 0x12345678u);
     SharpScale scale = {};
     EXPECT_TRUE(SharpScaleSetUp(&scale, 640, 480, size.width, size.height));
     uint32_t *first = screen.data() + (across - size.width) / 2;
@@ -52,9 +55,18 @@ std::vector<uint32_t> Draw(const SharpRowPath &path, const Case &size, const std
         top = upward.data() + 479 * 640;
         sourceStride = -640;
     }
-    SharpScaleFrameOn(path, &scale, top, sourceStride, first, size.stride);
+    SharpScaleFrameOn(path, &scale, top, sourceStride, changedRows, first, size.stride);
     SharpScaleRelease(&scale);
     return screen;
+}
+
+// The index of the first pixel that differs, or the size when none does.
+size_t FirstDifference(const std::vector<uint32_t> &got, const std::vector<uint32_t> &want)
+{
+    size_t first = 0;
+    while (first < want.size() && got[first] == want[first])
+        first++;
+    return first;
 }
 
 class SharpScaleSizes : public testing::TestWithParam<Case> {};
@@ -69,10 +81,38 @@ TEST_P(SharpScaleSizes, EveryPathDrawsThePortablePicture)
     std::vector<uint32_t> want = Draw(portable, GetParam(), source);
     for (int i = 0; i < count - 1; i++) {
         std::vector<uint32_t> got = Draw(paths[i], GetParam(), source);
-        size_t first = 0;
-        while (first < want.size() && got[first] == want[first])
-            first++;
+        size_t first = FirstDifference(got, want);
         EXPECT_EQ(first, want.size()) << paths[i].name << " differs first at screen pixel " << first;
+    }
+}
+
+// Drawn over the last frame's picture, with only the source rows that changed flagged, every path gives the
+// picture the whole frame would; with none flagged it writes nothing. The rows picked include the first and
+// the last, neighbours (a picture row that mixes two changed rows) and lone rows (mixed with unchanged ones).
+TEST_P(SharpScaleSizes, ChangedRowsGiveTheWholePicture)
+{
+    std::vector<uint32_t> before = Noise(640 * 480, 7);
+    const std::vector<std::vector<int>> changes = {
+        {0}, {479}, {1, 2}, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115},
+        {3, 7, 240, 241, 300, 478}, {}};
+    int count;
+    const SharpRowPath *paths = RunnableSharpRowPaths(&count);
+    for (int i = 0; i < count; i++) {
+        for (const std::vector<int> &rows : changes) {
+            std::vector<uint32_t> after = before;
+            uint8_t changed[480] = {};
+            for (int y : rows) {
+                changed[y] = 1;
+                for (int x = 0; x < 640; x++)
+                    after[(size_t)y * 640 + x] ^= 0x00FFFFFFu - (uint32_t)x;
+            }
+            std::vector<uint32_t> last = Draw(paths[i], GetParam(), before);
+            std::vector<uint32_t> got = Draw(paths[i], GetParam(), after, changed, last);
+            std::vector<uint32_t> want = rows.empty() ? last : Draw(paths[i], GetParam(), after);
+            size_t first = FirstDifference(got, want);
+            EXPECT_EQ(first, want.size()) << paths[i].name << ", " << rows.size() << " rows from "
+                                          << (rows.empty() ? -1 : rows[0]) << ": differs first at pixel " << first;
+        }
     }
 }
 
