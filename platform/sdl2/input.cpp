@@ -212,6 +212,8 @@ static void WindowEvent(const SDL_WindowEvent &event)
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
+        // A present sends the screen only the rows that changed; these want the rest too.
+        PresentSurfaceExposed();
         CoreExposeEvent();
         break;
     }

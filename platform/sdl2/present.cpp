@@ -1,6 +1,7 @@
 // The SDL2 backend's presentation: where GDI draws the client pixels, and how they reach the screen,
 // enlarged by a whole factor with nearest-neighbour sampling, or in fullscreen sharply scaled to fill the
-// screen's height or width, centred on black.
+// screen's height or width, centred on black. Once enlarged, only the rows that changed since the last
+// present are drawn and sent to the screen again.
 #include <SDL.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,7 +35,14 @@ struct PresentState {
     // takes one copy; otherwise on the staging pixels, which a present enlarges onto the surface.
     bool direct;
     uint32_t *staging;
-    // A new surface is black around the frame and is shown whole once.
+    // The staging pixels the surface's picture was last made from, and a flag per row that differs from them
+    // now: only those rows' part of the picture is drawn and shown again.
+    uint32_t *shown;
+    uint8_t *changedRows;
+    // The bands of the surface a present shows, one per run of changed rows at most.
+    SDL_Rect *bands;
+    // A new surface is black around the frame, drawn and shown whole once; so is one whose picture the screen
+    // lost (another window lay over it).
     bool wholeSurfaceDue;
     // The window's surface could not be had, and the game is ending for it.
     bool surfaceRefused;
@@ -123,9 +131,15 @@ static SDL_Surface *CurrentSurface(void)
 bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 {
     PresentWindowClosed();
-    present.staging = (uint32_t *)calloc((size_t)clientWidth * (size_t)clientHeight, sizeof(uint32_t));
-    if (!present.staging)
+    size_t pixels = (size_t)clientWidth * (size_t)clientHeight;
+    present.staging = (uint32_t *)calloc(pixels, sizeof(uint32_t));
+    present.shown = (uint32_t *)calloc(pixels, sizeof(uint32_t));
+    present.changedRows = (uint8_t *)calloc((size_t)clientHeight, 1);
+    present.bands = (SDL_Rect *)calloc((size_t)clientHeight / 2 + 1, sizeof(SDL_Rect));
+    if (!present.staging || !present.shown || !present.changedRows || !present.bands) {
+        PresentWindowClosed();
         return false;
+    }
     present.window = window;
     present.clientWidth = clientWidth;
     present.clientHeight = clientHeight;
@@ -135,6 +149,9 @@ bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 void PresentWindowClosed(void)
 {
     free(present.staging);
+    free(present.shown);
+    free(present.changedRows);
+    free(present.bands);
     SharpScaleRelease(&present.sharpScale);
     present = PresentState{};
 }
@@ -142,6 +159,11 @@ void PresentWindowClosed(void)
 void PresentSurfaceChanged(void)
 {
     present.surface = nullptr;
+}
+
+void PresentSurfaceExposed(void)
+{
+    present.wholeSurfaceDue = true;
 }
 
 uint32_t *BackendClientPixels(int *stride)
@@ -183,6 +205,8 @@ static void EnlargeStaging(SDL_Surface *surface)
     ptrdiff_t pitch = surface->pitch / (ptrdiff_t)sizeof(uint32_t);
     uint32_t *frame = (uint32_t *)surface->pixels + present.top * pitch + present.left;
     for (int y = 0; y < present.clientHeight; y++) {
+        if (!present.changedRows[y])
+            continue;
         const uint32_t *in = present.staging + (ptrdiff_t)y * width;
         uint32_t *out = frame + (ptrdiff_t)y * factor * pitch;
         WidenRow(out, in, width, factor);
@@ -207,25 +231,77 @@ static void ConvertStaging(SDL_Surface *surface)
     SDL_FreeSurface(staging);
 }
 
+// Flags the staging rows that differ from those the surface's picture shows (every row on a new surface) and
+// takes them as shown.
+static void NoteChangedRows(void)
+{
+    size_t rowBytes = (size_t)present.clientWidth * sizeof(uint32_t);
+    for (int y = 0; y < present.clientHeight; y++) {
+        const uint32_t *now = present.staging + (ptrdiff_t)y * present.clientWidth;
+        uint32_t *was = present.shown + (ptrdiff_t)y * present.clientWidth;
+        bool changed = present.wholeSurfaceDue || memcmp(now, was, rowBytes) != 0;
+        if (changed)
+            memcpy(was, now, rowBytes);
+        present.changedRows[y] = changed;
+    }
+}
+
+// Whether a line of the picture shows a changed row.
+static bool PictureLineChanged(int line)
+{
+    if (present.sharp)
+        return SharpScaleLineChanged(&present.sharpScale, present.changedRows, line);
+    return present.changedRows[line / present.factor];
+}
+
+// The runs of picture lines drawn again, as bands of the surface, into present.bands; returns how many.
+static int ChangedBands(void)
+{
+    int count = 0;
+    for (int line = 0; line < present.pictureHeight; line++) {
+        if (!PictureLineChanged(line))
+            continue;
+        int end = line + 1;
+        while (end < present.pictureHeight && PictureLineChanged(end))
+            end++;
+        present.bands[count++] = SDL_Rect{present.left, present.top + line, present.pictureWidth, end - line};
+        // Line end is unchanged, or past the picture.
+        line = end;
+    }
+    return count;
+}
+
 void BackendPresent(void)
 {
     SDL_Surface *surface = CurrentSurface();
     if (!surface)
         return;
+    bool byRows = false;
     if (present.sharp) {
+        NoteChangedRows();
         ptrdiff_t pitch = surface->pitch / (ptrdiff_t)sizeof(uint32_t);
-        SharpScaleFrame(&present.sharpScale, present.staging, present.clientWidth,
+        SharpScaleFrame(&present.sharpScale, present.staging, present.clientWidth, present.changedRows,
                         (uint32_t *)surface->pixels + present.top * pitch + present.left, pitch);
+        byRows = true;
     } else if (!present.direct) {
         if (IsClientLayout(surface) && surface->w >= present.left + present.pictureWidth &&
-            surface->h >= present.top + present.pictureHeight)
+            surface->h >= present.top + present.pictureHeight) {
+            NoteChangedRows();
             EnlargeStaging(surface);
-        else
+            byRows = true;
+        } else {
             ConvertStaging(surface);
+        }
     }
     if (present.wholeSurfaceDue) {
         SDL_UpdateWindowSurface(present.window);
         present.wholeSurfaceDue = false;
+        return;
+    }
+    if (byRows) {
+        int bands = ChangedBands();
+        if (bands > 0)
+            SDL_UpdateWindowSurfaceRects(present.window, present.bands, bands);
         return;
     }
     SDL_Rect frame = {present.left, present.top, present.pictureWidth, present.pictureHeight};

@@ -1,5 +1,10 @@
-// Test controls of the SDL2 backend: a virtual pad and keys queued in SDL's event queue.
+// Test controls of the SDL2 backend: a virtual pad, keys queued in SDL's event queue, and the window's
+// pixels read back from the X server.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdlib.h>
 
 #include "platform/sdl2/test_controls.h"
 #include "platform/sdl2/video.h"
@@ -96,4 +101,29 @@ bool SdlTestIsFullscreen(void)
 {
     SDL_Window *window = VideoWindow();
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+}
+
+uint32_t *SdlTestWindowPixels(int *width, int *height)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window *window = VideoWindow();
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    Display *display = info.info.x11.display;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, info.info.x11.window, &attributes))
+        return nullptr;
+    XImage *image = XGetImage(display, info.info.x11.window, 0, 0, (unsigned)attributes.width,
+                              (unsigned)attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return nullptr;
+    uint32_t *pixels = (uint32_t *)malloc((size_t)attributes.width * (size_t)attributes.height * sizeof(uint32_t));
+    for (int y = 0; pixels && y < attributes.height; y++)
+        for (int x = 0; x < attributes.width; x++)
+            pixels[(size_t)y * attributes.width + x] = (uint32_t)XGetPixel(image, x, y) & 0xFFFFFF;
+    XDestroyImage(image);
+    *width = attributes.width;
+    *height = attributes.height;
+    return pixels;
 }

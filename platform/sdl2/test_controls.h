@@ -3,6 +3,8 @@
 #ifndef VEKMORA_PLATFORM_SDL2_TEST_CONTROLS_H
 #define VEKMORA_PLATFORM_SDL2_TEST_CONTROLS_H
 
+#include <stdint.h>
+
 // The controls of the virtual pad, named as a standard game controller's.
 enum SdlTestPadControl {
     SDLTEST_PAD_SOUTH,
@@ -40,5 +42,9 @@ void SdlTestKey(const char *keyName, bool down, unsigned flags);
 
 // Whether the window is in fullscreen.
 bool SdlTestIsFullscreen(void);
+
+// The window's pixels as the X server holds them, 0x00RRGGBB, top row first, in memory the caller frees;
+// their size in *width and *height. Null where they cannot be read.
+uint32_t *SdlTestWindowPixels(int *width, int *height);
 
 #endif

@@ -53,6 +53,9 @@ void PresentWindowClosed(void);
 // Called by the event pump when the window's size changed: the surface and the frame's place on it are new.
 void PresentSurfaceChanged(void);
 
+// Called by the event pump when the screen lost some of the window's picture: the next present shows it all.
+void PresentSurfaceExposed(void);
+
 // Called by the event pump for F11 and Alt+Enter: borderless fullscreen on the window's display, or back.
 void VideoToggleFullscreen(void);
 
