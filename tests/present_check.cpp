@@ -185,6 +185,14 @@ int main(int argc, char **argv)
     Check(CoverAndUncover() && ShowsWhole("uncovered", sharp),
           "a window over the game, taken away: the frame is whole");
 
+    // a window the server shows none of has no pixels to read: the check says so and goes on
+    ShowWindow(window, SW_MINIMIZE);
+    Settle();
+    int width = 0, height = 0;
+    uint32_t *unseen = SdlTestWindowPixels(&width, &height);
+    Check(unseen == nullptr, "a minimised window's pixels cannot be read, and the check goes on");
+    free(unseen);
+
     DestroyWindow(window);
     return failures ? 1 : 0;
 }
