@@ -114,6 +114,15 @@ uint32_t *SdlTestWindowPixels(int *width, int *height)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, info.info.x11.window, &attributes))
         return nullptr;
+    // The server answers a window it does not show whole (unmapped, minimised, partly off the screen) with
+    // an error, which Xlib ends the process on.
+    int left = 0, top = 0;
+    Window child;
+    if (attributes.map_state != IsViewable ||
+        !XTranslateCoordinates(display, info.info.x11.window, attributes.root, 0, 0, &left, &top, &child) ||
+        left < 0 || top < 0 || left + attributes.width > WidthOfScreen(attributes.screen) ||
+        top + attributes.height > HeightOfScreen(attributes.screen))
+        return nullptr;
     XImage *image = XGetImage(display, info.info.x11.window, 0, 0, (unsigned)attributes.width,
                               (unsigned)attributes.height, AllPlanes, ZPixmap);
     if (!image)
