@@ -69,6 +69,9 @@ static std::vector<uint32_t> WholePicture(const std::vector<uint32_t> &frame, in
         if (SharpScaleSetUp(&scale, 640, 480, pictureWidth, pictureHeight))
             SharpScaleFrame(&scale, frame.data(), 640, nullptr, picture, width);
         SharpScaleRelease(&scale);
+        // The server keeps no fourth byte.
+        for (uint32_t &pixel : want)
+            pixel &= 0xFFFFFF;
         return want;
     }
     for (int y = 0; y < pictureHeight; y++)
