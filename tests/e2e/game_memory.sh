@@ -53,20 +53,22 @@ start() {
     sleep 1
     local mean
     mean=$(timeout 10 import -window "$window" png:- 2>/dev/null | convert png:- -format '%[fx:mean]' info: 2>/dev/null)
-    kill -0 "$game_pid" 2>/dev/null || fail "$kb KB, scale $scale: the game ended once its window was shown"
+  fi
+  if [ -n "$window" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill "$game_pid" 2>/dev/null
     wait "$game_pid"
     shown=$((shown + 1))
     awk -v mean="${mean:-0}" 'BEGIN { exit !(mean > 0.5) }' ||
       fail "$kb KB, scale $scale: the window stays dark (mean ${mean:-none}): $(tr '\n' '|' <"$work/err")"
   else
+    # The window is shown before the back buffer is made: a start can also run short once it is up.
     wait "$game_pid"
     local status=$?
     refused=$((refused + 1))
     local said
     said=$(tr '\n' '|' <"$work/err")
     [ "$status" -eq 1 ] && [[ $said == *"out of memory"* ]] ||
-      fail "$kb KB, scale $scale: status $status: ${said:0:300}"
+      fail "$kb KB, scale $scale: status $status${window:+ once its window was shown}: ${said:0:300}"
   fi
   game_pid=""
   # the next start must not find this one's window
