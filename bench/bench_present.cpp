@@ -1,7 +1,8 @@
 // Presenting one frame of a game in play through the SDL2 backend: the paint's BitBlt of the back buffer to
 // the window, up to the screen, in a window at scales 1 and 2 and in fullscreen (sharply scaled, or at the
-// whole factor with --integer-scale). Needs a display: run it in a session of its own, scripts/xsession.sh bench/bench_present;
-// the fullscreen figures are for the session's screen size (--size 1366x768, 1920x1080).
+// whole factor with --integer-scale). Needs a display: run it in a session of its own,
+// scripts/xsession.sh bench/bench_present; the fullscreen figures are for the session's screen size
+// (--size 1366x768, 1920x1080).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
@@ -126,7 +127,10 @@ void BM_PresentFullscreen(benchmark::State &state)
     }
     TimePresent(state, window, state.range(1));
 }
-BENCHMARK(BM_PresentFullscreen)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentFullscreen)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 // The sharp scaling alone, from the client pixels to the largest 4:3 picture on a screen in memory, with each
 // row path this processor runs: the screen's width and height from the arguments, then the path's place in
