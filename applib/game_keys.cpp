@@ -1,4 +1,4 @@
-// The five keys the game reads: their virtual keys, their letters, reading and holding them.
+// The five keys the game reads: their virtual keys, their letters, holding them.
 #include "applib/game_keys.h"
 
 #include "platform/win32.h"
@@ -6,17 +6,6 @@
 const char GAME_KEY_LETTERS[] = "LRUDS";
 
 const int GAME_KEY_VIRTUAL[GAME_KEY_COUNT] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
-
-uint8_t ReadGameKeys(void)
-{
-    uint8_t keys = 0;
-    for (int i = 0; i < GAME_KEY_COUNT; i++) {
-        // the game's own test of a held key
-        if (GetKeyState(GAME_KEY_VIRTUAL[i]) & 0x80)
-            keys |= (uint8_t)(1 << i);
-    }
-    return keys;
-}
 
 void HoldGameKeys(uint8_t keys)
 {

@@ -21,9 +21,6 @@ extern const char GAME_KEY_LETTERS[];
 // The keys' VK_ codes, in bit order: bit i is GAME_KEY_VIRTUAL[i].
 extern const int GAME_KEY_VIRTUAL[GAME_KEY_COUNT];
 
-// Called by the main loop just before a frame: the keys held as the key messages taken have left them.
-uint8_t ReadGameKeys(void);
-
 // Called by the frame step before each frame: the five keys held exactly as keys has them, for the game's
 // GetKeyState; every other key keeps its state.
 void HoldGameKeys(uint8_t keys);

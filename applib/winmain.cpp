@@ -1,7 +1,7 @@
 // Program entry and the main loop: messages, then one paced game frame while the application is active.
 #include "applib/command_line.h"
 #include "applib/frame_step.h"
-#include "applib/game_keys.h"
+#include "applib/input.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
 #include "applib/replay_record.h"
@@ -29,8 +29,8 @@ static int RunMainLoop(void)
         }
 
         if (active == 1 && !WatchOver()) {
-// the keys the frame reads: the replay's while one is watched, else the keyboard's; recorded
-            uint8_t keys = Watching() ? WatchKeys() : ReadGameKeys();
+// the keys the frame reads: the replay's while one is watched, else the keyboard's and the pads'; recorded
+            uint8_t keys = Watching() ? WatchKeys() : ReadInputKeys();
             RecordBeforeFrame(keys);
 // run the frame on a white back buffer, and ask for it to be painted at the next pass
             RunFrame(keys);
