@@ -1,30 +1,20 @@
-// The five keys the game reads: their virtual keys, their letters, reading and holding them.
+// The five keys the game reads: their virtual keys, their letters, holding them.
 #include "applib/game_keys.h"
 
 #include "platform/win32.h"
 
 const char GAME_KEY_LETTERS[] = "LRUDS";
 
-// Bit i of the keys byte is GAME_KEY_VIRTUAL[i].
-static const int GAME_KEY_VIRTUAL[5] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
-
-uint8_t ReadGameKeys(void)
-{
-    uint8_t keys = 0;
-    for (int i = 0; i < 5; i++) {
-        // the game's own test of a held key
-        if (GetKeyState(GAME_KEY_VIRTUAL[i]) & 0x80)
-            keys |= (uint8_t)(1 << i);
-    }
-    return keys;
-}
+const int GAME_KEY_VIRTUAL[GAME_KEY_COUNT] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
 
 void HoldGameKeys(uint8_t keys)
 {
-    BYTE state[256] = {};
-    for (int i = 0; i < 5; i++) {
-        if (keys & (1 << i))
-            state[GAME_KEY_VIRTUAL[i]] = 0x80;
+    // The other keys keep their state: a held P's repeats stay repeats, which pause nothing.
+    BYTE state[256];
+    GetKeyboardState(state);
+    for (int i = 0; i < GAME_KEY_COUNT; i++) {
+        BYTE &key = state[GAME_KEY_VIRTUAL[i]];
+        key = (keys & (1 << i)) ? (BYTE)(key | 0x80) : (BYTE)(key & ~0x80);
     }
     SetKeyboardState(state);
 }
@@ -32,7 +22,7 @@ void HoldGameKeys(uint8_t keys)
 void GameKeysText(uint8_t keys, char *text)
 {
     int length = 0;
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < GAME_KEY_COUNT; i++) {
         if (keys & (1 << i))
             text[length++] = GAME_KEY_LETTERS[i];
     }

@@ -13,14 +13,16 @@ enum : uint8_t {
     GAME_KEY_ALL = 31,
 };
 
+enum { GAME_KEY_COUNT = 5 };
+
 // The keys' letters in a keys line, in bit order: "LRUDS".
 extern const char GAME_KEY_LETTERS[];
 
-// Called by the recorder just before a frame: the keys held as the game is about to read them.
-uint8_t ReadGameKeys(void);
+// The keys' VK_ codes, in bit order: bit i is GAME_KEY_VIRTUAL[i].
+extern const int GAME_KEY_VIRTUAL[GAME_KEY_COUNT];
 
-// Called by the replay player and the simulator before a frame: exactly these keys held, every other
-// key released.
+// Called by the frame step before each frame: the five keys held exactly as keys has them, for the game's
+// GetKeyState; every other key keeps its state.
 void HoldGameKeys(uint8_t keys);
 
 // Called by the replay writer: the keys as letters ("-" for none) into text, which holds at least 6 bytes.

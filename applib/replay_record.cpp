@@ -95,13 +95,12 @@ static void StartOnce(void)
     recorder.started = true;
 }
 
-void RecordBeforeFrame(void)
+void RecordBeforeFrame(uint8_t keys)
 {
     if (recorder.file == nullptr)
         return;
     StartOnce();
     // before its first keys line a replay holds no key
-    uint8_t keys = ReadGameKeys();
     if (keys != recorder.held) {
         char line[REPLAY_WRITTEN_LINE_SIZE];
         Gather(line, ReplayKeysLine(recorder.frames, keys, line));

@@ -2,14 +2,17 @@
 #ifndef VEKMORA_APPLIB_REPLAY_RECORD_H
 #define VEKMORA_APPLIB_REPLAY_RECORD_H
 
+#include <stdint.h>
+
 // Called by WinMain once its window exists, when its command line names the file: creates or replaces
 // it. When it cannot, says so on standard error and the run goes on unrecorded.
 void StartRecording(const char *path);
 
-// Called by the main loop just before and just after each RunGameFrame. The first call takes the seed
-// the game starts with; the keys go down as they change, a check after every 60th frame, and what has
-// gathered is written out with each check: at least once a second of play.
-void RecordBeforeFrame(void);
+// Called by the main loop just before and just after each frame step, the first with the keys (GAME_KEY_
+// bits) the frame is given. The first call takes the seed the game starts with; the keys go down as they
+// change, a check after every 60th frame, and what has gathered is written out with each check: at least
+// once a second of play.
+void RecordBeforeFrame(uint8_t keys);
 void RecordAfterFrame(void);
 
 // Called by the main loop while the game is paused: writes out what has gathered.

@@ -4,7 +4,6 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "applib/game_keys.h"
 #include "applib/renderer.h"
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
@@ -84,11 +83,11 @@ void BeginWatch(void)
     CheckState();
 }
 
-void WatchBeforeFrame(void)
+uint8_t WatchKeys(void)
 {
     if (!watch.watching || watch.over)
-        return;
-    HoldGameKeys(ReplayKeysAt(&watch.replay, &watch.playback, watch.frames));
+        return 0;
+    return ReplayKeysAt(&watch.replay, &watch.playback, watch.frames);
 }
 
 void WatchAfterFrame(void)

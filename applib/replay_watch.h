@@ -2,6 +2,8 @@
 #ifndef VEKMORA_APPLIB_REPLAY_WATCH_H
 #define VEKMORA_APPLIB_REPLAY_WATCH_H
 
+#include <stdint.h>
+
 // Called by WinMain before its window exists, when the command line names a replay to watch: reads it.
 // False, said on standard error, when it cannot be read or is malformed.
 bool StartWatching(const char *path);
@@ -13,10 +15,11 @@ bool Watching(void);
 // replaces the clock's.
 void BeginWatch(void);
 
-// Called by the main loop just before and just after each RunGameFrame: the replay's keys held, then
-// its check of the frame, if any. At its end or at a desync the watch is over (from BeginWatch on, for
-// a replay of no frames): the caption and standard output say how it ended, as the simulator says it.
-void WatchBeforeFrame(void);
+// Called by the main loop just before and just after each frame step while watching: the keys (GAME_KEY_
+// bits) the replay holds for the frame, then its check of the frame, if any. At its end or at a desync
+// the watch is over (from BeginWatch on, for a replay of no frames): the caption and standard output say
+// how it ended, as the simulator says it.
+uint8_t WatchKeys(void);
 void WatchAfterFrame(void);
 
 // True once the replay has no more frames to show: the main loop runs none, the last frame stays.

@@ -1,5 +1,7 @@
 // Program entry and the main loop: messages, then one paced game frame while the application is active.
 #include "applib/command_line.h"
+#include "applib/frame_step.h"
+#include "applib/input.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
 #include "applib/replay_record.h"
@@ -27,14 +29,12 @@ static int RunMainLoop(void)
         }
 
         if (active == 1 && !WatchOver()) {
-// clear the frame and ask for it to be painted at the next pass
-            FillSurface(backBuffer, WHITE);
+// the keys the frame reads: the replay's while one is watched, else the keyboard's and the pads'; recorded
+            uint8_t keys = Watching() ? WatchKeys() : ReadInputKeys();
+            RecordBeforeFrame(keys);
+// run the frame on a white back buffer, and ask for it to be painted at the next pass
+            RunFrame(keys);
             InvalidateRect(mainWindow, nullptr, FALSE);
-// the keys the frame reads: recorded as they are, or set from the replay being watched
-            RecordBeforeFrame();
-            WatchBeforeFrame();
-// run the game
-            RunGameFrame();
 // what the frame left: checked against the replay, or recorded
             RecordAfterFrame();
             WatchAfterFrame();

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "applib/renderer.h"
+#include "applib/frame_step.h"
+#include "applib/game_keys.h"
+#include "bench/busy_game.h"
 #include "bench/game_snapshot.h"
 #include "game/game.h"
-#include "platform/win32.h"
-#include "tools/sim/hold_keys.h"
 #include "tools/sim/keys_script.h"
 
 static int32_t AliveCount(const Actor *pool)
@@ -22,49 +22,26 @@ static int32_t AliveCount(const Actor *pool)
     return count;
 }
 
-// Runs the frame that snapshot starts, from the same state every time, with scriptKeys (SIM_KEY_ bits) held.
-static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, uint8_t scriptKeys)
+// Runs the frame that snapshot starts, from the same state every time, with keys (GAME_KEY_ bits) held.
+static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, uint8_t keys)
 {
-    HoldScriptKeys(scriptKeys);
-    GameSnapshot saved;
-    SaveGame(saved);
     for (auto _ : state) {
         RestoreGame(snapshot);
-        FillSurface(backBuffer, WHITE);
-        RunGameFrame();
+        RunFrame(keys);
     }
-    RestoreGame(saved);
-    HoldKeys({VK_SPACE});
     // Every actor alive at the start draws itself once, whatever the frame then does to it.
     state.counters["sprites/frame"] =
         benchmark::Counter(1 + AliveCount(snapshot.shots) + AliveCount(snapshot.enemies) + 6);
 }
 
-// Brings the game to level 4 with the space bar held once, so every measured frame is a busy one.
-static void ReachBusyGame(void)
-{
-    static bool ready = false;
-    if (ready)
-        return;
-    InitRenderer(nullptr);
-    StartGameOnce();
-    SeedRandom(7);
-    HoldKeys({VK_SPACE});
-    while (frameCount < 10500) {
-        FillSurface(backBuffer, WHITE);
-        RunGameFrame();
-    }
-    ready = true;
-}
-
-// A frame as the main loop runs it: clear to white, then the game frame with its sprites.
+// A frame as the main loop runs it, from the busy game on with the space bar held: every measured frame is
+// a busy one.
 static void BM_BusyFrame(benchmark::State &state)
 {
-    ReachBusyGame();
+    RestoreGame(BusyGame());
     int64_t sprites = 0;
     for (auto _ : state) {
-        FillSurface(backBuffer, WHITE);
-        RunGameFrame();
+        RunFrame(GAME_KEY_SPACE);
         sprites += 1 + AliveCount(shots) + AliveCount(enemies) + 6;
     }
     state.counters["sprites/frame"] = benchmark::Counter((double)sprites / (double)state.iterations());
@@ -75,28 +52,14 @@ BENCHMARK(BM_BusyFrame);
 // Only the player and the heads-up display, for the ratio of a busy frame to a quiet one.
 static void BM_HudOnlyFrame(benchmark::State &state)
 {
-    ReachBusyGame();
-    Actor savedShots[POOL_SIZE], savedEnemies[POOL_SIZE];
+    GameSnapshot quiet = BusyGame();
     for (int32_t i = 0; i < POOL_SIZE; i++) {
-        savedShots[i] = shots[i];
-        savedEnemies[i] = enemies[i];
-        shots[i].alive = false;
-        enemies[i].alive = false;
+        quiet.shots[i].alive = false;
+        quiet.enemies[i].alive = false;
     }
-    int32_t savedFrame = frameCount;
-    HoldKeys({});
-    for (auto _ : state) {
-        // an odd frame of level 4 never spawns
-        frameCount = 1;
-        FillSurface(backBuffer, WHITE);
-        RunGameFrame();
-    }
-    for (int32_t i = 0; i < POOL_SIZE; i++) {
-        shots[i] = savedShots[i];
-        enemies[i] = savedEnemies[i];
-    }
-    frameCount = savedFrame;
-    HoldKeys({VK_SPACE});
+    // an odd frame of level 4 never spawns
+    quiet.frameCount = 1;
+    RunFrameFrom(state, quiet, 0);
 }
 BENCHMARK(BM_HudOnlyFrame);
 
@@ -105,9 +68,7 @@ BENCHMARK(BM_HudOnlyFrame);
 // heads-up display.
 static void BM_WorstCaseFrame(benchmark::State &state)
 {
-    ReachBusyGame();
-    GameSnapshot worst;
-    SaveGame(worst);
+    GameSnapshot worst = BusyGame();
     worst.player = Actor{40, 240, 0, 0, 0, true};
     for (int32_t i = 0; i < POOL_SIZE; i++) {
         worst.enemies[i] = Actor{120 + (i % 8) * 60, 60 + (i / 8) * 50, 300, 60 + (i / 8) * 50, 1000000, true};
@@ -119,7 +80,7 @@ static void BM_WorstCaseFrame(benchmark::State &state)
     // an odd frame never spawns, and the pools are full anyway
     worst.frameCount = 10001;
     worst.level = 4;
-    RunFrameFrom(state, worst, SIM_KEY_SPACE);
+    RunFrameFrom(state, worst, GAME_KEY_SPACE);
 }
 BENCHMARK(BM_WorstCaseFrame);
 
@@ -144,9 +105,7 @@ static void BM_Level4Frame(benchmark::State &state)
             state.SkipWithError("cannot read the key script");
             return;
         }
-        ReachBusyGame();
-        GameSnapshot saved;
-        SaveGame(saved);
+        BusyGame();
         // the simulator's start: the game started once, the generator at the seed, frame 0, empty pools
         GameSnapshot start = {};
         start.player = Actor{40, 240, 0, 0, 0, true};
@@ -154,15 +113,10 @@ static void BM_Level4Frame(benchmark::State &state)
         start.randomState = 12345;
         RestoreGame(start);
         KeysPlayback playback;
-        while (frameCount < 12000) {
-            uint8_t keys = KeysAtFrame(changes, frameCount, playback);
-            FillSurface(backBuffer, WHITE);
-            HoldScriptKeys(keys);
-            RunGameFrame();
-        }
+        while (frameCount < 12000)
+            RunFrame(KeysAtFrame(changes, frameCount, playback));
         keysThen = KeysAtFrame(changes, frameCount, playback);
         SaveGame(level4);
-        RestoreGame(saved);
         ready = true;
     }
     RunFrameFrom(state, level4, keysThen);

@@ -10,67 +10,12 @@
 #include <chrono>
 #include <vector>
 
-#include "applib/renderer.h"
+#include "applib/frame_step.h"
+#include "applib/game_keys.h"
 #include "applib/replay_record.h"
 #include "applib/state_hash.h"
-#include "game/game.h"
-#include "platform/win32.h"
-#include "tools/sim/hold_keys.h"
-
-// One busy frame of level 4, saved so that every measured frame starts from it.
-struct Snapshot {
-    Actor player, shots[POOL_SIZE], enemies[POOL_SIZE];
-    Behaviour behaviours[POOL_SIZE];
-    int32_t shotCursor, enemyCursor, frameCount, level, kills;
-    uint32_t randomState;
-};
-static Snapshot busy;
-
-static void Save(Snapshot &snapshot)
-{
-    snapshot.player = player;
-    std::copy(shots, shots + POOL_SIZE, snapshot.shots);
-    std::copy(enemies, enemies + POOL_SIZE, snapshot.enemies);
-    std::copy(behaviours, behaviours + POOL_SIZE, snapshot.behaviours);
-    snapshot.shotCursor = shotCursor;
-    snapshot.enemyCursor = enemyCursor;
-    snapshot.frameCount = frameCount;
-    snapshot.level = level;
-    snapshot.kills = kills;
-    snapshot.randomState = RandomState();
-}
-
-static void Restore(const Snapshot &snapshot)
-{
-    player = snapshot.player;
-    std::copy(snapshot.shots, snapshot.shots + POOL_SIZE, shots);
-    std::copy(snapshot.enemies, snapshot.enemies + POOL_SIZE, enemies);
-    std::copy(snapshot.behaviours, snapshot.behaviours + POOL_SIZE, behaviours);
-    shotCursor = snapshot.shotCursor;
-    enemyCursor = snapshot.enemyCursor;
-    frameCount = snapshot.frameCount;
-    level = snapshot.level;
-    kills = snapshot.kills;
-    SeedRandom(snapshot.randomState);
-}
-
-// Brings the game to level 4 with the space bar held and keeps that frame.
-static void ReachBusyGame(void)
-{
-    static bool ready = false;
-    if (ready)
-        return;
-    InitRenderer(nullptr);
-    StartGameOnce();
-    SeedRandom(7);
-    HoldKeys({VK_SPACE});
-    while (frameCount < 10500) {
-        FillSurface(backBuffer, WHITE);
-        RunGameFrame();
-    }
-    Save(busy);
-    ready = true;
-}
+#include "bench/busy_game.h"
+#include "bench/game_snapshot.h"
 
 static double Percentile(std::vector<double> &times, int percent)
 {
@@ -94,7 +39,7 @@ static void BM_FrameWithAndWithoutRecording(benchmark::State &state)
         unlink(path);
         started = true;
     }
-    ReachBusyGame();
+    const GameSnapshot &busy = BusyGame();
     std::vector<double> plain, recorded, checked;
     plain.reserve(1 << 20);
     recorded.reserve(1 << 20);
@@ -104,14 +49,13 @@ static void BM_FrameWithAndWithoutRecording(benchmark::State &state)
     static int64_t recordedFrames = 0;
     for (auto _ : state) {
         bool recording = frame++ % 2 == 1;
-        Restore(busy);
+        RestoreGame(busy);
         // the ship turns at every recorded frame: a keys line each, a check and a write each 60th
-        HoldKeys({VK_SPACE, recordedFrames % 2 ? VK_LEFT : VK_RIGHT});
+        uint8_t keys = GAME_KEY_SPACE | (recordedFrames % 2 ? GAME_KEY_LEFT : GAME_KEY_RIGHT);
         auto start = std::chrono::steady_clock::now();
-        FillSurface(backBuffer, WHITE);
         if (recording)
-            RecordBeforeFrame();
-        RunGameFrame();
+            RecordBeforeFrame(keys);
+        RunFrame(keys);
         if (recording)
             RecordAfterFrame();
         auto stop = std::chrono::steady_clock::now();
@@ -131,8 +75,7 @@ BENCHMARK(BM_FrameWithAndWithoutRecording)->MinTime(3.0);
 
 static void BM_StateHash(benchmark::State &state)
 {
-    ReachBusyGame();
-    Restore(busy);
+    RestoreGame(BusyGame());
     for (auto _ : state)
         benchmark::DoNotOptimize(GameStateHash());
 }

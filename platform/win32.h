@@ -16,6 +16,8 @@
 #include <winnls32.h>
 // timeBeginPeriod, which the lean set leaves out; it lives in winmm.
 #include <mmsystem.h>
+// XInput's pads; the program loads the DLL itself and imports none of it.
+#include <xinput.h>
 // Windows 10 from version 1803 knows the flag; older headers lack the name.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -35,6 +37,7 @@
 
 typedef int BOOL;
 typedef unsigned char BYTE;
+typedef short SHORT;
 typedef unsigned short WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
@@ -68,6 +71,9 @@ VEKMORA_DECLARE_HANDLE(HFONT);
 VEKMORA_DECLARE_HANDLE(HBRUSH);
 #undef VEKMORA_DECLARE_HANDLE
 typedef HICON HCURSOR;
+typedef HINSTANCE HMODULE;
+// What GetProcAddress finds: cast to the routine's own type before the call.
+typedef intptr_t(WINAPI *FARPROC)(void);
 typedef void *HGDIOBJ;
 typedef UINT MMRESULT;
 // Only ever passed as null here.
@@ -257,6 +263,7 @@ typedef struct tagBITMAPINFO {
 #define ERROR_FILE_EXISTS 80UL
 #define ERROR_DISK_FULL 112UL
 #define ERROR_FILE_TOO_LARGE 223UL
+#define ERROR_DEVICE_NOT_CONNECTED 1167UL
 
 // Waiting, and timers.
 #define INFINITE 0xFFFFFFFFUL
@@ -325,9 +332,54 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT *rect, BOOL erase);
 HDC WINAPI BeginPaint(HWND window, PAINTSTRUCT *paint);
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT *paint);
 
-// Keyboard.
+// Keyboard: GetKeyState as the key messages taken so far left it, GetAsyncKeyState as the keys are now.
 short WINAPI GetKeyState(int virtualKey);
+short WINAPI GetAsyncKeyState(int virtualKey);
+BOOL WINAPI GetKeyboardState(LPBYTE keyState);
 BOOL WINAPI SetKeyboardState(LPBYTE keyState);
+
+// Gamepads, as XInput's controllers 0 to XUSER_MAX_COUNT - 1.
+#define XUSER_MAX_COUNT 4
+#define XINPUT_GAMEPAD_DPAD_UP 0x0001
+#define XINPUT_GAMEPAD_DPAD_DOWN 0x0002
+#define XINPUT_GAMEPAD_DPAD_LEFT 0x0004
+#define XINPUT_GAMEPAD_DPAD_RIGHT 0x0008
+#define XINPUT_GAMEPAD_START 0x0010
+#define XINPUT_GAMEPAD_BACK 0x0020
+#define XINPUT_GAMEPAD_LEFT_THUMB 0x0040
+#define XINPUT_GAMEPAD_RIGHT_THUMB 0x0080
+#define XINPUT_GAMEPAD_LEFT_SHOULDER 0x0100
+#define XINPUT_GAMEPAD_RIGHT_SHOULDER 0x0200
+#define XINPUT_GAMEPAD_A 0x1000
+#define XINPUT_GAMEPAD_B 0x2000
+#define XINPUT_GAMEPAD_X 0x4000
+#define XINPUT_GAMEPAD_Y 0x8000
+// A trigger holds its button past this (of 255).
+#define XINPUT_GAMEPAD_TRIGGER_THRESHOLD 30
+
+// Buttons as bits; triggers 0 to 255; sticks -32768 to 32767, x to the right and y upwards.
+typedef struct _XINPUT_GAMEPAD {
+    WORD wButtons;
+    BYTE bLeftTrigger;
+    BYTE bRightTrigger;
+    SHORT sThumbLX;
+    SHORT sThumbLY;
+    SHORT sThumbRX;
+    SHORT sThumbRY;
+} XINPUT_GAMEPAD;
+
+// dwPacketNumber changes whenever the pad's state does.
+typedef struct _XINPUT_STATE {
+    DWORD dwPacketNumber;
+    XINPUT_GAMEPAD Gamepad;
+} XINPUT_STATE;
+
+// ERROR_SUCCESS with the pad's state, or ERROR_DEVICE_NOT_CONNECTED. The program reaches it as on
+// Windows, through GetProcAddress on the module LoadLibraryA gives for "xinput1_4.dll" or
+// "xinput9_1_0.dll", the only modules there are here.
+DWORD WINAPI XInputGetState(DWORD userIndex, XINPUT_STATE *state);
+HMODULE WINAPI LoadLibraryA(LPCSTR name);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 
 // Device contexts, bitmaps and objects.
 HDC WINAPI GetDC(HWND window);

@@ -10,9 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "applib/frame_step.h"
+#include "applib/input.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
-#include "applib/surface.h"
 #include "applib/window.h"
 #include "game/game.h"
 #include "platform/win32.h"
@@ -32,7 +33,7 @@ static int64_t NowMs(void)
     return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-// The keys the flood presses, as the game reads them, held now.
+// The keys the flood presses, as the keyboard holds them now: what the next frame's keys are read from.
 static int HeldKeys(char *names, size_t size)
 {
     static const struct {
@@ -42,7 +43,7 @@ static int HeldKeys(char *names, size_t size)
     int held = 0;
     names[0] = '\0';
     for (const auto &key : KEYS)
-        if (GetKeyState(key.virtualKey) & 0x80) {
+        if (GetAsyncKeyState(key.virtualKey) & 0x8000) {
             held++;
             snprintf(names + strlen(names), size - strlen(names), " %s", key.name);
         }
@@ -70,9 +71,8 @@ static void Pass(void)
         DispatchMessageA(&message);
     }
     if (active == 1) {
-        FillSurface(backBuffer, WHITE);
+        RunFrame(ReadInputKeys());
         InvalidateRect(mainWindow, nullptr, FALSE);
-        RunGameFrame();
         frames++;
         lastFrameMs = NowMs();
     }

@@ -1,6 +1,7 @@
-// The game with a virtual pad on the real SDL2 window: the pad moves the ship and fires, each control holds
-// its key, pad and keyboard combine, unplugging lets go, and a paused game with a pad sleeps.
-// Keys pressed and released across NumLock and Alt changes let go of what they held.
+// The game with a virtual pad on the real SDL2 window, its keys read as the main loop reads them: the pad
+// moves the ship and fires, each control holds its key, pad and keyboard combine, unplugging lets go, and a
+// paused game with a pad sleeps. Keys pressed and released across NumLock and Alt changes let go of what
+// they held.
 // Needs a display: tests/e2e/gamepad.sh runs it in a session of its own. Exit status 1 if a check fails.
 #include <stdio.h>
 #include <sys/resource.h>
@@ -9,19 +10,21 @@
 
 #include <thread>
 
+#include "applib/frame_step.h"
+#include "applib/game_keys.h"
+#include "applib/input.h"
 #include "applib/renderer.h"
-#include "applib/surface.h"
 #include "applib/window.h"
 #include "game/game.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/win32.h"
 
 enum HeldBit {
-    LEFT = 1 << 0,
-    RIGHT = 1 << 1,
-    UP = 1 << 2,
-    DOWN = 1 << 3,
-    SPACE = 1 << 4,
+    LEFT = GAME_KEY_LEFT,
+    RIGHT = GAME_KEY_RIGHT,
+    UP = GAME_KEY_UP,
+    DOWN = GAME_KEY_DOWN,
+    SPACE = GAME_KEY_SPACE,
     ENTER = 1 << 5,
 };
 
@@ -43,7 +46,7 @@ static int KeyMessagesSeen(void)
 
 static void Pump(void)
 {
-    // Twice: the first pass reads the pad and queues its keys, the second takes what that queued.
+    // Twice: the first pass may only see a pad arrive, the second reads it.
     for (int pass = 0; pass < 2; pass++) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -60,9 +63,8 @@ static void RunFrames(int count, int *mostShots)
 {
     for (int frame = 0; frame < count; frame++) {
         Pump();
-        FillSurface(backBuffer, WHITE);
+        RunFrame(ReadInputKeys());
         InvalidateRect(mainWindow, nullptr, FALSE);
-        RunGameFrame();
         int alive = 0;
         for (const Actor &shot : shots)
             alive += shot.alive ? 1 : 0;
@@ -71,18 +73,10 @@ static void RunFrames(int count, int *mostShots)
     }
 }
 
+// The game keys as the next frame would read them, and Enter as the keyboard holds it.
 static unsigned HeldKeys(void)
 {
-    static const struct {
-        int virtualKey;
-        unsigned bit;
-    } KEYS[] = {{VK_LEFT, LEFT}, {VK_RIGHT, RIGHT}, {VK_UP, UP}, {VK_DOWN, DOWN}, {VK_SPACE, SPACE},
-                  {VK_RETURN, ENTER}};
-    unsigned held = 0;
-    for (const auto &key : KEYS)
-        if (GetKeyState(key.virtualKey) & 0x80)
-            held |= key.bit;
-    return held;
+    return ReadInputKeys() | ((GetAsyncKeyState(VK_RETURN) & 0x8000) ? ENTER : 0);
 }
 
 // One step on the pad or the keyboard, and every key that must be held after it.
@@ -102,8 +96,8 @@ static const InputStep PAD_MAPPING[] = {
     {"D-pad down as well holds both", false, SDLTEST_PAD_DPAD_DOWN, nullptr, 1, UP | DOWN},
     {"D-pad up let go", false, SDLTEST_PAD_DPAD_UP, nullptr, 0, DOWN},
     {"D-pad down let go", false, SDLTEST_PAD_DPAD_DOWN, nullptr, 0, 0},
-    {"stick left past the dead zone holds the left arrow", false, SDLTEST_PAD_STICK_X, nullptr, -20000, LEFT},
-    {"stick left inside the dead zone holds nothing", false, SDLTEST_PAD_STICK_X, nullptr, -6000, 0},
+    {"stick left past a quarter holds the left arrow", false, SDLTEST_PAD_STICK_X, nullptr, -20000, LEFT},
+    {"stick left short of a quarter holds nothing", false, SDLTEST_PAD_STICK_X, nullptr, -6000, 0},
     {"stick right holds the right arrow", false, SDLTEST_PAD_STICK_X, nullptr, 32767, RIGHT},
     {"stick up and right holds both", false, SDLTEST_PAD_STICK_Y, nullptr, -20000, UP | RIGHT},
     {"stick centred across", false, SDLTEST_PAD_STICK_X, nullptr, 0, UP},
@@ -280,7 +274,7 @@ int main(void)
         int messagesBefore = KeyMessagesSeen();
         SdlTestKey(key.keyName, true, key.flags);
         Pump();
-        bool held = (GetKeyState(VK_RETURN) & 0x80) != 0;
+        bool held = (GetAsyncKeyState(VK_RETURN) & 0x8000) != 0;
         SdlTestKey(key.keyName, false, key.flags);
         Pump();
         Check((held || KeyMessagesSeen() != messagesBefore) == key.reachesGame, key.what);

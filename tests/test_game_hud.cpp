@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "applib/applib.h"
+#include "applib/frame_step.h"
 #include "applib/renderer.h"
 #include "test_game_fixture.h"
 
@@ -37,12 +38,6 @@ class HudTest : public GameTest {
 protected:
     static void SetUpTestSuite() { InitRenderer(nullptr); }
 
-    void RunWhiteFrame()
-    {
-        FillSurface(backBuffer, 0xFFFFFF);
-        RunGameFrame();
-    }
-
     // What DrawNumber(value) alone leaves in box on a white buffer.
     static std::vector<uint32_t> NumberAlone(int32_t value, const Box &box)
     {
@@ -64,7 +59,7 @@ TEST_F(HudTest, ItemsAppearInTheirBoxesAndNowhereElseAboveThePlayfield)
 {
     kills = 27;
     frameCount = 600;
-    RunWhiteFrame();
+    RunFrame(0);
     const Box boxes[] = {MOVE_TEXT, FIRE_TEXT, SECONDS_NUMBER, SECONDS_SIGN, KILLS_NUMBER, KILLS_SIGN};
     for (const Box &box : boxes)
         EXPECT_GT(BlackPixels(box), 4) << "no text at " << box.x << "," << box.y;
@@ -99,7 +94,7 @@ TEST_P(SecondsShowTheAdvancedCounter, Holds)
     ASSERT_NE(NumberAlone(0, SECONDS_NUMBER), NumberAlone(1, SECONDS_NUMBER));
     std::vector<uint32_t> expected = NumberAlone(c.seconds, SECONDS_NUMBER);
     frameCount = c.frameCount;
-    RunWhiteFrame();
+    RunFrame(0);
     EXPECT_EQ(Capture(SECONDS_NUMBER), expected) << "frameCount " << c.frameCount;
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SecondsShowTheAdvancedCounter,
@@ -111,6 +106,6 @@ TEST_F(HudTest, KillsShowTheCount)
     ASSERT_GT(BlackPixels(KILLS_NUMBER), 20);
     kills = 12345;
     frameCount = 1;
-    RunWhiteFrame();
+    RunFrame(0);
     EXPECT_EQ(Capture(KILLS_NUMBER), expected);
 }

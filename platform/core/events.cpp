@@ -1,12 +1,14 @@
 // The backend's event sink (events.h): system events become queued key messages or sent messages; no state.
 #include "platform/backend.h"
 #include "platform/core/events.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/queue.h"
 #include "platform/core/screensaver.h"
 #include "platform/core/window.h"
 
 void CoreKeyEvent(int virtualKey, bool down)
 {
+    CoreSetAsyncKeyDown(virtualKey, down);
     HWND window = CoreLocalWindow();
     if (window)
         CoreQueueKeyMessage(window, virtualKey, down);

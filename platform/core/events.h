@@ -2,7 +2,8 @@
 #ifndef VEKMORA_PLATFORM_CORE_EVENTS_H
 #define VEKMORA_PLATFORM_CORE_EVENTS_H
 
-// A key went down or up; virtualKey is a VK_ code. Queued as WM_KEYDOWN / WM_KEYUP.
+// A key went down or up; virtualKey is a VK_ code. GetAsyncKeyState says so at once; queued as WM_KEYDOWN /
+// WM_KEYUP for GetKeyState.
 void CoreKeyEvent(int virtualKey, bool down);
 
 // The application became active or inactive: sends WM_ACTIVATEAPP to the window procedure.

@@ -1,4 +1,5 @@
-// Owns the key state: one byte per virtual key, bit 0x80 down, bit 0x01 toggled, as Win32 keeps it.
+// Owns the key state: one byte per virtual key, bit 0x80 down, bit 0x01 toggled, as Win32 keeps it; once as
+// the key messages taken have left it (GetKeyState), once as the backend last reported it (GetAsyncKeyState).
 #include <string.h>
 
 #include "platform/core/keyboard.h"
@@ -11,6 +12,8 @@ enum {
 };
 
 static BYTE keyState[KEY_COUNT];
+// Only bit KEY_DOWN is kept: the program asks the physical state for nothing else.
+static BYTE asyncKeyState[KEY_COUNT];
 
 void CoreSetKeyDown(int virtualKey, bool down)
 {
@@ -23,6 +26,13 @@ void CoreSetKeyDown(int virtualKey, bool down)
     keyState[virtualKey] = down ? (BYTE)(state | KEY_DOWN) : (BYTE)(state & ~KEY_DOWN);
 }
 
+void CoreSetAsyncKeyDown(int virtualKey, bool down)
+{
+    if (virtualKey < 0 || virtualKey >= KEY_COUNT)
+        return;
+    asyncKeyState[virtualKey] = down ? KEY_DOWN : 0;
+}
+
 short WINAPI GetKeyState(int virtualKey)
 {
     if (virtualKey < 0 || virtualKey >= KEY_COUNT)
@@ -32,6 +42,22 @@ short WINAPI GetKeyState(int virtualKey)
     unsigned short result = (state & KEY_DOWN) ? 0xFF80 : 0;
     result |= state & KEY_TOGGLED;
     return (short)result;
+}
+
+short WINAPI GetAsyncKeyState(int virtualKey)
+{
+    if (virtualKey < 0 || virtualKey >= KEY_COUNT)
+        return 0;
+    // Down is the most significant bit alone.
+    return (asyncKeyState[virtualKey] & KEY_DOWN) ? (short)0x8000 : 0;
+}
+
+BOOL WINAPI GetKeyboardState(LPBYTE state)
+{
+    if (!state)
+        return FALSE;
+    memcpy(state, keyState, sizeof keyState);
+    return TRUE;
 }
 
 BOOL WINAPI SetKeyboardState(LPBYTE state)

@@ -1,9 +1,11 @@
-// The SDL2 backend's events: keys (with the fullscreen keys kept from the program), pads merged with the
-// keyboard, focus, close and expose; a bounded share of them per pump, so a flood of input lets frames run.
+// The SDL2 backend's events: keys (with the fullscreen keys kept from the program), pads, focus, close and
+// expose; a bounded share of them per pump, so a flood of input lets frames run.
 #include <SDL.h>
 
 #include "platform/backend.h"
 #include "platform/core/events.h"
+#include "platform/core/key_list.h"
+#include "platform/sdl2/pads.h"
 #include "platform/sdl2/video.h"
 #include "platform/win32.h"
 
@@ -14,76 +16,40 @@ enum {
     PUMP_BATCH = 64,
 };
 
+// SDL numbers its scancodes as USB HID keyboard usages, which the core's key list names the keys by.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_SPACE == 0x2C && SDL_SCANCODE_LEFT == 0x50 &&
+                  SDL_SCANCODE_KP_4 == 0x5C && SDL_SCANCODE_RALT == 0xE6,
+              "SDL's scancodes are not USB HID usages");
+
 struct InputState {
-    // Bits of PAD_KEYS held on the keyboard, and by the pads at the last pump.
-    unsigned keyboardHeld;
-    unsigned padHeld;
     // The key that toggled fullscreen is down: its release is the program's no more than its press was.
     SDL_Scancode toggleKeyDown;
     // The keys down, and the VK_ code (or none) each one's press chose: its repeats and its release keep
     // it, whatever NumLock did meanwhile, so a release always lets go of what the press held.
     bool keyDown[SDL_NUM_SCANCODES];
     unsigned char pressedKey[SDL_NUM_SCANCODES];
+    // CORE_KEYS by scancode: the VK_ code of each, or none, and whether it is that only with NumLock off.
+    unsigned char scancodeKey[SDL_NUM_SCANCODES];
+    bool scancodeNeedsNumLockOff[SDL_NUM_SCANCODES];
 };
 
-static InputState input = {0, 0, SDL_SCANCODE_UNKNOWN, {}, {}};
+static InputState input = {SDL_SCANCODE_UNKNOWN, {}, {}, {}, {}};
 
-// SDL scancodes 0 to SDL_SCANCODE_SPACE in order: letters, digits, and the keys around them.
-static const unsigned char SCANCODE_TO_VK[] = {
-    0, 0, 0, 0,
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
-    'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',
-    '1', '2', '3', '4', '5', '6', '7', '8', '9', '0',
-    VK_RETURN, VK_ESCAPE, VK_BACK, VK_TAB, VK_SPACE,
-};
-
-static int VirtualKey(const SDL_Keysym &key)
+static void MakeScancodeTable(void)
 {
-    if ((unsigned)key.scancode < sizeof SCANCODE_TO_VK)
-        return SCANCODE_TO_VK[key.scancode];
-    // With NumLock off the keypad's 4, 6, 8 and 2 are the arrows, as on Windows.
-    bool keypadArrows = !(key.mod & KMOD_NUM);
-    switch (key.scancode) {
-    case SDL_SCANCODE_LEFT:
-        return VK_LEFT;
-    case SDL_SCANCODE_RIGHT:
-        return VK_RIGHT;
-    case SDL_SCANCODE_UP:
-        return VK_UP;
-    case SDL_SCANCODE_DOWN:
-        return VK_DOWN;
-    case SDL_SCANCODE_KP_4:
-        return keypadArrows ? VK_LEFT : 0;
-    case SDL_SCANCODE_KP_6:
-        return keypadArrows ? VK_RIGHT : 0;
-    case SDL_SCANCODE_KP_8:
-        return keypadArrows ? VK_UP : 0;
-    case SDL_SCANCODE_KP_2:
-        return keypadArrows ? VK_DOWN : 0;
-    case SDL_SCANCODE_KP_ENTER:
-        return VK_RETURN;
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_RSHIFT:
-        return VK_SHIFT;
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_RCTRL:
-        return VK_CONTROL;
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_RALT:
-        return VK_MENU;
-    case SDL_SCANCODE_PAUSE:
-        return VK_PAUSE;
-    default:
-        return 0;
+    for (const CoreKey &key : CORE_KEYS) {
+        input.scancodeKey[key.usage] = (unsigned char)key.virtualKey;
+        input.scancodeNeedsNumLockOff[key.usage] = key.numLockOff;
     }
 }
 
-static unsigned PadKeyBit(int virtualKey)
+static int VirtualKey(const SDL_Keysym &key)
 {
-    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++)
-        if (PAD_KEYS[i] == virtualKey)
-            return 1u << i;
-    return 0;
+    if ((unsigned)key.scancode >= SDL_NUM_SCANCODES)
+        return 0;
+    if (input.scancodeNeedsNumLockOff[key.scancode] && (key.mod & KMOD_NUM))
+        return 0;
+    return input.scancodeKey[key.scancode];
 }
 
 // F11 and Alt+Enter toggle fullscreen, Esc leaves it; true when the key event was theirs.
@@ -135,20 +101,10 @@ static int EventVirtualKey(const SDL_KeyboardEvent &event)
     return input.pressedKey[scancode];
 }
 
-// A key a pad can also hold goes up only once neither holds it; presses always pass, as repeats do.
 static void GameKeyEvent(const SDL_KeyboardEvent &event)
 {
-    int virtualKey = EventVirtualKey(event);
-    if (!virtualKey)
-        return;
-    bool down = event.type == SDL_KEYDOWN;
-    unsigned bit = PadKeyBit(virtualKey);
-    if (bit) {
-        input.keyboardHeld = down ? input.keyboardHeld | bit : input.keyboardHeld & ~bit;
-        if (!down && (input.padHeld & bit))
-            return;
-    }
-    CoreKeyEvent(virtualKey, down);
+    if (int virtualKey = EventVirtualKey(event))
+        CoreKeyEvent(virtualKey, event.type == SDL_KEYDOWN);
 }
 
 static void KeyboardEvent(const SDL_KeyboardEvent &event)
@@ -177,18 +133,6 @@ static void ReconcileKeys(void)
         event.keysym.sym = SDL_GetKeyFromScancode(event.keysym.scancode);
         event.keysym.mod = (Uint16)SDL_GetModState();
         GameKeyEvent(event);
-    }
-}
-
-static void PadKeys(void)
-{
-    unsigned held = PadsHeldKeys();
-    unsigned changed = held ^ input.padHeld;
-    input.padHeld = held;
-    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++) {
-        unsigned bit = 1u << i;
-        if ((changed & bit) && !(input.keyboardHeld & bit))
-            CoreKeyEvent(PAD_KEYS[i], (held & bit) != 0);
     }
 }
 
@@ -234,6 +178,7 @@ void InputStart(void)
     };
     for (Uint32 type : UNREAD)
         SDL_EventState(type, SDL_IGNORE);
+    MakeScancodeTable();
     X11WatchEvents();
 }
 
@@ -288,7 +233,7 @@ void BackendPumpEvents(void)
         ReconcileKeys();
     }
     VideoPlaceWindow();
-    PadKeys();
+    PadsReport();
 }
 
 void BackendWaitEvents(int timeoutMs)

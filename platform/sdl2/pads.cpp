@@ -1,34 +1,39 @@
-// Gamepads through SDL's game controllers: the D-pad and left stick hold the arrows, the south button and
-// the right trigger hold the space bar.
+// Gamepads through SDL's game controllers, reported to the core as XInput's controllers: every button, both
+// sticks with y turned upwards, both triggers.
 #include <SDL.h>
 
-#include "platform/sdl2/video.h"
+#include "platform/core/pads.h"
+#include "platform/sdl2/pads.h"
 #include "platform/win32.h"
-
-enum {
-    MAX_PADS = 8,
-    // About a quarter of the stick's travel, as common pads need so a centred stick holds nothing.
-    STICK_DEAD_ZONE = 8000,
-    // About an eighth of the trigger's travel.
-    TRIGGER_THRESHOLD = 4000,
-};
-
-enum PadKeyBit {
-    PAD_LEFT = 1 << 0,
-    PAD_RIGHT = 1 << 1,
-    PAD_UP = 1 << 2,
-    PAD_DOWN = 1 << 3,
-    PAD_FIRE = 1 << 4,
-};
-
-const int PAD_KEYS[5] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
 
 struct PadsState {
     bool started;
-    SDL_GameController *pads[MAX_PADS];
+    // Each pad in the XInput controller place it reports to.
+    SDL_GameController *pads[XUSER_MAX_COUNT];
 };
 
 static PadsState pads;
+
+static const struct {
+    SDL_GameControllerButton button;
+    WORD bit;
+} BUTTONS[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, XINPUT_GAMEPAD_DPAD_UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, XINPUT_GAMEPAD_DPAD_DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, XINPUT_GAMEPAD_DPAD_LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT},
+    {SDL_CONTROLLER_BUTTON_START, XINPUT_GAMEPAD_START},
+    {SDL_CONTROLLER_BUTTON_BACK, XINPUT_GAMEPAD_BACK},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, XINPUT_GAMEPAD_LEFT_THUMB},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, XINPUT_GAMEPAD_RIGHT_THUMB},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, XINPUT_GAMEPAD_LEFT_SHOULDER},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, XINPUT_GAMEPAD_RIGHT_SHOULDER},
+    // SDL names the face buttons by place as XInput does: A is the south one.
+    {SDL_CONTROLLER_BUTTON_A, XINPUT_GAMEPAD_A},
+    {SDL_CONTROLLER_BUTTON_B, XINPUT_GAMEPAD_B},
+    {SDL_CONTROLLER_BUTTON_X, XINPUT_GAMEPAD_X},
+    {SDL_CONTROLLER_BUTTON_Y, XINPUT_GAMEPAD_Y},
+};
 
 void PadsStart(void)
 {
@@ -50,49 +55,58 @@ void PadsUpdate(void)
 void PadsDeviceEvent(const SDL_Event *event)
 {
     if (event->type == SDL_CONTROLLERDEVICEADDED) {
-        for (int i = 0; i < MAX_PADS; i++) {
-            if (!pads.pads[i]) {
-                pads.pads[i] = SDL_GameControllerOpen(event->cdevice.which);
+        // A pad past XInput's four places is not opened.
+        for (SDL_GameController *&pad : pads.pads) {
+            if (!pad) {
+                pad = SDL_GameControllerOpen(event->cdevice.which);
                 return;
             }
         }
     } else if (event->type == SDL_CONTROLLERDEVICEREMOVED) {
-        for (int i = 0; i < MAX_PADS; i++) {
-            SDL_GameController *pad = pads.pads[i];
+        for (SDL_GameController *&pad : pads.pads) {
             if (pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event->cdevice.which) {
                 SDL_GameControllerClose(pad);
-                pads.pads[i] = nullptr;
+                pad = nullptr;
             }
         }
     }
 }
 
-static unsigned HeldByPad(SDL_GameController *pad)
+// SDL's stick y grows downwards, XInput's upwards; SDL's most negative value has no opposite.
+static SHORT Upwards(Sint16 y)
 {
-    unsigned held = 0;
-    int stickX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-    int stickY = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || stickX < -STICK_DEAD_ZONE)
-        held |= PAD_LEFT;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || stickX > STICK_DEAD_ZONE)
-        held |= PAD_RIGHT;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP) || stickY < -STICK_DEAD_ZONE)
-        held |= PAD_UP;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || stickY > STICK_DEAD_ZONE)
-        held |= PAD_DOWN;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) ||
-        SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > TRIGGER_THRESHOLD)
-        held |= PAD_FIRE;
-    return held;
+    return y == SDL_JOYSTICK_AXIS_MIN ? (SHORT)SDL_JOYSTICK_AXIS_MAX : (SHORT)-y;
 }
 
-unsigned PadsHeldKeys(void)
+// SDL's triggers go from 0 to 32767, XInput's from 0 to 255.
+static BYTE TriggerByte(Sint16 value)
 {
-    if (!pads.started)
-        return 0;
-    unsigned held = 0;
-    for (int i = 0; i < MAX_PADS; i++)
-        if (pads.pads[i])
-            held |= HeldByPad(pads.pads[i]);
-    return held;
+    return value <= 0 ? 0 : (BYTE)(value >> 7);
+}
+
+static XINPUT_GAMEPAD Gamepad(SDL_GameController *pad)
+{
+    XINPUT_GAMEPAD gamepad = {};
+    for (const auto &button : BUTTONS)
+        if (SDL_GameControllerGetButton(pad, button.button))
+            gamepad.wButtons |= button.bit;
+    gamepad.bLeftTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    gamepad.bRightTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    gamepad.sThumbLX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    gamepad.sThumbLY = Upwards(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+    gamepad.sThumbRX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+    gamepad.sThumbRY = Upwards(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+    return gamepad;
+}
+
+void PadsReport(void)
+{
+    for (int i = 0; i < XUSER_MAX_COUNT; i++) {
+        if (!pads.pads[i]) {
+            CorePadEvent(i, nullptr);
+            continue;
+        }
+        XINPUT_GAMEPAD gamepad = Gamepad(pads.pads[i]);
+        CorePadEvent(i, &gamepad);
+    }
 }

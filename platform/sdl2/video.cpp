@@ -11,6 +11,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/no_memory.h"
+#include "platform/sdl2/pads.h"
 #include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
 #include "platform/sdl2/window_icon.h"

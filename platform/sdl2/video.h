@@ -1,4 +1,4 @@
-// What the SDL2 backend's files share: the window, its presentation, the fullscreen switch and the pads.
+// What the SDL2 backend's files share: the window, its presentation and the fullscreen switch.
 #ifndef VEKMORA_PLATFORM_SDL2_VIDEO_H
 #define VEKMORA_PLATFORM_SDL2_VIDEO_H
 
@@ -68,20 +68,5 @@ void VideoPlaceWindow(void);
 
 // Called by the event pump: the open window, or null.
 SDL_Window *VideoWindow(void);
-
-// Called by StartVideo (pads.cpp): starts SDL's game controllers; the program runs without them if it fails.
-void PadsStart(void);
-
-// Called by the event pump before it reads SDL's events: reads the pads, which queues their arrivals.
-void PadsUpdate(void);
-
-// Called by the event pump for SDL's controller events: opens pads as they arrive, closes them as they go.
-void PadsDeviceEvent(const SDL_Event *event);
-
-// Called by the event pump after SDL's events are read: the VK_ codes the pads hold, as bits of PAD_KEYS.
-unsigned PadsHeldKeys(void);
-
-// The keys a pad can hold, in the order of the bits PadsHeldKeys returns.
-extern const int PAD_KEYS[5];
 
 #endif

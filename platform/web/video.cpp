@@ -8,6 +8,8 @@
 #include "platform/backend.h"
 #include "platform/core/events.h"
 #include "platform/core/failure.h"
+#include "platform/core/key_list.h"
+#include "platform/core/pads.h"
 #include "platform/win32.h"
 
 enum {
@@ -19,6 +21,8 @@ enum {
     WEB_EVENT_DEACTIVATE = 4,
     WEB_EVENT_EXPOSE = 5,
     KEY_CODE_SIZE = 32,
+    // What WebReadPads gives of one pad: whether it is there, then XINPUT_GAMEPAD's fields in their order.
+    PAD_FIELDS = 8,
 };
 
 struct VideoState {
@@ -29,39 +33,17 @@ struct VideoState {
     // R, G, B, A per pixel, in little-endian words.
     uint32_t *client;
     uint32_t *rgba;
-    // Bits of PAD_KEYS held on the keyboard, and by the gamepads at the last pump.
-    unsigned keyboardHeld;
-    unsigned padHeld;
 };
 
-static VideoState video = {false, 0, 0, nullptr, nullptr, 0, 0};
+static VideoState video = {false, 0, 0, nullptr, nullptr};
 
-// The keys a gamepad can hold, in the order of the bits WebPadKeys returns.
-static const int PAD_KEYS[5] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
-
-// KeyboardEvent.code names of the keys SDL2's backend maps, by the same virtual keys; letters and
-// digits follow below.
-static const struct {
-    const char *code;
-    int virtualKey;
-} CODE_TO_VK[] = {
-    {"ArrowLeft", VK_LEFT},     {"ArrowRight", VK_RIGHT},   {"ArrowUp", VK_UP},         {"ArrowDown", VK_DOWN},
-    {"Space", VK_SPACE},        {"Enter", VK_RETURN},       {"Escape", VK_ESCAPE},      {"Backspace", VK_BACK},
-    {"Tab", VK_TAB},            {"ShiftLeft", VK_SHIFT},    {"ShiftRight", VK_SHIFT},   {"ControlLeft", VK_CONTROL},
-    {"ControlRight", VK_CONTROL}, {"AltLeft", VK_MENU},     {"AltRight", VK_MENU},      {"NumpadEnter", VK_RETURN},
-    {"Pause", VK_PAUSE},
-};
-
-static int VirtualKey(const char *code)
+// The virtual key of a KeyboardEvent.code, by the core's key list; numLockOff says the key reads as it does
+// with NumLock off.
+static int VirtualKey(const char *code, bool numLockOff)
 {
-    // "KeyA" to "KeyZ", "Digit0" to "Digit9": the letter or digit itself.
-    if (strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && code[4] == '\0')
-        return code[3];
-    if (strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && code[6] == '\0')
-        return code[5];
-    for (const auto &entry : CODE_TO_VK)
-        if (strcmp(entry.code, code) == 0)
-            return entry.virtualKey;
+    for (const CoreKey &key : CORE_KEYS)
+        if (strcmp(key.browserCode, code) == 0)
+            return key.numLockOff && !numLockOff ? 0 : key.virtualKey;
     return 0;
 }
 
@@ -80,7 +62,6 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         context: canvas.getContext("2d", {willReadFrequently: true, desynchronized: true}),
         events: [],
         wake: null,
-        held: new Set(),
         // Unknown until the first look, which tells the program either way: the game waits for the focus.
         active: null,
         presents: 0,
@@ -177,8 +158,6 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     var button = document.getElementById("fullscreen");
     if (button)
         button.addEventListener("click", web.toggleFullscreen);
-    // The gamepads' keys as bits of PAD_KEYS: the D-pad or the left stick past a quarter of its travel for
-    // the arrows, the south button or the right trigger for space, as the desktop maps a pad.
     // The pads are polled only while one is connected: getGamepads costs time each frame otherwise.
     web.padsConnected = 0;
     window.addEventListener("gamepadconnected", function() {
@@ -187,34 +166,52 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     window.addEventListener("gamepaddisconnected", function() {
         web.padsConnected = Math.max(0, web.padsConnected - 1);
     });
-    web.padKeys = function() {
-        if (web.padsConnected === 0 || !navigator.getGamepads)
-            return 0;
+    // The first four standard pads as XInput's controllers: for each, whether it is there, the buttons as
+    // XInput's bits, the triggers 0 to 255, the sticks with y turned upwards.
+    var BUTTON_BITS = [[12, 0x0001], [13, 0x0002], [14, 0x0004], [15, 0x0008], [9, 0x0010], [8, 0x0020],
+                       [10, 0x0040], [11, 0x0080], [4, 0x0100], [5, 0x0200], [0, 0x1000], [1, 0x2000],
+                       [2, 0x4000], [3, 0x8000]];
+    // fields comes zeroed: a place left as it is holds no pad.
+    web.readPads = function(fields) {
+        if (web.closed || web.padsConnected === 0 || !navigator.getGamepads)
+            return;
         var pads = navigator.getGamepads();
-        var held = 0;
-        var pressed = function(pad, index) {
-            var button = pad.buttons[index];
-            return !!button && (button.pressed || button.value > 0.5);
+        // Away from the centre, so that a quarter of the travel is XInput's quarter exactly and anything past
+        // it is past it.
+        var stick = function(value) {
+            var scaled = (value || 0) * 32768;
+            return Math.max(-32768, Math.min(32767, scaled < 0 ? Math.floor(scaled) : Math.ceil(scaled)));
         };
-        for (var i = 0; i < pads.length; i++) {
+        var trigger = function(button) {
+            return button ? Math.max(0, Math.min(255, Math.round(button.value * 255))) : 0;
+        };
+        for (var i = 0; i < 4 && i < pads.length; i++) {
             var pad = pads[i];
             if (!pad || !pad.connected || pad.mapping !== "standard")
                 continue;
-            var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
-            held |= (pressed(pad, 14) || x < -0.25) ? 1 : 0;
-            held |= (pressed(pad, 15) || x > 0.25) ? 2 : 0;
-            held |= (pressed(pad, 12) || y < -0.25) ? 4 : 0;
-            held |= (pressed(pad, 13) || y > 0.25) ? 8 : 0;
-            held |= (pressed(pad, 0) || (pad.buttons[7] && pad.buttons[7].value > 0.125)) ? 16 : 0;
+            var buttons = 0;
+            BUTTON_BITS.forEach(function(entry) {
+                var button = pad.buttons[entry[0]];
+                if (button && (button.pressed || button.value > 0.5))
+                    buttons |= entry[1];
+            });
+            var at = (fields >> 2) + i * 8;
+            HEAP32[at] = 1;
+            HEAP32[at + 1] = buttons;
+            HEAP32[at + 2] = trigger(pad.buttons[6]);
+            HEAP32[at + 3] = trigger(pad.buttons[7]);
+            HEAP32[at + 4] = stick(pad.axes[0]);
+            HEAP32[at + 5] = stick(-(pad.axes[1] || 0));
+            HEAP32[at + 6] = stick(pad.axes[2]);
+            HEAP32[at + 7] = stick(-(pad.axes[3] || 0));
         }
-        return held;
     };
     web.layout();
     document.title = UTF8ToString(titleUtf8);
-    web.push = function(kind, code) {
+    web.push = function(kind, code, numLockOff) {
         if (web.closed)
             return;
-        web.events.push([kind, code || ""]);
+        web.events.push([kind, code || "", !!numLockOff]);
         if (web.wake) {
             var wake = web.wake;
             web.wake = null;
@@ -231,8 +228,7 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
             return;
         web.active = active;
         if (!active) {
-            web.held.forEach(function(code) { web.push(2, code); });
-            web.held.clear();
+            web.pressedAs.forEach(function(numLockOff, code) { web.push(2, code, numLockOff); });
             web.pressedAs.clear();
         }
         web.push(active ? 3 : 4);
@@ -241,14 +237,12 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     };
     // Keys that would scroll the page or move the focus away from the game.
     var kept = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space"]);
-    // With NumLock off the keypad's 4, 6, 8 and 2 are the arrows, as on Windows.
-    var keyCode = function(event) {
-        if (/^Numpad[2468]$/.test(event.code) && /^Arrow/.test(event.key))
-            return event.key;
-        return event.code;
+    // With NumLock off the keypad's 4, 6, 8 and 2 are the arrows, as on Windows: its key says so.
+    var numLockOff = function(event) {
+        return /^Numpad[2468]$/.test(event.code) && /^Arrow/.test(event.key);
     };
-    // What each physical key's press was taken for: its release lets go of that, even when NumLock
-    // changed in between and the same key now reads as something else.
+    // Each physical key held, and whether its press read as NumLock off: its release lets go of that, even
+    // when NumLock changed in between and the same key now reads as something else.
     web.pressedAs = new Map();
     canvas.addEventListener("keydown", function(event) {
         // F switches fullscreen, as F11 does on the desktop; the game never sees it.
@@ -258,22 +252,20 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
                 web.toggleFullscreen();
             return;
         }
-        var code = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : keyCode(event);
-        if (kept.has(code))
+        var pressed = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : numLockOff(event);
+        if (kept.has(event.code) || pressed)
             event.preventDefault();
-        web.pressedAs.set(event.code, code);
-        web.held.add(code);
-        web.push(1, code);
+        web.pressedAs.set(event.code, pressed);
+        web.push(1, event.code, pressed);
     });
     canvas.addEventListener("keyup", function(event) {
         if (event.code === "KeyF")
             return;
-        var code = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : keyCode(event);
-        if (kept.has(code))
+        var pressed = web.pressedAs.has(event.code) ? web.pressedAs.get(event.code) : numLockOff(event);
+        if (kept.has(event.code) || pressed)
             event.preventDefault();
         web.pressedAs.delete(event.code);
-        web.held.delete(code);
-        web.push(2, code);
+        web.push(2, event.code, pressed);
     });
     canvas.addEventListener("focus", web.update);
     canvas.addEventListener("blur", web.update);
@@ -339,13 +331,15 @@ EM_JS(void, WebPutFrame, (const uint32_t *rgba, int width, int height, int first
         Module.onPresent(web.presents);
 });
 
-// The next queued event's kind (WEB_EVENT_*), its key code written to code; 0 when none waits.
-EM_JS(int, WebNextEvent, (char *code, int codeSize), {
+// The next queued event's kind (WEB_EVENT_*), its key code written to code and whether the key read as
+// NumLock off to *numLockOff; 0 when none waits.
+EM_JS(int, WebNextEvent, (char *code, int codeSize, bool *numLockOff), {
     var web = Module.web;
     if (!web || web.events.length === 0)
         return 0;
     var event = web.events.shift();
     stringToUTF8(event[1], code, codeSize);
+    HEAPU8[numLockOff] = event[2] ? 1 : 0;
     return event[0];
 });
 
@@ -369,8 +363,10 @@ EM_ASYNC_JS(void, WebWaitEvents, (int timeoutMs), {
     });
 });
 
-EM_JS(unsigned, WebPadKeys, (), {
-    return Module.web && !Module.web.closed ? Module.web.padKeys() : 0;
+// XUSER_MAX_COUNT pads of PAD_FIELDS ints each into fields, which come zeroed: no pad there.
+EM_JS(void, WebReadPads, (int *fields), {
+    if (Module.web)
+        Module.web.readPads(fields);
 });
 
 EM_JS(int, WebScreenSide, (bool wide), {
@@ -421,7 +417,7 @@ void BackendCloseWindow(void)
     WebCloseCanvas();
     free(video.client);
     free(video.rgba);
-    video = VideoState{false, 0, 0, nullptr, nullptr, 0, 0};
+    video = VideoState{false, 0, 0, nullptr, nullptr};
 }
 
 void BackendShowWindow(int showCommand)
@@ -484,51 +480,32 @@ void BackendPresent(void)
     WebPutFrame(video.rgba, width, height, firstRow, lastRow - firstRow + 1);
 }
 
-static unsigned PadKeyBit(int virtualKey)
+static void ReportPads(void)
 {
-    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++)
-        if (PAD_KEYS[i] == virtualKey)
-            return 1u << i;
-    return 0;
-}
-
-// A key a pad can also hold goes up only once neither holds it; presses always pass.
-static void KeyEvent(int virtualKey, bool down)
-{
-    unsigned bit = PadKeyBit(virtualKey);
-    if (bit) {
-        video.keyboardHeld = down ? video.keyboardHeld | bit : video.keyboardHeld & ~bit;
-        if (!down && (video.padHeld & bit))
-            return;
-    }
-    CoreKeyEvent(virtualKey, down);
-}
-
-static void PadKeys(void)
-{
-    unsigned held = WebPadKeys();
-    unsigned changed = held ^ video.padHeld;
-    video.padHeld = held;
-    for (unsigned i = 0; i < sizeof PAD_KEYS / sizeof PAD_KEYS[0]; i++) {
-        unsigned bit = 1u << i;
-        if ((changed & bit) && !(video.keyboardHeld & bit))
-            CoreKeyEvent(PAD_KEYS[i], (held & bit) != 0);
+    int fields[XUSER_MAX_COUNT * PAD_FIELDS] = {};
+    WebReadPads(fields);
+    for (int i = 0; i < XUSER_MAX_COUNT; i++) {
+        const int *pad = fields + i * PAD_FIELDS;
+        XINPUT_GAMEPAD gamepad = {(WORD)pad[1], (BYTE)pad[2], (BYTE)pad[3], (SHORT)pad[4], (SHORT)pad[5],
+                                  (SHORT)pad[6], (SHORT)pad[7]};
+        CorePadEvent(i, pad[0] ? &gamepad : nullptr);
     }
 }
 
 void BackendPumpEvents(void)
 {
     char code[KEY_CODE_SIZE];
+    bool numLockOff = false;
     for (;;) {
-        int kind = WebNextEvent(code, sizeof code);
+        int kind = WebNextEvent(code, sizeof code, &numLockOff);
         switch (kind) {
         case WEB_EVENT_NONE:
-            PadKeys();
+            ReportPads();
             return;
         case WEB_EVENT_KEY_DOWN:
         case WEB_EVENT_KEY_UP:
-            if (int virtualKey = VirtualKey(code))
-                KeyEvent(virtualKey, kind == WEB_EVENT_KEY_DOWN);
+            if (int virtualKey = VirtualKey(code, numLockOff))
+                CoreKeyEvent(virtualKey, kind == WEB_EVENT_KEY_DOWN);
             break;
         case WEB_EVENT_ACTIVATE:
         case WEB_EVENT_DEACTIVATE:

@@ -509,7 +509,7 @@ async function main() {
     await sleep(400);
     await press('keyup', upKey);
     const to = await settledShip(page);
-    const held = await page.evaluate(() => Module.web.held.size);
+    const held = await page.evaluate(() => Module.web.pressedAs.size);
     console.log(`${name}: ship's left edge ${from} then ${to}, ${held} key(s) held`);
     check((moves ? to > from + 8 : to === from) && held === 0,
           `${name} ${moves ? 'moves' : 'does not move'} the ship and holds nothing after`);

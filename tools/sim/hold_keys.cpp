@@ -1,7 +1,6 @@
-// The key state set through SetKeyboardState, as the real and the headless systems both read it.
+// Any keys held through SetKeyboardState, as the real and the headless systems both read it.
 #include "tools/sim/hold_keys.h"
 
-#include "applib/game_keys.h"
 #include "platform/win32.h"
 
 void HoldKeys(const int *virtualKeys, size_t count)
@@ -10,9 +9,4 @@ void HoldKeys(const int *virtualKeys, size_t count)
     for (size_t i = 0; i < count; i++)
         state[virtualKeys[i] & 0xFF] = 0x80;
     SetKeyboardState(state);
-}
-
-void HoldScriptKeys(uint8_t scriptKeys)
-{
-    HoldGameKeys(scriptKeys);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "applib/applib.h"
+#include "applib/frame_step.h"
 #include "applib/renderer.h"
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
@@ -20,7 +21,6 @@
 #include "tools/common/png.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
-#include "tools/sim/hold_keys.h"
 #include "tools/sim/invariants.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
@@ -250,11 +250,10 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     for (int64_t i = 0; i < options.frames && desyncAfter < 0; i++) {
         int32_t frame = frameCount;
 
-// clear, set the keys, run one frame
-        FillSurface(backBuffer, WHITE);
-        HoldScriptKeys(verifying ? ReplayKeysAt(&replay, &replayPlayback, (int32_t)i) : KeysAtFrame(changes, i, playback));
+// run one frame with its keys
+        uint8_t keys = verifying ? ReplayKeysAt(&replay, &replayPlayback, (int32_t)i) : KeysAtFrame(changes, i, playback);
         auto start = std::chrono::steady_clock::now();
-        RunGameFrame();
+        RunFrame(keys);
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
             AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());

@@ -1,0 +1,251 @@
+// The keys a frame reads: the keyboard's physical state and XInput's pads through the pad table, merged,
+// with the headless backend's keys and the pads a backend reports.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "applib/game_keys.h"
+#include "applib/input.h"
+#include "platform/core/pads.h"
+#include "platform/headless/headless.h"
+#include "platform/win32.h"
+#include "test_window_fixture.h"
+
+// A pad's controls; a place without one in a case is empty.
+struct PadAt {
+    int place;
+    XINPUT_GAMEPAD gamepad;
+};
+
+static XINPUT_GAMEPAD Buttons(WORD buttons)
+{
+    return XINPUT_GAMEPAD{buttons, 0, 0, 0, 0, 0, 0};
+}
+
+static XINPUT_GAMEPAD LeftStick(SHORT x, SHORT y)
+{
+    return XINPUT_GAMEPAD{0, 0, 0, x, y, 0, 0};
+}
+
+static XINPUT_GAMEPAD Triggers(BYTE left, BYTE right)
+{
+    return XINPUT_GAMEPAD{0, left, right, 0, 0, 0, 0};
+}
+
+static XINPUT_GAMEPAD RightStick(SHORT x, SHORT y)
+{
+    return XINPUT_GAMEPAD{0, 0, 0, 0, 0, x, y};
+}
+
+// Takes every waiting message, so that the keys pressed so far have reached the subset.
+static void Pump(void)
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// A window to queue the keys for; every key pressed and every pad reported is gone again after each test.
+class Input : public TestWindow {
+protected:
+    std::vector<int> pressed;
+
+    void Press(std::initializer_list<int> keys)
+    {
+        for (int key : keys) {
+            HeadlessPressKey(key);
+            pressed.push_back(key);
+        }
+    }
+
+    static void ReportPads(std::initializer_list<PadAt> pads)
+    {
+        for (int place = 0; place < XUSER_MAX_COUNT; place++)
+            CorePadEvent(place, nullptr);
+        for (const PadAt &pad : pads)
+            CorePadEvent(pad.place, &pad.gamepad);
+    }
+
+    void TearDown() override
+    {
+        for (int key : pressed)
+            HeadlessReleaseKey(key);
+        Pump();
+        ReportPads({});
+        TestWindow::TearDown();
+    }
+};
+
+struct InputCase {
+    const char *name;
+    std::initializer_list<int> keys;
+    std::initializer_list<PadAt> pads;
+    uint8_t held;
+};
+
+static const InputCase INPUT_CASES[] = {
+    {"nothing held", {}, {}, 0},
+    {"the arrows and space", {VK_LEFT, VK_UP, VK_SPACE}, {}, GAME_KEY_LEFT | GAME_KEY_UP | GAME_KEY_SPACE},
+    {"right and down", {VK_RIGHT, VK_DOWN}, {}, GAME_KEY_RIGHT | GAME_KEY_DOWN},
+    {"keys the game does not read", {'A', 'P', VK_RETURN, VK_SHIFT}, {}, 0},
+    {"the D-pad", {},
+     {{0, Buttons(XINPUT_GAMEPAD_DPAD_LEFT | XINPUT_GAMEPAD_DPAD_RIGHT | XINPUT_GAMEPAD_DPAD_UP |
+                  XINPUT_GAMEPAD_DPAD_DOWN)}},
+     GAME_KEY_LEFT | GAME_KEY_RIGHT | GAME_KEY_UP | GAME_KEY_DOWN},
+    {"the D-pad up alone", {}, {{0, Buttons(XINPUT_GAMEPAD_DPAD_UP)}}, GAME_KEY_UP},
+    {"A fires", {}, {{0, Buttons(XINPUT_GAMEPAD_A)}}, GAME_KEY_SPACE},
+    {"the other buttons hold nothing", {},
+     {{0, Buttons(XINPUT_GAMEPAD_B | XINPUT_GAMEPAD_X | XINPUT_GAMEPAD_Y | XINPUT_GAMEPAD_START |
+                  XINPUT_GAMEPAD_BACK | XINPUT_GAMEPAD_LEFT_SHOULDER | XINPUT_GAMEPAD_RIGHT_SHOULDER |
+                  XINPUT_GAMEPAD_LEFT_THUMB | XINPUT_GAMEPAD_RIGHT_THUMB)}},
+     0},
+    {"stick right at a quarter holds nothing", {}, {{0, LeftStick(8192, 0)}}, 0},
+    {"stick right just past a quarter", {}, {{0, LeftStick(8193, 0)}}, GAME_KEY_RIGHT},
+    {"stick left at a quarter holds nothing", {}, {{0, LeftStick(-8192, 0)}}, 0},
+    {"stick left just past a quarter", {}, {{0, LeftStick(-8193, 0)}}, GAME_KEY_LEFT},
+    {"stick all the way left and right", {}, {{0, LeftStick(-32768, 0)}, {1, LeftStick(32767, 0)}},
+     GAME_KEY_LEFT | GAME_KEY_RIGHT},
+    {"stick up is y upwards", {}, {{0, LeftStick(0, 8193)}}, GAME_KEY_UP},
+    {"stick down", {}, {{0, LeftStick(0, -8193)}}, GAME_KEY_DOWN},
+    {"stick up at a quarter holds nothing", {}, {{0, LeftStick(0, 8192)}}, 0},
+    {"stick up and left together", {}, {{0, LeftStick(-20000, 20000)}}, GAME_KEY_LEFT | GAME_KEY_UP},
+    {"the right stick holds nothing", {}, {{0, RightStick(-32768, 32767)}}, 0},
+    {"right trigger at its threshold holds nothing", {}, {{0, Triggers(0, 30)}}, 0},
+    {"right trigger just past its threshold", {}, {{0, Triggers(0, 31)}}, GAME_KEY_SPACE},
+    {"right trigger pulled all the way", {}, {{0, Triggers(0, 255)}}, GAME_KEY_SPACE},
+    {"the left trigger holds nothing", {}, {{0, Triggers(255, 0)}}, 0},
+    {"the fourth pad counts", {}, {{3, Buttons(XINPUT_GAMEPAD_DPAD_DOWN)}}, GAME_KEY_DOWN},
+    {"two pads together", {}, {{0, Buttons(XINPUT_GAMEPAD_DPAD_LEFT)}, {2, Buttons(XINPUT_GAMEPAD_A)}},
+     GAME_KEY_LEFT | GAME_KEY_SPACE},
+    {"keyboard and pad on one key", {VK_RIGHT}, {{0, Buttons(XINPUT_GAMEPAD_DPAD_RIGHT)}}, GAME_KEY_RIGHT},
+    {"keyboard and pad on different keys", {VK_SPACE}, {{1, LeftStick(0, -32768)}}, GAME_KEY_SPACE | GAME_KEY_DOWN},
+};
+
+class InputCases : public Input, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputCases, ReadAsTheGameKeys)
+{
+    const InputCase &c = GetParam();
+    Press(c.keys);
+    Pump();
+    ReportPads(c.pads);
+    EXPECT_EQ(ReadInputKeys(), c.held) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, InputCases, ::testing::ValuesIn(INPUT_CASES));
+
+// One thing changes at each step; the keys held after it.
+struct InputStep {
+    const char *what;
+    void (*change)(void);
+    uint8_t held;
+};
+
+static void PadRight(void)
+{
+    XINPUT_GAMEPAD gamepad = Buttons(XINPUT_GAMEPAD_DPAD_RIGHT);
+    CorePadEvent(0, &gamepad);
+}
+static void PadLetGo(void)
+{
+    XINPUT_GAMEPAD gamepad = Buttons(0);
+    CorePadEvent(0, &gamepad);
+}
+static void PadUnplugged(void) { CorePadEvent(0, nullptr); }
+static void PadUpInPlaceTwo(void)
+{
+    XINPUT_GAMEPAD gamepad = LeftStick(0, 32767);
+    CorePadEvent(2, &gamepad);
+}
+static void PadInPlaceTwoUnplugged(void) { CorePadEvent(2, nullptr); }
+static void KeyRightDown(void) { HeadlessPressKey(VK_RIGHT); }
+static void KeyRightUp(void) { HeadlessReleaseKey(VK_RIGHT); }
+static void FocusLost(void) { HeadlessSetActive(false); }
+static void FocusBack(void) { HeadlessSetActive(true); }
+
+// A key stays held while the keyboard or a pad holds it, whichever lets go first; a pad that goes lets go
+// of what it held; a pad held while the focus is away is seen when it is back.
+static const InputStep STEPS[] = {
+    {"pad holds right", PadRight, GAME_KEY_RIGHT},
+    {"keyboard holds right too", KeyRightDown, GAME_KEY_RIGHT},
+    {"pad lets go, the keyboard still holds right", PadLetGo, GAME_KEY_RIGHT},
+    {"pad holds right again", PadRight, GAME_KEY_RIGHT},
+    {"keyboard lets go, the pad still holds right", KeyRightUp, GAME_KEY_RIGHT},
+    {"the focus goes", FocusLost, GAME_KEY_RIGHT},
+    {"the focus is back, the pad still holds right", FocusBack, GAME_KEY_RIGHT},
+    {"a second pad holds up", PadUpInPlaceTwo, GAME_KEY_RIGHT | GAME_KEY_UP},
+    {"the first pad is unplugged holding right", PadUnplugged, GAME_KEY_UP},
+    {"the second is unplugged holding up", PadInPlaceTwoUnplugged, 0},
+    {"a pad plugged in again holds right", PadRight, GAME_KEY_RIGHT},
+    {"and lets go", PadLetGo, 0},
+};
+
+TEST_F(Input, KeyboardAndPadsOverTime)
+{
+    for (const InputStep &step : STEPS) {
+        step.change();
+        Pump();
+        EXPECT_EQ(ReadInputKeys(), step.held) << step.what;
+    }
+    ReportPads({});
+}
+
+// A message no one sends: peeking for it reads the system's events and takes nothing.
+static const UINT NO_MESSAGE = 0x7FFF;
+
+// The keyboard counts as it is, not as the messages taken so far have it, nor as a full queue kept it.
+TEST_F(Input, KeysReadAsTheKeyboardHoldsThem)
+{
+    HeadlessPressKey(VK_LEFT);
+    MSG message;
+    ASSERT_FALSE(PeekMessageA(&message, nullptr, NO_MESSAGE, NO_MESSAGE, PM_NOREMOVE));
+    EXPECT_EQ(GetKeyState(VK_LEFT) & 0x80, 0) << "its message is still waiting";
+    EXPECT_EQ(ReadInputKeys(), GAME_KEY_LEFT);
+    HeadlessReleaseKey(VK_LEFT);
+    Pump();
+    EXPECT_EQ(ReadInputKeys(), 0);
+
+    // Taps enough to fill the queue, which then has no room for the press of space.
+    for (int i = 0; i < 5000; i++) {
+        HeadlessPressKey('A' + i % 26);
+        HeadlessReleaseKey('A' + i % 26);
+    }
+    HeadlessPressKey(VK_SPACE);
+    Pump();
+    EXPECT_EQ(GetKeyState(VK_SPACE) & 0x80, 0) << "the queue had room for the press";
+    EXPECT_EQ(ReadInputKeys(), GAME_KEY_SPACE);
+    HeadlessReleaseKey(VK_SPACE);
+    Pump();
+    EXPECT_EQ(ReadInputKeys(), 0);
+}
+
+// XInput's contract as the subset keeps it: four places, the packet number moving with each change only.
+TEST_F(Input, XInputStateOfEachPlace)
+{
+    XINPUT_STATE state;
+    EXPECT_EQ(XInputGetState(0, &state), ERROR_DEVICE_NOT_CONNECTED);
+    EXPECT_EQ(XInputGetState(XUSER_MAX_COUNT, &state), ERROR_DEVICE_NOT_CONNECTED);
+    XINPUT_GAMEPAD gamepad = LeftStick(-100, 200);
+    CorePadEvent(1, &gamepad);
+    ASSERT_EQ(XInputGetState(1, &state), ERROR_SUCCESS);
+    EXPECT_EQ(state.Gamepad.sThumbLX, -100);
+    EXPECT_EQ(state.Gamepad.sThumbLY, 200);
+    DWORD first = state.dwPacketNumber;
+    CorePadEvent(1, &gamepad);
+    ASSERT_EQ(XInputGetState(1, &state), ERROR_SUCCESS);
+    EXPECT_EQ(state.dwPacketNumber, first) << "nothing changed";
+    gamepad.wButtons = XINPUT_GAMEPAD_B;
+    CorePadEvent(1, &gamepad);
+    ASSERT_EQ(XInputGetState(1, &state), ERROR_SUCCESS);
+    EXPECT_NE(state.dwPacketNumber, first);
+    EXPECT_EQ(state.Gamepad.wButtons, XINPUT_GAMEPAD_B);
+    CorePadEvent(1, nullptr);
+    EXPECT_EQ(XInputGetState(1, &state), ERROR_DEVICE_NOT_CONNECTED);
+    // Reached as the program reaches it: only XInput's names give a module.
+    EXPECT_EQ(LoadLibraryA("user32.dll"), nullptr);
+    HMODULE module = LoadLibraryA("XInput9_1_0.DLL");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module, LoadLibraryA("xinput1_4.dll"));
+    EXPECT_EQ(GetProcAddress(module, "XInputEnable"), nullptr);
+    EXPECT_NE(GetProcAddress(module, "XInputGetState"), nullptr);
+}
