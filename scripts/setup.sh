@@ -9,7 +9,7 @@ source "$root/scripts/packages.sh"
 # One group per line; add a package to the line of what needs it.
 packages=(
   "${packages_for_playing[@]}"
-  libgtest-dev libbenchmark-dev libpng-dev libxtst-dev
+  libgtest-dev libbenchmark-dev libpng-dev libxtst-dev libxdamage-dev
   xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
   dpkg-dev lintian desktop-file-utils appstream groff man-db
   "$@"

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The observer of scripts/bench-latency.sh against the real program: a few arrow presses, each seen moving the
+# ship on the window, and a window that is not the game's refused. The figures are the benchmark's to judge,
+# not this check's. Usage: key_latency.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source=$2
+program="$build/vekmora"
+observer="$build/tests/key_latency"
+[ -x "$program" ] && [ -x "$observer" ] || { echo "no program or observer in $build"; exit 1; }
+
+. "$source/scripts/common.sh"
+. "$source/scripts/xsession.sh"
+work=$(mktemp -d)
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  xsession_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+xsession_start 1024x768 || exit 1
+"$program" >"$work/game.log" 2>&1 &
+game_pid=$!
+game_window() { window=$(xdotool search --onlyvisible --name "^$VEKMORA_TITLE\$" 2>/dev/null | head -n1); [ -n "$window" ]; }
+wait_for 10 game_window || { echo "FAIL: the game's window did not appear: $(head -c 300 "$work/game.log")"; exit 1; }
+xdotool windowactivate --sync "$window" 2>/dev/null
+
+said=$(timeout 60 "$observer" --presses 5 --log "$work/presses" "$window" 2>&1)
+check "5 presses, each seen moving the ship ($said)" \
+  grep -qE '^median .* 5 presses shown .* missed 0;' <<<"$said"
+check "a line per press in the log" test "$(grep -cE '^[0-9.]+ [0-9]+ ' "$work/presses")" -eq 5
+root_window=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+said=$(timeout 10 "$observer" --presses 1 "$root_window" 2>&1)
+check "the root window refused ($said)" grep -q 'not the game' <<<"$said"
+report_failures "observer"
