@@ -8,6 +8,7 @@
 
 #include "applib/game_keys.h"
 #include "applib/replay_text.h"
+#include "applib/say.h"
 #include "applib/state_hash.h"
 #include "game/game.h"
 #include "platform/win32.h"
@@ -41,12 +42,19 @@ static const char *FailureWords(DWORD error)
     }
 }
 
+// Said once: the replay cannot be created or written (what), and the run goes on unrecorded.
+static void SayUnrecorded(const char *what)
+{
+    static char problem[sizeof recorder.path + 128];
+    snprintf(problem, sizeof problem, "cannot %s the replay %s (%s); the run goes on unrecorded", what,
+             recorder.path, FailureWords(GetLastError()));
+    SayProblem(problem);
+}
+
 // Said once: the file is closed and the run goes on unrecorded.
 static void GiveUp(const char *what)
 {
-    fprintf(stderr, "vekmora: cannot %s the replay %s (%s); the run goes on unrecorded\n", what, recorder.path,
-            FailureWords(GetLastError()));
-    fflush(stderr);
+    SayUnrecorded(what);
     CloseHandle(recorder.file);
     recorder.file = nullptr;
 }
@@ -76,9 +84,7 @@ void StartRecording(const char *path)
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        fprintf(stderr, "vekmora: cannot create the replay %s (%s); the run goes on unrecorded\n", path,
-                FailureWords(GetLastError()));
-        fflush(stderr);
+        SayUnrecorded("create");
         return;
     }
     recorder.file = file;
