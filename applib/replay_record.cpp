@@ -10,6 +10,7 @@
 #include "applib/replay_text.h"
 #include "applib/say.h"
 #include "applib/state_hash.h"
+#include "base/program_options.h"
 #include "game/game.h"
 #include "platform/win32.h"
 
@@ -20,7 +21,7 @@ enum {
 
 static struct {
     HANDLE file;  // null while nothing is recorded
-    char path[1024];
+    char path[OPTION_PATH_MAX + 1];
     bool started;  // the header is in
     int32_t frames;  // frames recorded so far
     uint8_t held;  // the keys of the last keys line
