@@ -6,6 +6,7 @@
 
 #include "applib/renderer.h"
 #include "applib/replay_text.h"
+#include "applib/say.h"
 #include "applib/state_hash.h"
 #include "game/game.h"
 #include "platform/win32.h"
@@ -25,8 +26,7 @@ bool StartWatching(const char *path)
 {
     char error[REPLAY_ERROR_SIZE];
     if (!ReadReplayFile(path, &watch.replay, error)) {
-        fprintf(stderr, "vekmora: %s\n", error);
-        fflush(stderr);
+        SayProblem(error);
         return false;
     }
     watch.watching = true;

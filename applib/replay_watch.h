@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // Called by WinMain before its window exists, when the command line names a replay to watch: reads it.
-// False, said on standard error, when it cannot be read or is malformed.
+// False, said (SayProblem: on Windows in a message box), when it cannot be read or is malformed.
 bool StartWatching(const char *path);
 
 // True from StartWatching on.

@@ -16,25 +16,6 @@ enum {
     BACKEND_DIALOG_FRAME = 3,
 };
 
-// What a backend makes of a command-line argument the core's option reader does not know.
-enum BackendOption {
-    BACKEND_OPTION_NOT_MINE,
-    BACKEND_OPTION_TAKEN,
-    // One line, without the program's name, is left in the message.
-    BACKEND_OPTION_BAD,
-};
-
-// Called by CoreReadOptions (main, before WinMain) as it begins: forgets what an earlier reading took.
-void BackendOptionsBegin(void);
-
-// Called by CoreReadOptions for argv[*index], an argument it does not know: whether it is the backend's;
-// an option taken with its value moves *index onto that value.
-BackendOption BackendReadOption(int argc, const char *const *argv, int *index, char *message, size_t messageSize);
-
-// Called by CoreReadOptions after the command line: reads the backend's environment variables, which count
-// only where its options said nothing; false, with one line in message, for a bad value.
-bool BackendReadEnvironment(char *message, size_t messageSize);
-
 // Called by CreateWindowExA: opens the one visible window, hidden until BackendShowWindow.
 // left/top place the outer frame; the client area is clientWidth x clientHeight. Returns false on failure.
 bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth, int clientHeight);

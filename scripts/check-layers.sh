@@ -34,13 +34,13 @@ allowed base              1 '"base/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY"'|<(fcn
 allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
 # The replay reader in applib names why a file cannot be read.
 # The state hash reads the game state through its one list.
-# The present scales the frame to fill a fullscreen client area as the SDL2 backend does.
-allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/sharp_scale\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
+# The floor's helpers: the option table, quoting, and the present's sharp scaling as the SDL2 backend's.
+allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
-# The SDL2 backend reads its own option (--scale) with the floor's number parser and quoting.
+# The SDL2 backend reads the options it uses (--scale, --integer-scale) from the floor's record.
 allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
 
@@ -54,10 +54,9 @@ allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CX
 allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 # The glyph baker runs this system's text code itself: the core's text headers too.
 allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
-# Benchmarks: the game's layers, the simulator's shared parts, the system's calls they time, and the core's
-# options for the presenting one.
+# Benchmarks: the game's layers, the simulator's shared parts, the system's calls they time.
 # The present's benchmark drives the SDL2 backend's fullscreen and times the sharp scaler alone.
-allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/options\.h"|"platform/sdl2/test_controls\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"
+allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/sdl2/test_controls\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"
 # Fuzz targets: the same, and the core's single-instance requests they feed.
 allowed fuzz              1 '"fuzz/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/core/instance\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
 # Tests may reach anything of the project, their own fixtures and the system's headers; SDL only through

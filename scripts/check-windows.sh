@@ -264,6 +264,7 @@ reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"
 xsession_start 1920x1200 || exit 1
 game_window_scaled_check "$windowsGame" "$work" "$reference"
+game_window_options_check "$windowsGame" "$work" "$linuxSim"
 # The commonest laptop screen, where no whole factor above 1 fits: 1024x768 sharply scaled, centred.
 xsession_start 1366x768 || exit 1
 game_window_fullscreen_check "$windowsGame" "$work" "$reference" 1366x768 1024x768+171+0 "640x480+363+144 1"

@@ -1,10 +1,8 @@
 // The headless backend: scripted events through the queue, the virtual clock, metrics, the presented frame.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "platform/backend.h"
-#include "platform/core/options.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "test_window_fixture.h"
@@ -198,23 +196,4 @@ TEST(Headless, WindowStateFollowsShowCommands)
     EXPECT_STREQ(HeadlessWindowTitle(), "title");
     BackendCloseWindow();
     EXPECT_FALSE(HeadlessWindowOpen());
-}
-
-// The window's scale is the SDL2 backend's option: here --scale and --integer-scale are unknown arguments
-// and their variables, even bad values, are none of the reader's business.
-TEST(Headless, TakesNoneOfTheSdl2BackendsOptions)
-{
-    setenv("VEKMORA_SCALE", "two", 1);
-    setenv("VEKMORA_INTEGER_SCALE", "yes", 1);
-    const char *scaled[] = {"vekmora", "--scale", "2"};
-    char message[512];
-    EXPECT_EQ(CoreReadOptions(3, scaled, nullptr, message, sizeof message), OPTIONS_BAD);
-    EXPECT_NE(strstr(message, "unknown argument \"--scale\""), nullptr) << message;
-    const char *integer[] = {"vekmora", "--integer-scale"};
-    EXPECT_EQ(CoreReadOptions(2, integer, nullptr, message, sizeof message), OPTIONS_BAD);
-    EXPECT_NE(strstr(message, "unknown argument \"--integer-scale\""), nullptr) << message;
-    const char *none[] = {"vekmora"};
-    EXPECT_EQ(CoreReadOptions(1, none, nullptr, message, sizeof message), OPTIONS_RUN) << message;
-    unsetenv("VEKMORA_SCALE");
-    unsetenv("VEKMORA_INTEGER_SCALE");
 }

@@ -29,7 +29,6 @@ const int PAUSED_PUMPS = 5;
 
 char folder[256];
 char replayPath[512];
-char commandLine[600];
 
 std::string FileText(const char *path)
 {
@@ -42,8 +41,7 @@ std::string FileText(const char *path)
 int StartProgram(const char *option, const char *path, int64_t yieldTicks = 1000)
 {
     HeadlessSetYieldTicks(yieldTicks);
-    snprintf(commandLine, sizeof commandLine, "%s \"%s\"", option, path);
-    return WinMain(TestInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+    return StartWinMain({option, path});
 }
 
 // Standard error into a file of the child's, so that what the program says can be counted.

@@ -452,25 +452,3 @@ int HeadlessWaitCount(void)
 {
     return headless.waitCount;
 }
-
-// The headless backend has no options of its own: every argument the core does not know stays unknown.
-void BackendOptionsBegin(void)
-{
-}
-
-BackendOption BackendReadOption(int argc, const char *const *argv, int *index, char *message, size_t messageSize)
-{
-    (void)argc;
-    (void)argv;
-    (void)index;
-    (void)message;
-    (void)messageSize;
-    return BACKEND_OPTION_NOT_MINE;
-}
-
-bool BackendReadEnvironment(char *message, size_t messageSize)
-{
-    (void)message;
-    (void)messageSize;
-    return true;
-}

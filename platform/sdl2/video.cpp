@@ -7,12 +7,12 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "base/program_options.h"
 #include "platform/backend.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/no_memory.h"
 #include "platform/sdl2/pads.h"
-#include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
 #include "platform/sdl2/window_icon.h"
 #include "platform/win32.h"
@@ -297,7 +297,7 @@ static bool OpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     // sees its client size, the player sees every pixel as a square block. The desktop's factor is read
     // through a first window at 1:1, which a larger one replaces, so the window manager places that from
     // the start.
-    int factor = RequestedScale();
+    int factor = programOptions.scale;
     video.window = CreateWindowAtScale(titleUtf8, left, top, clientWidth, clientHeight, factor ? factor : 1);
     if (video.window && factor)
         WarnWhenScaleDoesNotFit(video.window, clientWidth, clientHeight, factor);

@@ -133,25 +133,3 @@ void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isErr
 {
     WebMessageBox(textUtf8, captionUtf8, isError);
 }
-
-// The page has no command line, so the browser backend has no options: every argument stays unknown.
-void BackendOptionsBegin(void)
-{
-}
-
-BackendOption BackendReadOption(int argc, const char *const *argv, int *index, char *message, size_t messageSize)
-{
-    (void)argc;
-    (void)argv;
-    (void)index;
-    (void)message;
-    (void)messageSize;
-    return BACKEND_OPTION_NOT_MINE;
-}
-
-bool BackendReadEnvironment(char *message, size_t messageSize)
-{
-    (void)message;
-    (void)messageSize;
-    return true;
-}
