@@ -143,7 +143,7 @@ check_window() {
   "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
   for tries in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    window=$(windows_titled "$title" --onlyvisible | head -n1)
     [ -n "$window" ] && break
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1
