@@ -2,15 +2,10 @@
 # The glyph baker's output file: written whole under a private name, never through a planted link, and
 # nothing left when it fails.
 # Usage: bake_glyphs.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
-source_dir=$(cd "$2" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 bake=$build/tools/glyphs/vekmora-bake-glyphs
-[ -x "$bake" ] || { echo "FAIL: no baker at $bake"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+e2e_needs "$bake"
 cd "$work" || exit 1
-source "$source_dir/scripts/common.sh"
 others() { ls -A | grep -vxE "$1" | tr '\n' ' '; }
 
 echo "== a link planted where a fixed temporary name would be is left alone"

@@ -2,26 +2,12 @@
 # The real program under address-space limits (ulimit -v) in a private X session, at scale 1 and 4: every
 # start either ends with status 1 saying "out of memory" or shows its window (white, not left black),
 # and none ends by a signal. Usage: game_memory.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
-[ -x "$program" ] || { echo "no program at $program"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program"
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-window_of() { xdotool search --pid "$1" --name "^$title\$" 2>/dev/null | head -n1; }
+window_of() { windows_titled "$title" --pid "$1" | head -n1; }
 
 # The least address space in which the system loads the program at all: below it the loader speaks.
 loads() { bash -c 'ulimit -v "$1" && shift && exec "$@"' limit "$1" "$program" --help >/dev/null 2>&1; }
@@ -73,7 +59,7 @@ start() {
   game_pid=""
   # the next start must not find this one's window
   for ((i = 0; i < 100; i++)); do
-    [ -z "$(xdotool search --name "^$title\$" 2>/dev/null)" ] && break
+    [ -z "$(windows_titled "$title")" ] && break
     sleep 0.05
   done
 }

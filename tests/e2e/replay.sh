@@ -2,29 +2,13 @@
 # Replays from the real window: a run with keys and a pause verifies in the simulator and shows the same
 # last frame when watched; a changed key is a desync at its first check; a killed game leaves a cut
 # replay; the folder keeps 20; an unusable folder or file does not stop the game. Usage: replay.sh BUILD SOURCE
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
 sim="$build/tools/sim/vekmora-sim"
-[ -x "$program" ] && [ -x "$sim" ] || { echo "no program at $program or $sim"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program" "$sim"
 game_pid=""
-dummy_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-titled() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
+titled() { windows_titled "$1" | head -n1; }
 shown() { [ -n "$(titled "$1")" ]; }
 
 # start_game TITLE ARGUMENT...: the program in the background, its window once shown and given the focus.
@@ -61,7 +45,6 @@ xdotool keydown --window "$window" space
 hold Up 0.5
 xdotool keyup --window "$window" space
 xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
-dummy_pid=$!
 wait_for 5 shown vekmora-e2e-dummy
 timeout 5 xdotool windowactivate --sync "$(titled vekmora-e2e-dummy)" 2>/dev/null
 sleep 1

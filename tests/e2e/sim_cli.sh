@@ -3,14 +3,9 @@
 # bad arguments, keys files and destinations refused with status 2 and nothing left behind, outputs to
 # streams and devices, write failures, interrupts, two runs writing one file, and replays verified.
 # Usage: sim_cli.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
-source_dir=$(cd "$2" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 sim=$build/tools/sim/vekmora-sim
-[ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
+e2e_needs "$sim"
 cd "$work" || exit 1
 
 # space held throughout while the ship tours the playfield

@@ -1,31 +1,13 @@
 #!/usr/bin/env bash
 # The real program in a private X session: window, heads-up display, keys, pause on focus loss,
 # fullscreen (sharply scaled or at whole factors), single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
-[ -x "$program" ] || { echo "no program at $program"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program"
 game_pid=""
-dummy_pid=""
-refusing_pid=""
-cleanup() {
-  [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
-  [ -n "$refusing_pid" ] && kill "$refusing_pid" 2>/dev/null
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-windows_titled() { xdotool search --name "^$title\$" 2>/dev/null; }
-one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
+one_window() { [ "$(windows_titled "$title" | wc -l)" -eq 1 ]; }
+first_window() { windows_titled "$title" | head -n1; }
 viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
 
 # shot NAME: the window's client pixels as a PNG.
@@ -81,7 +63,7 @@ hud_matches_root() {
 # simulator's frame scaled by the rule worked out on its own in sharp_reference.py.
 hud_sharp_root() {
   root_shot hud_root &&
-    python3 "$source/tests/e2e/sharp_reference.py" "$work/sim.png" "$work/hud_root.png" "$1" $CONTROLS_AREA \
+    python3 "$source_dir/tests/e2e/sharp_reference.py" "$work/sim.png" "$work/hud_root.png" "$1" $CONTROLS_AREA \
       >"$work/sharp.log"
 }
 
@@ -148,7 +130,7 @@ xsession_start 1024x768 || exit 1
 game_pid=$!
 
 wait_for 10 one_window
-window=$(windows_titled | head -n1)
+window=$(first_window)
 check "the window is found by its title" test -n "$window"
 [ -n "$window" ] || exit 1
 size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
@@ -214,9 +196,9 @@ check "the keypad's down arrow (NumLock off) moves the ship" test "$left_top" -e
 # losing the focus pauses the game; regaining it resumes
 xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
 dummy_pid=$!
-dummy_shown() { xdotool search --name '^vekmora-e2e-dummy$' >/dev/null 2>&1; }
+dummy_shown() { [ -n "$(windows_titled vekmora-e2e-dummy)" ]; }
 wait_for 5 dummy_shown
-dummy=$(xdotool search --name '^vekmora-e2e-dummy$' | head -n1)
+dummy=$(windows_titled vekmora-e2e-dummy | head -n1)
 # The one wait on time: the seconds may only be seen not to count over more than a second. The game takes
 # the focus change from its queue a moment after the window manager has made it.
 timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
@@ -294,14 +276,13 @@ check "the program exits with 0 when closed (got $status)" test "$status" -eq 0
 # 1280x960 and every game pixel a 2x2 block; Alt+Enter and the window manager's fullscreen request fill
 # the screen with the frame at 2x, centred at (0, 32).
 kill "$dummy_pid" 2>/dev/null
-dummy_pid=""
 xsession_start 1280x1024 || exit 1
 # start_game ARGUMENT...: the program in the background, and its window once it is shown.
 start_game() {
   "$program" "$@" >>"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  wait_for 10 one_window && window=$(first_window)
   [ -n "$window" ] && wait_for 5 viewable
 }
 # stop_game: closes the window; the program's exit status.
@@ -356,7 +337,7 @@ while IFS='|' read -r name screen dpi xft_dpi environment arguments expected; do
   env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  wait_for 10 one_window && window=$(first_window)
   size=$([ -n "$window" ] && geometry | cut -d+ -f1)
   check "$name: the client area is $expected (got $size)" test "$size" = "$expected"
   stop_game
@@ -409,7 +390,7 @@ while IFS='|' read -r name screen environment arguments picture factor; do
   env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  wait_for 10 one_window && window=$(first_window)
   check "$name: the program starts" test -n "$window"
   wait_for 5 viewable
   xdotool key --window "$window" F11
@@ -438,7 +419,7 @@ printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fon
 font_box() { wmctrl -l | awk '$NF == "Vekmora" && NF == 4 { print $1 }' | grep .; }
 game_shown() {
   local id
-  id=$(windows_titled | head -n1) && [ -n "$id" ] && xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
+  id=$(first_window) && [ -n "$id" ] && xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
 }
 # start_without_font ERRORS: the program with the font-less configuration, standard error into the file
 # ERRORS (appended); true once its box is shown while the game's window is not.
@@ -483,7 +464,7 @@ standard_descriptors_null() {
 }
 "$program" 0<&- 1>&- 2>&- &
 game_pid=$!
-wait_for 10 one_window && window=$(windows_titled | head -n1)
+wait_for 10 one_window && window=$(first_window)
 check "started with closed descriptors: the window opens" test -n "$window"
 check "started with closed descriptors: 0, 1 and 2 are /dev/null" standard_descriptors_null
 stop_game
