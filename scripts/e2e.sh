@@ -1,5 +1,5 @@
 # Sourced by the end-to-end scripts of tests/e2e: their build and source folders, the scripts' helpers, a
-# private work folder, and an exit that stops what the script started.
+# private work folder, an exit that stops what the script started, and the waits the scripts share.
 # Usage, at the top of a script run as SCRIPT BUILD_DIR SOURCE_DIR [ARG...]:
 #   source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 #   e2e_needs "$build/vekmora"
@@ -55,3 +55,30 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 trap 'exit 1' INT TERM
+
+# asleep PID: the process's main thread sleeps and has not run since the previous call for the same
+# process (so true from the second call on). A paused game waits for a message and wakes for nothing; a
+# playing one runs every frame. Used with wait_for, which calls it every tenth of a second.
+asleep_last=""
+asleep() {
+  local status previous=$asleep_last
+  status=$(awk '/^State:/ { state = $2 } /ctxt_switches:/ { switches += $2 } END { print state, switches }' \
+    "/proc/$1/status" 2>/dev/null)
+  asleep_last="$1 $status"
+  [ "${status%% *}" = S ] && [ "$previous" = "$asleep_last" ]
+}
+
+# focus_thief_start: a small window of its own (xev) that takes the focus from the game when activated;
+# its id in focus_thief once the window manager shows it. Started again for each new X session.
+focus_thief=""
+focus_thief_start() {
+  xev -geometry 120x80+0+0 -name vekmora-e2e-focus >/dev/null 2>&1 &
+  wait_for 5 e2e_focus_thief_found
+}
+e2e_focus_thief_found() {
+  focus_thief=$(windows_titled vekmora-e2e-focus | head -n1)
+  [ -n "$focus_thief" ]
+}
+
+# activate WINDOW: gives the window the focus through the window manager, as a click on it would.
+activate() { timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null; }

@@ -8,6 +8,14 @@ e2e_needs "$program"
 game_pid=""
 
 window_of() { windows_titled "$title" --pid "$1" | head -n1; }
+# white_or_ended WINDOW: the start has drawn its first frame (a white playfield) or ended, as one that
+# ran short of memory after showing its window does. Sets mean, the picture's brightness (0 to 1).
+white_or_ended() {
+  process_ended "$game_pid" && return 0
+  mean=$(timeout 10 import -window "$1" png:- 2>/dev/null | convert png:- -format '%[fx:mean]' info: 2>/dev/null)
+  awk -v mean="${mean:-0}" 'BEGIN { exit !(mean > 0.5) }'
+}
+no_window() { [ -z "$(windows_titled "$title")" ]; }
 
 # The least address space in which the system loads the program at all: below it the loader speaks.
 loads() { bash -c 'ulimit -v "$1" && shift && exec "$@"' limit "$1" "$program" --help >/dev/null 2>&1; }
@@ -34,12 +42,9 @@ start() {
     [ -n "$window" ] && break
     sleep 0.05
   done
-  if [ -n "$window" ]; then
-    # a few frames, or the message box the start ended in
-    sleep 1
-    local mean
-    mean=$(timeout 10 import -window "$window" png:- 2>/dev/null | convert png:- -format '%[fx:mean]' info: 2>/dev/null)
-  fi
+  local mean=""
+  # a frame, or the end of a start that ran short
+  [ -n "$window" ] && wait_for 5 white_or_ended "$window"
   if [ -n "$window" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill "$game_pid" 2>/dev/null
     wait "$game_pid"
@@ -58,10 +63,7 @@ start() {
   fi
   game_pid=""
   # the next start must not find this one's window
-  for ((i = 0; i < 100; i++)); do
-    [ -z "$(windows_titled "$title")" ] && break
-    sleep 0.05
-  done
+  wait_for 5 no_window
 }
 
 xsession_start 3000x2200 || exit 1
