@@ -3,8 +3,8 @@
 # as the build gives them, finding a window by its title, and the failure list a check script keeps.
 # Usage: . scripts/common.sh; check WHAT COMMAND...; fail WHAT; ...; report_failures "window"
 
-# Builds use every processor.
-jobs=$(nproc)
+# Builds use every processor, or as many jobs as VEKMORA_JOBS says on a machine others share.
+jobs=${VEKMORA_JOBS:-$(nproc)}
 
 # The version and the window title as CMakeLists.txt defines them for the program.
 common_cmake=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/CMakeLists.txt
