@@ -25,30 +25,39 @@ struct Ink {
     }
 };
 
+// Inclusive pixel bounds.
+struct Box {
+    int32_t left, top, right, bottom;
+};
+
+// The smallest box around the pixels of a width x height area for which on(x, y) holds; false for none.
+template <class On>
+static bool BoundingBox(int32_t width, int32_t height, On on, Box &box)
+{
+    box = {width, height, -1, -1};
+    for (int32_t y = 0; y < height; y++)
+        for (int32_t x = 0; x < width; x++)
+            if (on(x, y))
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    return box.right >= 0;
+}
+
 static bool FindInk(const IconImage &sprite, Ink &ink)
 {
-    int32_t left = sprite.width, right = -1, top = sprite.height, bottom = -1;
-    for (int32_t y = 0; y < sprite.height; y++) {
-        for (int32_t x = 0; x < sprite.width; x++) {
-            if ((sprite.pixels[(size_t)y * sprite.width + x] & 0xFFFFFF) == ICON_WHITE)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0)
+    Box box;
+    auto inked = [&](int32_t x, int32_t y) {
+        return (sprite.pixels[(size_t)y * sprite.width + x] & 0xFFFFFF) != ICON_WHITE;
+    };
+    if (!BoundingBox(sprite.width, sprite.height, inked, box))
         return false;
-    ink.left = left;
-    ink.top = top;
-    ink.width = right - left + 1;
-    ink.height = bottom - top + 1;
+    ink.left = box.left;
+    ink.top = box.top;
+    ink.width = box.right - box.left + 1;
+    ink.height = box.bottom - box.top + 1;
     ink.mask.assign((size_t)ink.width * ink.height, false);
     for (int32_t y = 0; y < ink.height; y++)
         for (int32_t x = 0; x < ink.width; x++)
-            ink.mask[(size_t)y * ink.width + x] =
-                (sprite.pixels[(size_t)(top + y) * sprite.width + left + x] & 0xFFFFFF) != ICON_WHITE;
+            ink.mask[(size_t)y * ink.width + x] = inked(box.left + x, box.top + y);
     return true;
 }
 
@@ -127,12 +136,9 @@ static bool Touches(const Bitmap &a, const Bitmap &b)
 // The rightmost column holding a pixel; -1 for none.
 static int32_t RightEdge(const Bitmap &bitmap)
 {
-    int32_t edge = -1;
-    for (int32_t y = 0; y < bitmap.height; y++)
-        for (int32_t x = edge + 1; x < bitmap.width; x++)
-            if (bitmap.At(x, y))
-                edge = x;
-    return edge;
+    Box box;
+    BoundingBox(bitmap.width, bitmap.height, [&](int32_t x, int32_t y) { return bitmap.At(x, y); }, box);
+    return box.right;
 }
 
 // The ship at scale with its characters packed: from the last but one, each moved right as far as it can
@@ -178,30 +184,24 @@ static bool DrawSmallIcon(const Ink &ink, int32_t size, IconImage &icon)
     int32_t room = size - 2;
     double scale = (double)room / ink.height;
     Bitmap ship;
-    int32_t left = 0, right = -1, top = 0, bottom = -1;
+    Box box = {0, 0, -1, -1};
+    auto on = [&](int32_t x, int32_t y) { return ship.At(x, y); };
     for (int tries = 0; tries < 32 && scale > 0; tries++) {
         ship = PackCharacters(ink, scale);
-        left = ship.width, right = -1, top = ship.height, bottom = -1;
-        for (int32_t y = 0; y < ship.height; y++)
-            for (int32_t x = 0; x < ship.width; x++)
-                if (ship.At(x, y)) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
-        if (right < 0)
+        if (!BoundingBox(ship.width, ship.height, on, box))
             return false;
-        if (right - left + 1 <= room && bottom - top + 1 <= room)
+        int32_t longest = std::max(box.right - box.left + 1, box.bottom - box.top + 1);
+        if (longest <= room)
             break;
-        scale *= 0.97 * room / std::max(right - left + 1, bottom - top + 1);
+        scale *= 0.97 * room / longest;
     }
-    if (right - left + 1 > room || bottom - top + 1 > room)
+    int32_t width = box.right - box.left + 1, height = box.bottom - box.top + 1;
+    if (width > room || height > room)
         return false;
-    int32_t originX = (size - (right - left + 1)) / 2 - left, originY = (size - (bottom - top + 1)) / 2 - top;
+    int32_t originX = (size - width) / 2 - box.left, originY = (size - height) / 2 - box.top;
     Bitmap square = EmptyBitmap(size, size), plate = EmptyBitmap(size, size);
-    for (int32_t y = top; y <= bottom; y++)
-        for (int32_t x = left; x <= right; x++)
+    for (int32_t y = box.top; y <= box.bottom; y++)
+        for (int32_t x = box.left; x <= box.right; x++)
             if (ship.At(x, y))
                 square.Set(x + originX, y + originY);
     for (int32_t y = 0; y < size; y++)
