@@ -53,7 +53,7 @@ allowed tools/common      1 '"(base|tools/common)/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_
 allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 # The glyph baker runs this system's text code itself: the core's text headers too.
-allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
+allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage|font_faces)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
 # Benchmarks: the game's layers, the simulator's shared parts, the system's calls they time.
 # The present's benchmark drives the SDL2 backend's fullscreen and times the sharp scaler alone.
 allowed bench             1 '"bench/[a-z_]+\.h"|'"$PROJECT_UP"'|"tools/sim/[a-z_]+\.h"|"platform/sdl2/test_controls\.h"|<benchmark/benchmark\.h>|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"

@@ -35,9 +35,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== Windows: setup"
-bash "$root/scripts/setup.sh" || exit 1
-bash "$root/scripts/setup-windows.sh" || exit 1
+# Installed by scripts/setup.sh and scripts/setup-windows.sh (scripts/test.sh runs them first): the Linux
+# simulator and the icon tool are built here too.
+source "$root/scripts/packages.sh"
+packages_require "the Windows check" "scripts/setup.sh and scripts/setup-windows.sh" \
+  "${packages_for_playing[@]}" "${packages_for_tests[@]}" "${packages_for_windows[@]}" || exit 1
+locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' ||
+  { echo "FAIL: the Windows check needs the ja_JP.UTF-8 locale, which scripts/setup-windows.sh makes"; exit 1; }
 
 echo "== Windows: builds"
 cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&

@@ -75,6 +75,8 @@ TEST(Headless, ClockMovesOnlyInSleepOrByTest)
     EXPECT_EQ(after.QuadPart, before.QuadPart);
 
     Sleep(3);
+    QueryPerformanceCounter(&after);
+    EXPECT_EQ(after.QuadPart - before.QuadPart, 30000);
     EXPECT_EQ(HeadlessClock() - before.QuadPart, 30000);
     int64_t yields = HeadlessYieldCount();
     Sleep(0);

@@ -3,14 +3,9 @@
 # bad arguments, keys files and destinations refused with status 2 and nothing left behind, outputs to
 # streams and devices, write failures, interrupts, two runs writing one file, and replays verified.
 # Usage: sim_cli.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
-source_dir=$(cd "$2" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 sim=$build/tools/sim/vekmora-sim
-[ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
+e2e_needs "$sim"
 cd "$work" || exit 1
 
 # space held throughout while the ship tours the playfield
@@ -248,14 +243,17 @@ rmdir small
 echo "== every signal that ends the run removes the temporaries"
 # SIGQUIT would dump core; a background job starts with SIGINT and SIGQUIT ignored; the real-time signals
 # end a process as SIGTERM does
+# temporaries N: the run has made its N temporaries; dump_begun: frames are written into the dump's
+temporaries() { [ "$(ls -A | grep -c '^\.sig')" -eq "$1" ]; }
+dump_begun() { find . -maxdepth 1 -name '.sig.jsonl.*' -size +0 | grep -q .; }
 for signal in INT TERM QUIT ALRM USR1 USR2 VTALRM PROF RTMIN+2; do
   rm -f sig.jsonl sig.png
   bash -c 'ulimit -c 0; exec env --default-signal=INT,QUIT "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
     --png 1999999999:sig.png &
   pid=$!
-  for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] && break; sleep 0.05; done
-  [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] || fail "SIG$signal: the temporaries were not made at the start"
-  sleep 0.3
+  wait_for 5 temporaries 2 || fail "SIG$signal: the temporaries were not made at the start"
+  # the signal comes while frames run: the dump has begun
+  wait_for 5 dump_begun
   kill -"$signal" $pid
   wait $pid
   status=$?
@@ -268,7 +266,7 @@ done
 # a signal ignored by whoever started the run stays ignored: of SIGUSR1 then SIGTERM, the second ends it
 env --ignore-signal=USR1 "$sim" --frames 2000000000 --dump sig.jsonl &
 pid=$!
-for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 1 ] && break; sleep 0.05; done
+wait_for 5 temporaries 1
 kill -USR1 $pid
 kill -TERM $pid
 wait $pid
