@@ -13,7 +13,7 @@
 #include "platform/core/no_memory.h"
 #include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
-#include "platform/sdl2/window_icon.h"
+#include "platform/window_icon.h"
 #include "platform/win32.h"
 
 struct VideoState {
