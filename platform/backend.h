@@ -73,18 +73,6 @@ void BackendWaitEvents(int timeoutMs);
 // next one, return.
 void BackendWake(void);
 
-// Called by QueryPerformanceCounter / QueryPerformanceFrequency: a monotonic counter and its ticks per second.
-int64_t BackendCounter(void);
-int64_t BackendCounterFrequency(void);
-
-// Called by Sleep: Sleep(0) yields the processor (nothing else may run inside it); longer sleeps block.
-void BackendSleep(uint32_t milliseconds);
-
-// Called by WaitForSingleObject on a waitable timer: blocks until BackendCounter reaches counter, using no
-// processor time meanwhile, as finely as the system's timers allow (the browser's may end the wait some
-// tenths of a millisecond early); returns at once when it has passed.
-void BackendSleepUntil(int64_t counter);
-
 // Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError);
 

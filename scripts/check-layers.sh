@@ -12,9 +12,9 @@ POSIX='<(dirent|fcntl|iconv|poll|pwd|sched|signal|strings|unistd|sys/(file|mman|
 # The single-instance listener's thread, and the counters it shares.
 THREADS='<pthread\.h>|<atomic>'
 SYSTEM="$C_LIBRARY|$POSIX|$THREADS"
-# What every backend may use besides its own headers and system headers: the core, the seam it implements,
-# the Win32 names and the icon the build draws for its window.
-BACKEND='"platform/(core/[a-z_]+|backend|win32|window_icon)\.h"'
+# What every backend may use besides its own headers and system headers: the core, the two seams it
+# implements (the display's and the clock's), the Win32 names and the icon the build draws for its window.
+BACKEND='"platform/(core/[a-z_]+|backend|clock|win32|window_icon)\.h"'
 
 # allowed FOLDER DEPTH PATTERN: every #include in FOLDER (to DEPTH levels) names exactly what PATTERN allows:
 # "root/relative.h", <system.h>, or a header macro.
@@ -39,11 +39,13 @@ allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win3
 allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/sharp_scale\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
-allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
+allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 # The SDL2 backend reads its own option (--scale) with the floor's number parser and quoting.
 allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
+# The clock of the backends on real time: POSIX's, behind the clock seam alone.
+allowed platform/posix    1 '"platform/clock\.h"|'"$C_LIBRARY|$POSIX"
 
 # Programs around the game see it through the game's and the application library's headers and the Win32
 # names, never the subset's core (on Windows there is none), and what the tools share.

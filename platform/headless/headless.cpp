@@ -1,4 +1,4 @@
-// The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
+// The headless backend: scripted events, an in-memory window and its last frame (its clock: clock.cpp).
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,9 +16,6 @@ enum {
     TITLE_SIZE = 512,
     MESSAGE_SIZE = 4096,
     FRAME_MAX_PIXELS = BACKEND_MAX_CLIENT_WIDTH * BACKEND_MAX_CLIENT_HEIGHT,
-    TICKS_PER_SECOND = 10000000,
-    TICKS_PER_MILLISECOND = TICKS_PER_SECOND / 1000,
-    DEFAULT_YIELD_TICKS = 1000,
 };
 
 enum HeadlessEventKind {
@@ -41,16 +38,6 @@ struct HeadlessState {
     int eventHead;
     int eventCount;
     void (*pumpHook)(void);
-
-    int64_t clock;
-    // Sleep(0)'s cost, DEFAULT_YIELD_TICKS until a test sets it.
-    int64_t yieldTicks;
-    bool yieldTicksSet;
-    int64_t yieldCount;
-    bool counterMissing;
-    // How long after its due time a timer wait ends, and how many such waits there have been.
-    int64_t timerLateTicks;
-    int64_t timerWaitCount;
 
     // A metric a test never set answers its default.
     int metrics[METRIC_COUNT];
@@ -243,34 +230,6 @@ int HeadlessWakeCount(void)
     return wakeCount.load();
 }
 
-int64_t BackendCounter(void)
-{
-    return headless.clock;
-}
-
-int64_t BackendCounterFrequency(void)
-{
-    return headless.counterMissing ? 0 : TICKS_PER_SECOND;
-}
-
-void BackendSleep(uint32_t milliseconds)
-{
-    if (milliseconds == 0) {
-        headless.clock += headless.yieldTicksSet ? headless.yieldTicks : (int64_t)DEFAULT_YIELD_TICKS;
-        headless.yieldCount++;
-        return;
-    }
-    headless.clock += (int64_t)milliseconds * TICKS_PER_MILLISECOND;
-}
-
-void BackendSleepUntil(int64_t counter)
-{
-    headless.timerWaitCount++;
-    if (headless.clock < counter)
-        headless.clock = counter;
-    headless.clock += headless.timerLateTicks;
-}
-
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
 {
     (void)isError;
@@ -326,42 +285,6 @@ void HeadlessExpose(void)
 void HeadlessSetPumpHook(void (*hook)(void))
 {
     headless.pumpHook = hook;
-}
-
-int64_t HeadlessClock(void)
-{
-    return headless.clock;
-}
-
-void HeadlessAdvanceClock(int64_t ticks)
-{
-    headless.clock += ticks;
-}
-
-void HeadlessSetYieldTicks(int64_t ticks)
-{
-    headless.yieldTicks = ticks;
-    headless.yieldTicksSet = true;
-}
-
-void HeadlessSetCounterMissing(bool missing)
-{
-    headless.counterMissing = missing;
-}
-
-int64_t HeadlessYieldCount(void)
-{
-    return headless.yieldCount;
-}
-
-void HeadlessSetTimerLateness(int64_t ticks)
-{
-    headless.timerLateTicks = ticks;
-}
-
-int64_t HeadlessTimerWaitCount(void)
-{
-    return headless.timerWaitCount;
 }
 
 void HeadlessSetSystemMetric(int index, int value)
