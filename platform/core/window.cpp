@@ -140,11 +140,6 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
                        (int)(sizeof stockCursors / sizeof stockCursors[0]));
 }
 
-int WINAPI GetSystemMetrics(int index)
-{
-    return BackendSystemMetric(index);
-}
-
 // The class brush as a pixel value; false for a brush that paints nothing.
 static bool BrushColour(HBRUSH brush, uint32_t *colour)
 {
@@ -202,7 +197,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return nullptr;
 
     // A caption brings a dialog frame on every side and the caption bar on top. Worked out in 64 bits:
-    // CW_USEDEFAULT is the most negative int, and the metrics are whatever the backend says.
+    // CW_USEDEFAULT is the most negative int, and a test may make the metrics anything.
     int64_t outerToClientX = 0;
     int64_t outerToClientY = 0;
     if ((style & WS_CAPTION) == WS_CAPTION) {

@@ -6,13 +6,13 @@
 
 #include "platform/backend.h"
 #include "platform/core/events.h"
+#include "platform/core/metrics.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 enum {
     // As many events as SDL's own queue holds, so a test can pile up more than the message queue takes.
     EVENT_CAPACITY = 65535,
-    METRIC_COUNT = 100,
     TITLE_SIZE = 512,
     MESSAGE_SIZE = 4096,
     FRAME_MAX_PIXELS = BACKEND_MAX_CLIENT_WIDTH * BACKEND_MAX_CLIENT_HEIGHT,
@@ -38,10 +38,6 @@ struct HeadlessState {
     int eventHead;
     int eventCount;
     void (*pumpHook)(void);
-
-    // A metric a test never set answers its default.
-    int metrics[METRIC_COUNT];
-    bool metricSet[METRIC_COUNT];
 
     bool windowOpen;
     bool windowVisible;
@@ -69,6 +65,12 @@ struct HeadlessState {
 
 static HeadlessState headless;
 
+// The screen GetSystemMetrics reports until a test sets another; apart from the record above, which
+// starts all zero.
+static struct {
+    int width, height;
+} screen = {1024, 768};
+
 static void CopyText(char *out, size_t outSize, const char *text)
 {
     size_t length = text ? strlen(text) : 0;
@@ -86,18 +88,6 @@ static void QueueEvent(HeadlessEventKind kind, int virtualKey, bool on)
     int slot = (headless.eventHead + headless.eventCount) % EVENT_CAPACITY;
     headless.events[slot] = HeadlessEvent{kind, virtualKey, on};
     headless.eventCount++;
-}
-
-static int MetricDefault(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN: return 1024;
-    case SM_CYSCREEN: return 768;
-    case SM_CYCAPTION: return BACKEND_CAPTION_HEIGHT;
-    case SM_CXDLGFRAME: return BACKEND_DIALOG_FRAME;
-    case SM_CYDLGFRAME: return BACKEND_DIALOG_FRAME;
-    default: return 0;
-    }
 }
 
 // Backend contract.
@@ -238,11 +228,10 @@ void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isErr
     CopyText(headless.messageCaption, sizeof headless.messageCaption, captionUtf8);
 }
 
-int BackendSystemMetric(int index)
+void BackendScreenSize(int *width, int *height)
 {
-    if (index < 0 || index >= METRIC_COUNT)
-        return 0;
-    return headless.metricSet[index] ? headless.metrics[index] : MetricDefault(index);
+    *width = screen.width;
+    *height = screen.height;
 }
 
 void BackendSetScreenSaverAllowed(bool allowed)
@@ -289,10 +278,12 @@ void HeadlessSetPumpHook(void (*hook)(void))
 
 void HeadlessSetSystemMetric(int index, int value)
 {
-    if (index < 0 || index >= METRIC_COUNT)
-        return;
-    headless.metrics[index] = value;
-    headless.metricSet[index] = true;
+    if (index == SM_CXSCREEN)
+        screen.width = value;
+    else if (index == SM_CYSCREEN)
+        screen.height = value;
+    else
+        CoreSetFrameMetric(index, value);
 }
 
 bool HeadlessWindowOpen(void)

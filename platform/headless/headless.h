@@ -28,7 +28,8 @@ int64_t HeadlessYieldCount(void);
 void HeadlessSetTimerLateness(int64_t ticks);
 int64_t HeadlessTimerWaitCount(void);
 
-// Screen and frame metrics answered to GetSystemMetrics (defaults: a 1024x768 screen, backend.h's frame).
+// Screen and frame metrics answered to GetSystemMetrics (defaults: a 1024x768 screen, backend.h's frame):
+// the screen is this backend's, the caption and frame the core's (CoreSetFrameMetric).
 void HeadlessSetSystemMetric(int index, int value);
 
 // The window as the backend holds it.
