@@ -1,9 +1,9 @@
 // Owns the message queue: the ring of posted and input messages, the quit request, the count of sent events.
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/core/client_area.h"
 #include "platform/core/instance.h"
 #include "platform/core/keyboard.h"
-#include "platform/core/message_paint.h"
 #include "platform/core/queue.h"
 #include "platform/core/window.h"
 
