@@ -11,7 +11,8 @@ enum {
     BACKEND_MAX_CLIENT_WIDTH = 1280,
     BACKEND_MAX_CLIENT_HEIGHT = 1024,
     // SM_CYCAPTION and SM_CXDLGFRAME / SM_CYDLGFRAME as a Win32 system reports them, so the program's
-    // placement arithmetic comes out as it does there.
+    // placement arithmetic comes out as it does there: the core answers them, and a backend that draws
+    // a window frame places it by them.
     BACKEND_CAPTION_HEIGHT = 19,
     BACKEND_DIALOG_FRAME = 3,
 };
@@ -54,23 +55,12 @@ void BackendWaitEvents(int timeoutMs);
 // next one, return.
 void BackendWake(void);
 
-// Called by QueryPerformanceCounter / QueryPerformanceFrequency: a monotonic counter and its ticks per second.
-int64_t BackendCounter(void);
-int64_t BackendCounterFrequency(void);
-
-// Called by Sleep: Sleep(0) yields the processor (nothing else may run inside it); longer sleeps block.
-void BackendSleep(uint32_t milliseconds);
-
-// Called by WaitForSingleObject on a waitable timer: blocks until BackendCounter reaches counter, using no
-// processor time meanwhile, as finely as the system's timers allow (the browser's may end the wait some
-// tenths of a millisecond early); returns at once when it has passed.
-void BackendSleepUntil(int64_t counter);
-
 // Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError);
 
-// Called by GetSystemMetrics for the screen size and the frame and caption sizes (SM_ index).
-int BackendSystemMetric(int index);
+// Called by GetSystemMetrics for SM_CXSCREEN and SM_CYSCREEN: the size of the screen the window opens on,
+// in pixels; 0 x 0 where it cannot be had. (The caption and frame sizes are the core's.)
+void BackendScreenSize(int *width, int *height);
 
 // Called when the active window starts or stops answering SC_SCREENSAVE itself.
 void BackendSetScreenSaverAllowed(bool allowed);

@@ -133,13 +133,14 @@ TEST(Headless, WaitableTimerWakesAtItsDueTime)
     EXPECT_EQ(timeEndPeriod(1), (MMRESULT)TIMERR_NOERROR);
 }
 
-// A test sets each metric the program reads, and GetSystemMetrics answers with it, the others unchanged.
+// The metrics start as backend.h says a Win32 system reports them, on a 1024x768 screen; a test
+// sets each metric the program reads, and GetSystemMetrics answers with it, the others unchanged.
 TEST(Headless, MetricsSetByATestReachGetSystemMetrics)
 {
     static const int metrics[] = {SM_CXSCREEN, SM_CYSCREEN, SM_CYCAPTION, SM_CXDLGFRAME, SM_CYDLGFRAME};
-    int defaults[5];
+    static const int defaults[] = {1024, 768, 19, 3, 3};
     for (int i = 0; i < 5; i++)
-        defaults[i] = GetSystemMetrics(metrics[i]);
+        EXPECT_EQ(GetSystemMetrics(metrics[i]), defaults[i]) << i;
     for (int i = 0; i < 5; i++) {
         HeadlessSetSystemMetric(metrics[i], 1000 + i);
         for (int j = 0; j < 5; j++)

@@ -14,7 +14,7 @@
 #include "platform/core/no_memory.h"
 #include "platform/sdl2/pads.h"
 #include "platform/sdl2/video.h"
-#include "platform/sdl2/window_icon.h"
+#include "platform/window_icon.h"
 #include "platform/win32.h"
 
 struct VideoState {
@@ -409,24 +409,16 @@ void VideoToggleFullscreen(void)
         VideoSetFullscreen(!(SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN));
 }
 
-int BackendSystemMetric(int index)
+void BackendScreenSize(int *width, int *height)
 {
-    switch (index) {
-    case SM_CXSCREEN:
-    case SM_CYSCREEN: {
-        SDL_DisplayMode mode;
-        if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-            return 0;
-        return index == SM_CXSCREEN ? mode.w : mode.h;
+    SDL_DisplayMode mode;
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        *width = 0;
+        *height = 0;
+        return;
     }
-    case SM_CYCAPTION:
-        return BACKEND_CAPTION_HEIGHT;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return BACKEND_DIALOG_FRAME;
-    default:
-        return 0;
-    }
+    *width = mode.w;
+    *height = mode.h;
 }
 
 void BackendSetScreenSaverAllowed(bool allowed)
