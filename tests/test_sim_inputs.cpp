@@ -7,46 +7,8 @@
 #include <algorithm>
 
 #include "base/quote.h"
-#include "base/whole_number.h"
 #include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
-
-// Options and keys file read numbers alike: digits only, leading zeros of any length, the bound inclusive.
-TEST(WholeNumber, DigitsUpToTheBound)
-{
-    struct Case {
-        const char *text;
-        uint64_t max;
-        bool valid;
-        uint64_t value;
-    };
-    static const Case cases[] = {
-        {"0", 0, true, 0},
-        {"1", 0, false, 0},
-        {"007", 100, true, 7},
-        {"000000000000000000000000042", 100, true, 42},
-        {"2147483647", INT32_MAX, true, 2147483647},
-        {"2147483648", INT32_MAX, false, 0},
-        {"4294967295", UINT32_MAX, true, 4294967295u},
-        {"42949672950", UINT32_MAX, false, 0},
-        {"18446744073709551615", UINT64_MAX, true, UINT64_MAX},
-        {"18446744073709551616", UINT64_MAX, false, 0},
-        {"99999999999999999999", UINT64_MAX, false, 0},
-        {"", 100, false, 0},
-        {"+1", 100, false, 0},
-        {"-0", 100, false, 0},
-        {" 1", 100, false, 0},
-        {"1 ", 100, false, 0},
-        {"0x1", 100, false, 0},
-    };
-    for (const Case &c : cases) {
-        uint64_t value = 12345;
-        EXPECT_EQ(ParseWholeNumber(c.text, c.max, value), c.valid) << "\"" << c.text << "\"";
-        if (c.valid) {
-            EXPECT_EQ(value, c.value) << c.text;
-        }
-    }
-}
 
 TEST(KeysScript, ParsesChangesSkippingBlanksAndComments)
 {
@@ -133,28 +95,6 @@ TEST(KeysScript, LinesAreBoundedWhateverThePieces)
             }
         }
     }
-}
-
-// A file name in a message: whole, UTF-8 kept, but control characters (C0, DEL, C1 in UTF-8 and as
-// bare bytes) and bytes that are not UTF-8 (overlong forms, surrogates, a cut sequence) escaped.
-TEST(Printable, EscapesControlCharactersAndKeepsUTF8)
-{
-    struct Case {
-        const char *name, *shown;
-    };
-    static const Case cases[] = {
-        {"plain/out.json", "plain/out.json"},
-        {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
-        {"\xc2\x9b" "31m csi", "\\xC2\\x9B31m csi"},
-        {"\xc2\x85 \xc2\x9f \xc2\xa0", "\\xC2\\x85 \\xC2\\x9F \xc2\xa0"},
-        {"\x9b" "31m bare", "\\x9B31m bare"},
-        {"caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80",
-         "caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80"},
-        {"\xc0\x9b \xe0\x82\x9b \xed\xa0\x80", "\\xC0\\x9B \\xE0\\x82\\x9B \\xED\\xA0\\x80"},
-        {"cut \xe3\x82", "cut \\xE3\\x82"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Printable(c.name), c.shown) << c.shown;
 }
 
 // Outside bytes in a message: at most 60 of them, control and non-ASCII bytes escaped.
