@@ -1,18 +1,15 @@
 // Whole game frames with the renderer on the screen's DC: a busy mid-game frame, the cost per sprite, the
 // worst case the pools allow, and one level-4 frame of a simulator run.
 #include <benchmark/benchmark.h>
-#include <stdio.h>
-#include <string.h>
+#include <stdint.h>
 
-#include <string>
-#include <vector>
-
+#include "applib/game_keys.h"
 #include "applib/renderer.h"
+#include "applib/replay_text.h"
 #include "bench/game_snapshot.h"
 #include "game/game.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
-#include "tools/sim/keys_script.h"
 
 static int32_t AliveCount(const Actor *pool)
 {
@@ -22,7 +19,7 @@ static int32_t AliveCount(const Actor *pool)
     return count;
 }
 
-// Runs the frame that snapshot starts, from the same state every time, with scriptKeys (SIM_KEY_ bits) held.
+// Runs the frame that snapshot starts, from the same state every time, with scriptKeys (GAME_KEY_ bits) held.
 static void RunFrameFrom(benchmark::State &state, const GameSnapshot &snapshot, uint8_t scriptKeys)
 {
     HoldScriptKeys(scriptKeys);
@@ -119,7 +116,7 @@ static void BM_WorstCaseFrame(benchmark::State &state)
     // an odd frame never spawns, and the pools are full anyway
     worst.frameCount = 10001;
     worst.level = 4;
-    RunFrameFrom(state, worst, SIM_KEY_SPACE);
+    RunFrameFrom(state, worst, GAME_KEY_SPACE);
 }
 BENCHMARK(BM_WorstCaseFrame);
 
@@ -131,17 +128,10 @@ static void BM_Level4Frame(benchmark::State &state)
     static uint8_t keysThen;
     static bool ready = false;
     if (!ready) {
-        std::string text, error;
-        std::vector<KeyChange> changes;
-        FILE *file = fopen(VEKMORA_SWEEP_KEYS, "rb");
-        char buffer[4096];
-        size_t got;
-        while (file && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        if (file)
-            fclose(file);
-        if (!file || !ParseKeysScript(text, changes, error)) {
-            state.SkipWithError("cannot read the key script");
+        Replay keys;
+        char error[REPLAY_ERROR_SIZE];
+        if (ReadKeysFile(VEKMORA_SWEEP_KEYS, INT64_MAX, &keys, error) != REPLAY_FILE_READ) {
+            state.SkipWithError(error);
             return;
         }
         ReachBusyGame();
@@ -153,14 +143,15 @@ static void BM_Level4Frame(benchmark::State &state)
         start.gameStarted = true;
         start.randomState = 12345;
         RestoreGame(start);
-        KeysPlayback playback;
+        ReplayPlayback playback = {};
         while (frameCount < 12000) {
-            uint8_t keys = KeysAtFrame(changes, frameCount, playback);
+            uint8_t held = ReplayKeysAt(&keys, &playback, frameCount);
             FillSurface(backBuffer, WHITE);
-            HoldScriptKeys(keys);
+            HoldScriptKeys(held);
             RunGameFrame();
         }
-        keysThen = KeysAtFrame(changes, frameCount, playback);
+        keysThen = ReplayKeysAt(&keys, &playback, frameCount);
+        FreeReplay(&keys);
         SaveGame(level4);
         RestoreGame(saved);
         ready = true;

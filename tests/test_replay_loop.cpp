@@ -204,7 +204,10 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     std::string line, shape;
     while (std::getline(lines, line)) {
         std::string word = line.substr(0, line.find(' '));
-        shape += (word == "check" || word == "end" ? line.substr(0, line.rfind(' ')) : word == "seed" ? "seed" : line) + "|";
+        shape += (word == "check" || word == "end" ? line.substr(0, line.rfind(' '))
+                  : word == "seed" ? word
+                                   : line) +
+                 "|";
     }
     EXPECT_EQ(shape, "vekmora replay 1|seed|10 R|30 RS|50 S|check 59|80 -|check 119|check 179|end 200|") << text;
     char end[64];
@@ -221,14 +224,16 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     EXPECT_EQ(watched.finalHash, recorded.finalHash);
 
     // one key line changed: the first check after it fails, and the watch stops there
-    size_t changed = text.find("\n30 RS\n");
+    std::string changedText = text;
+    size_t changed = changedText.find("\n30 RS\n");
     ASSERT_NE(changed, std::string::npos);
-    text.replace(changed, 7, "\n30 LS\n");
-    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << text;
+    changedText.replace(changed, 7, "\n30 LS\n");
+    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << changedText;
     static WatchRun desynced;
     ASSERT_TRUE(RunInChild(Watch, desynced));
     EXPECT_EQ(std::string(desynced.caption), std::string(WINDOW_TITLE) + " - replay: desync at frame 59");
     EXPECT_EQ(desynced.framesAfterMore, 60);
+
 }
 
 struct LimitedRun {
@@ -270,7 +275,7 @@ TEST_F(ReplayLoop, FileThatStopsTakingWritesLeavesACutReplayAndPlayGoesOn)
     EXPECT_EQ(run.saidCannotWrite, 1);
     Replay replay;
     char error[REPLAY_ERROR_SIZE];
-    ASSERT_TRUE(ReadReplayFile(replayPath, &replay, error)) << error;
+    ASSERT_EQ(ReadReplayFile(replayPath, &replay, error), REPLAY_FILE_READ) << error;
     EXPECT_FALSE(replay.ended);
     EXPECT_GE(replay.frames, 60);
     EXPECT_LT(replay.frames, CLOSE_AT);
@@ -313,7 +318,7 @@ TEST_F(ReplayLoop, AMinuteOfBusyPlayTakesLessThanATenthOf64Kilobytes)
     EXPECT_LT(text.size(), 64u * 1024u / 10u);
     Replay replay;
     char error[REPLAY_ERROR_SIZE];
-    ASSERT_TRUE(ReadReplayFile(replayPath, &replay, error)) << error;
+    ASSERT_EQ(ReadReplayFile(replayPath, &replay, error), REPLAY_FILE_READ) << error;
     EXPECT_TRUE(replay.ended);
     EXPECT_EQ(replay.frames, A_MINUTE);
     EXPECT_GE(replay.changeCount, 350u);
@@ -371,7 +376,7 @@ void WatchMalformed(BadWatch &out)
     std::ofstream(replayPath) << "vekmora replay 1\nseed 1\n5 X\n";
     out.exitCode = StartProgram("--replay", replayPath);
     out.windowOpened = HeadlessWindowOpen() || HeadlessPresentCount() > 0;
-    out.saidLine = CountSaid("run.replay: replay line 3: keys \"X\"");
+    out.saidLine = CountSaid("run.replay: replay line 3: unknown key 'X' in \"X\"");
 }
 
 TEST_F(ReplayLoop, MalformedReplayIsRefusedBeforeAnyWindow)

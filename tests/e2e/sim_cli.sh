@@ -352,13 +352,13 @@ said=$("$sim" --replay cut.replay 2>/dev/null)
 status=$?
 [ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
 printf 'vekmora replay 1\nseed 3\n10 R\n5 L\n' >bad-order.replay
-expect_refused "bad-order.replay: replay line 4: frame 5 comes after a later frame's line" "$sim" --replay bad-order.replay \
+expect_refused "bad-order.replay: replay line 4: frame 5 does not come after frame 10" "$sim" --replay bad-order.replay \
   --dump out.jsonl
 printf 'vekmora replay 1\nseed 3\ncheck 59 00000000000000000000\n' >bad-hash.replay
 expect_refused "replay line 3: hash \"00000000000000000000\" is not 16 hexadecimal digits" "$sim" --replay bad-hash.replay \
   --dump out.jsonl
 head -c 100000 /dev/zero >zeros.replay
-expect_refused "zeros.replay: replay line 1: is too long" "$sim" --replay zeros.replay --dump out.jsonl
+expect_refused "zeros.replay: replay line 1 is too long" "$sim" --replay zeros.replay --dump out.jsonl
 expect_refused "cannot read the replay missing.replay: No such file or directory" "$sim" --replay missing.replay \
   --dump out.jsonl
 expect_refused "--replay gives the frames, the seed and the keys: --frames goes without it" "$sim" --replay run.replay \

@@ -16,7 +16,7 @@ inline void HoldKeys(std::initializer_list<int> virtualKeys)
     HoldKeys(virtualKeys.begin(), virtualKeys.size());
 }
 
-// Called by the simulator and the benchmarks: the keys of a keys file's SIM_KEY_ bits held, every other
+// Called by the simulator and the benchmarks: the keys of a keys file's GAME_KEY_ bits held, every other
 // one released.
 void HoldScriptKeys(uint8_t scriptKeys);
 
