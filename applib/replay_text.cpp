@@ -9,11 +9,16 @@
 #include "applib/game_keys.h"
 #include "base/quote.h"
 #include "base/whole_number.h"
+#include "game/state_list.h"
 
 static const char HEADER[] = "vekmora replay 1";
 
+// A replay without a rules line was made before the rules had a number: they are the first rules.
+static const uint32_t RULES_UNNAMED = 1;
+
 enum {
     STAGE_HEADER,
+    STAGE_RULES,  // the rules line, or the seed line without one
     STAGE_SEED,
     STAGE_BODY,
     STAGE_ENDED,
@@ -24,7 +29,8 @@ enum { WORDS_MAX = 4 };
 
 int ReplayHeaderLines(uint32_t seed, char *text)
 {
-    return snprintf(text, REPLAY_WRITTEN_LINE_SIZE, "%s\nseed %lu\n", HEADER, (unsigned long)seed);
+    return snprintf(text, REPLAY_WRITTEN_LINE_SIZE, "%s\nrules %lu\nseed %lu\n", HEADER,
+                    (unsigned long)GAME_RULES_VERSION, (unsigned long)seed);
 }
 
 int ReplayKeysLine(int32_t frame, uint8_t keys, char *text)
@@ -263,7 +269,8 @@ static bool ParseKeys(ReplayReader *reader, const char *line, size_t length, con
     return true;
 }
 
-// The header's lines: the format, then the seed.
+// The header's lines: the format, then the rules (which a replay made before they had a number lacks),
+// then the seed.
 static bool ParseHeader(ReplayReader *reader, const char *line, size_t length, const Word *words, int count,
                         char *error)
 {
@@ -273,12 +280,21 @@ static bool ParseHeader(ReplayReader *reader, const char *line, size_t length, c
             return Fault(reader, error, "a replay of version %s; this program reads version 1", quoted.text);
         if (count != 3 || !WordIs(words[0], "vekmora") || !WordIs(words[1], "replay"))
             return Fault(reader, error, "not a replay: expected \"vekmora replay 1\", got %s", quoted.text);
-        reader->stage = STAGE_SEED;
+        reader->stage = STAGE_RULES;
         return true;
     }
     uint64_t number;
+    if (reader->stage == STAGE_RULES && count >= 1 && WordIs(words[0], "rules")) {
+        if (count != 2 || !WholeNumber(words[1], UINT32_MAX, &number) || number == 0)
+            return Fault(reader, error, "expected \"rules R\" (R from 1 to 4294967295), got %s", quoted.text);
+        reader->replay.rules = (uint32_t)number;
+        reader->stage = STAGE_SEED;
+        return true;
+    }
     if (count != 2 || !WordIs(words[0], "seed") || !WholeNumber(words[1], UINT32_MAX, &number))
         return Fault(reader, error, "expected \"seed S\" (S from 0 to 4294967295), got %s", quoted.text);
+    if (reader->stage == STAGE_RULES)
+        reader->replay.rules = RULES_UNNAMED;
     reader->replay.seed = (uint32_t)number;
     reader->stage = STAGE_BODY;
     return true;
@@ -297,7 +313,7 @@ static bool ParseLine(ReplayReader *reader, char *error)
         return ParseHeader(reader, line, length, words, count, error);
     if (count == 0 || words[0].text[0] == '#')
         return true;
-    if (reader->stage == STAGE_SEED)
+    if (reader->stage == STAGE_RULES || reader->stage == STAGE_SEED)
         return ParseHeader(reader, line, length, words, count, error);
     if (reader->stage == STAGE_ENDED)
         return Fault(reader, error, "%s comes after the end line", Quoted(line, length).text);
@@ -363,7 +379,7 @@ bool FinishReplay(ReplayReader *reader, char *error)
         reader->lineNumber++;
         return Fault(reader, error, "%s", "not a replay: it is empty, or its first line is cut short");
     }
-    if (reader->stage == STAGE_SEED) {
+    if (reader->stage == STAGE_RULES || reader->stage == STAGE_SEED) {
         reader->lineNumber++;
         return Fault(reader, error, "%s", "the replay ends before its seed line");
     }
@@ -467,8 +483,18 @@ bool ReplayHashMatches(const Replay *replay, ReplayPlayback *playback, int64_t f
     return matches;
 }
 
+bool ReplayRulesDiffer(const Replay *replay)
+{
+    return replay->rules != GAME_RULES_VERSION;
+}
+
 ReplayOutcome ReplayVerdict(const Replay *replay, int64_t desyncAfter, char *text)
 {
+    if (ReplayRulesDiffer(replay)) {
+        snprintf(text, REPLAY_VERDICT_SIZE, "made with other rules: %lu, this program plays %lu",
+                 (unsigned long)replay->rules, (unsigned long)GAME_RULES_VERSION);
+        return REPLAY_OTHER_RULES;
+    }
     if (desyncAfter > 0) {
         snprintf(text, REPLAY_VERDICT_SIZE, "desync at frame %lld", (long long)desyncAfter - 1);
         return REPLAY_DESYNC;

@@ -1,4 +1,4 @@
-// The replay file, text: a header (format, seed), then the keys as a keys file has them, checks and
+// The replay file, text: a header (format, rules, seed), then the keys as a keys file has them, checks and
 // an end line. A keys file is that body without the header.
 #ifndef VEKMORA_APPLIB_REPLAY_TEXT_H
 #define VEKMORA_APPLIB_REPLAY_TEXT_H
@@ -23,7 +23,8 @@ enum {
 };
 
 // The writer's lines, each with its newline, into text (REPLAY_WRITTEN_LINE_SIZE bytes); the length is
-// returned. Called by the recorder, and by the tests that make replays.
+// returned. Called by the recorder, and by the tests that make replays. The header names this program's
+// rules.
 int ReplayHeaderLines(uint32_t seed, char *text);
 int ReplayKeysLine(int32_t frame, uint8_t keys, char *text);
 int ReplayCheckLine(int32_t frame, uint64_t hash, char *text);
@@ -41,6 +42,8 @@ struct ReplayCheck {
 
 // A replay or a keys file as read: everything it says, in frame order.
 struct Replay {
+    // The game's rules it was made with (GAME_RULES_VERSION then): its rules line's, else 1.
+    uint32_t rules;
     uint32_t seed;
     ReplayKeyChange *changes;
     size_t changeCount;
@@ -57,7 +60,7 @@ struct Replay {
 // with StartKeysReader.
 struct ReplayReader {
     Replay replay;
-    int stage;  // what the next line must be: header, seed, body, nothing after the end
+    int stage;  // what the next line must be: header, rules or seed, seed, body, nothing after the end
     bool keysFile;
     // In a keys file, keys and checks from this frame on are read but not kept: the run ends before them.
     int64_t keepBefore;
@@ -119,15 +122,21 @@ bool ReplayWantsHash(const Replay *replay, const ReplayPlayback *playback, int64
 // says otherwise.
 bool ReplayHashMatches(const Replay *replay, ReplayPlayback *playback, int64_t framesRun, uint64_t hash);
 
+// True when the replay was made with other rules than this program's: its frames cannot be played again,
+// so none is, and the verdict says so instead of a desync.
+bool ReplayRulesDiffer(const Replay *replay);
+
 // How a replay's playing ended.
 enum ReplayOutcome {
     REPLAY_VERIFIED,
     REPLAY_CUT,  // verified as far as it goes
     REPLAY_DESYNC,
+    REPLAY_OTHER_RULES,
 };
 
-// Called by the window's watcher and the simulator when the playing is over: its outcome, and its words
-// into text (REPLAY_VERDICT_SIZE bytes). desyncAfter is the frames run when a check failed, or -1.
+// Called by the window's watcher and the simulator when the playing is over (at once for a replay of other
+// rules): its outcome, and its words into text (REPLAY_VERDICT_SIZE bytes). desyncAfter is the frames run
+// when a check failed, or -1.
 ReplayOutcome ReplayVerdict(const Replay *replay, int64_t desyncAfter, char *text);
 
 #endif

@@ -51,12 +51,13 @@ static void EndWatch(const char *verdict)
     fflush(stdout);
 }
 
-// After watch.frames frames: a hash when the replay checks one there, and the end when it has come.
+// After watch.frames frames: a hash when the replay checks one there, and the end when it has come; a
+// replay of other rules ends before its first frame.
 static void CheckState(void)
 {
     bool desynced = ReplayWantsHash(&watch.replay, &watch.playback, watch.frames) &&
                     !ReplayHashMatches(&watch.replay, &watch.playback, watch.frames, GameStateHash());
-    if (!desynced && watch.frames < watch.replay.frames)
+    if (!desynced && !ReplayRulesDiffer(&watch.replay) && watch.frames < watch.replay.frames)
         return;
     char verdict[REPLAY_VERDICT_SIZE];
     ReplayVerdict(&watch.replay, desynced ? watch.frames : -1, verdict);

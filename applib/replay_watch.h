@@ -15,7 +15,7 @@ void BeginWatch(void);
 
 // Called by the main loop just before and just after each RunGameFrame: the replay's keys held, then
 // its check of the frame, if any. At its end or at a desync the watch is over (from BeginWatch on, for
-// a replay of no frames): the caption and standard output say how it ended, in the
+// a replay of no frames or of other rules): the caption and standard output say how it ended, in the
 // simulator's words.
 void WatchBeforeFrame(void);
 void WatchAfterFrame(void);

@@ -18,6 +18,7 @@
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
 #include "game/game.h"
+#include "game/state_list.h"
 #include "platform/headless/headless.h"
 #include "test_winmain_child.h"
 
@@ -205,11 +206,11 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     while (std::getline(lines, line)) {
         std::string word = line.substr(0, line.find(' '));
         shape += (word == "check" || word == "end" ? line.substr(0, line.rfind(' '))
-                  : word == "seed" ? word
-                                   : line) +
+                  : word == "seed" || word == "rules" ? word
+                                                      : line) +
                  "|";
     }
-    EXPECT_EQ(shape, "vekmora replay 1|seed|10 R|30 RS|50 S|check 59|80 -|check 119|check 179|end 200|") << text;
+    EXPECT_EQ(shape, "vekmora replay 1|rules|seed|10 R|30 RS|50 S|check 59|80 -|check 119|check 179|end 200|") << text;
     char end[64];
     snprintf(end, sizeof end, "end 200 %016llx\n", (unsigned long long)recorded.finalHash);
     EXPECT_NE(text.find(end), std::string::npos) << "the end line holds the state's hash";
@@ -234,6 +235,32 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     EXPECT_EQ(std::string(desynced.caption), std::string(WINDOW_TITLE) + " - replay: desync at frame 59");
     EXPECT_EQ(desynced.framesAfterMore, 60);
 
+    // made before replays named their rules: the first rules, this program's
+    size_t rules = text.find("\nrules ");
+    ASSERT_NE(rules, std::string::npos);
+    size_t rulesLength = text.find('\n', rules + 1) - rules;
+    std::string unnamed = text;
+    unnamed.erase(rules, rulesLength);
+    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << unnamed;
+    static WatchRun old;
+    ASSERT_TRUE(RunInChild(Watch, old));
+    EXPECT_EQ(std::string(old.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames")
+        << unnamed;
+    EXPECT_EQ(old.finalHash, recorded.finalHash);
+
+    // made with other rules: said so at once, no frame played
+    std::string other = text;
+    other.replace(rules, rulesLength, "\nrules 4294967295");
+    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << other;
+    static WatchRun otherRules;
+    ASSERT_TRUE(RunInChild(Watch, otherRules));
+    EXPECT_EQ(std::string(otherRules.caption), std::string(WINDOW_TITLE) +
+                                                   " - replay: made with other rules: 4294967295, this program plays " +
+                                                   std::to_string(GAME_RULES_VERSION))
+        << other;
+    EXPECT_EQ(otherRules.exitCode, 0);
+    EXPECT_EQ(otherRules.framesAtEnd, 0);
+    EXPECT_EQ(otherRules.framesAfterMore, 0);
 }
 
 struct LimitedRun {

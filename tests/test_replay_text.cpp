@@ -10,6 +10,7 @@
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
 #include "game/game.h"
+#include "game/state_list.h"
 
 namespace {
 
@@ -58,11 +59,16 @@ std::string LinePrefix(Kind kind, int bodyLine)
                              : "keys file line " + std::to_string(bodyLine);
 }
 
+std::string Rules(uint32_t rules)
+{
+    return std::to_string(rules);
+}
+
 TEST(ReplayText, WriterLinesAreTheFormat)
 {
     char line[REPLAY_WRITTEN_LINE_SIZE];
     ReplayHeaderLines(4294967295u, line);
-    EXPECT_STREQ(line, "vekmora replay 1\nseed 4294967295\n");
+    EXPECT_EQ(std::string(line), "vekmora replay 1\nrules " + Rules(GAME_RULES_VERSION) + "\nseed 4294967295\n");
     ReplayKeysLine(2147483646, GAME_KEY_ALL, line);
     EXPECT_STREQ(line, "2147483646 LRUDS\n");
     ReplayKeysLine(0, 0, line);
@@ -83,6 +89,8 @@ TEST(ReplayText, ReadsWhatTheWriterWrites)
     ReadText(read, header + std::string("# a comment\n\n3 R\n10 SR\ncheck 59 00000000000000AB\n60 -\r\n"
                                         "end 61 ffffffffffffffff\n"));
     ASSERT_TRUE(read.parsed) << read.error;
+    EXPECT_EQ(read.replay.rules, GAME_RULES_VERSION);
+    EXPECT_FALSE(ReplayRulesDiffer(&read.replay));
     EXPECT_EQ(read.replay.seed, 7u);
     ASSERT_EQ(read.replay.changeCount, 3u);
     EXPECT_EQ(read.replay.changes[1].frame, 10);
@@ -93,6 +101,47 @@ TEST(ReplayText, ReadsWhatTheWriterWrites)
     EXPECT_TRUE(read.replay.ended);
     EXPECT_EQ(read.replay.frames, 61);
     EXPECT_EQ(read.replay.endHash, 0xffffffffffffffffull);
+}
+
+// The rules line comes between the format and the seed; a replay without one was made before the rules had
+// a number, with the first rules. Other rules are read as such: what to do with them is the verdict's.
+TEST(ReplayText, HeaderNamesTheRules)
+{
+    struct Case {
+        std::string text;
+        uint32_t rules;
+        const char *fault;  // the message's start, or null when the text is read
+    };
+    const Case cases[] = {
+        {"vekmora replay 1\nseed 7\n", 1, nullptr},
+        {"vekmora replay 1\nrules 1\nseed 7\n", 1, nullptr},
+        {"vekmora replay 1\n# by hand\n\nrules 4294967295\n\nseed 7\n3 R\n", 4294967295u, nullptr},
+        {"vekmora replay 1\nrules 2\t\r\nseed 7\n3 R\nend 4 0000000000000000\n", 2, nullptr},
+        {"vekmora replay 1\nrules 0\nseed 7\n", 0,
+         "replay line 2: expected \"rules R\" (R from 1 to 4294967295), got \"rules 0\""},
+        {"vekmora replay 1\nrules 4294967296\nseed 7\n", 0, "replay line 2: expected \"rules R\""},
+        {"vekmora replay 1\nrules -1\nseed 7\n", 0, "replay line 2: expected \"rules R\""},
+        {"vekmora replay 1\nrules\nseed 7\n", 0, "replay line 2: expected \"rules R\""},
+        {"vekmora replay 1\nrules 1 2\nseed 7\n", 0, "replay line 2: expected \"rules R\""},
+        {"vekmora replay 1\nrules 1\nrules 1\nseed 7\n", 0,
+         "replay line 3: expected \"seed S\" (S from 0 to 4294967295), got \"rules 1\""},
+        {"vekmora replay 1\nseed 7\nrules 1\n", 0, "replay line 3: frame \"rules\" is not a whole number"},
+        {"vekmora replay 1\nrules 1\n", 0, "replay line 3: the replay ends before its seed line"},
+        {"rules 1\nvekmora replay 1\nseed 7\n", 0, "replay line 1: not a replay"},
+        {"vekmora replay 1 rules 1\nseed 7\n", 0, "replay line 1: not a replay"},
+    };
+    for (const Case &c : cases) {
+        Read read;
+        ReadText(read, c.text);
+        if (c.fault == nullptr) {
+            ASSERT_TRUE(read.parsed) << c.text << ": " << read.error;
+            EXPECT_EQ(read.replay.rules, c.rules) << c.text;
+            EXPECT_EQ(read.replay.seed, 7u) << c.text;
+        } else {
+            EXPECT_FALSE(read.parsed) << c.text;
+            EXPECT_EQ(read.error.find(c.fault), 0u) << "got \"" << read.error << "\" for " << c.fault;
+        }
+    }
 }
 
 // Without its end line a replay is cut: it reaches as far as its last whole keys or check line, and a
@@ -328,11 +377,13 @@ TEST(ReplayText, PlaybackHoldsTheKeysAndAsksForEachCheckAndTheEnd)
     EXPECT_FALSE(ReplayHashMatches(&read.replay, &playback, 60, 2));
 }
 
-// The words the window's caption and the simulator both say: a desync at the last frame run, else
-// verified or cut.
+// The words the window's caption and the simulator both say: other rules before anything else, then a
+// desync at the last frame run, then verified or cut.
 TEST(ReplayText, VerdictNamesHowThePlayingEnded)
 {
+    const uint32_t ours = GAME_RULES_VERSION;
     struct Case {
+        uint32_t rules;
         bool ended;
         int32_t frames;
         int64_t desyncAfter;
@@ -340,22 +391,28 @@ TEST(ReplayText, VerdictNamesHowThePlayingEnded)
         ReplayOutcome outcome;
     };
     const Case cases[] = {
-        {true, 1394, -1, "replay verified: 1394 frames", REPLAY_VERIFIED},
-        {true, 0, -1, "replay verified: 0 frames", REPLAY_VERIFIED},
-        {true, 2147483647, -1, "replay verified: 2147483647 frames", REPLAY_VERIFIED},
-        {false, 206, -1, "replay cut at frame 206", REPLAY_CUT},
-        {false, 0, -1, "replay cut at frame 0", REPLAY_CUT},
-        {true, 1394, 1394, "desync at frame 1393", REPLAY_DESYNC},
-        {false, 206, 60, "desync at frame 59", REPLAY_DESYNC},
-        {true, 1394, 0, "desync before frame 0", REPLAY_DESYNC},
+        {ours, true, 1394, -1, "replay verified: 1394 frames", REPLAY_VERIFIED},
+        {ours, true, 0, -1, "replay verified: 0 frames", REPLAY_VERIFIED},
+        {ours, true, 2147483647, -1, "replay verified: 2147483647 frames", REPLAY_VERIFIED},
+        {ours, false, 206, -1, "replay cut at frame 206", REPLAY_CUT},
+        {ours, false, 0, -1, "replay cut at frame 0", REPLAY_CUT},
+        {ours, true, 1394, 1394, "desync at frame 1393", REPLAY_DESYNC},
+        {ours, false, 206, 60, "desync at frame 59", REPLAY_DESYNC},
+        {ours, true, 1394, 0, "desync before frame 0", REPLAY_DESYNC},
+        {ours + 1, true, 1394, -1, "made with other rules: " + Rules(ours + 1) + ", this program plays " + Rules(ours),
+         REPLAY_OTHER_RULES},
+        {4294967295u, false, 60, 60, "made with other rules: 4294967295, this program plays " + Rules(ours),
+         REPLAY_OTHER_RULES},
     };
     for (const Case &c : cases) {
         Replay replay = {};
+        replay.rules = c.rules;
         replay.ended = c.ended;
         replay.frames = c.frames;
         char said[REPLAY_VERDICT_SIZE];
         EXPECT_EQ(ReplayVerdict(&replay, c.desyncAfter, said), c.outcome) << c.said;
         EXPECT_EQ(said, c.said);
+        EXPECT_EQ(ReplayRulesDiffer(&replay), c.outcome == REPLAY_OTHER_RULES) << c.said;
     }
 }
 

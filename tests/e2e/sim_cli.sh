@@ -351,6 +351,16 @@ head -n 12 run.replay >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 status=$?
 [ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
+# made before replays named their rules: the first rules; made with other rules: said at once, nothing made
+grep -v '^rules ' run.replay >unnamed.replay
+said=$("$sim" --replay unnamed.replay 2>err.txt)
+[ $? -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "a replay without its rules line: \"$said\""
+grep -v '^rules ' run.replay | sed '1a rules 4294967295' >other-rules.replay
+rm -f out.jsonl at.png
+said=$("$sim" --replay other-rules.replay --dump out.jsonl --png 5:at.png 2>err.txt)
+status=$?
+[ $status -eq 3 ] && [[ $said == "made with other rules: 4294967295, this program plays "[0-9]* ]] && [ ! -e out.jsonl ] && [ ! -e at.png ] ||
+  fail "a replay of other rules: status $status, \"$said\", $(head -c 200 err.txt)"
 printf 'vekmora replay 1\nseed 3\n10 R\n5 L\n' >bad-order.replay
 expect_refused "bad-order.replay: replay line 4: frame 5 does not come after frame 10" "$sim" --replay bad-order.replay \
   --dump out.jsonl

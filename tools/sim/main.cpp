@@ -28,6 +28,8 @@
 // out of something), or a broken check.
 static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_FAILED = 1;
+// A replay made with other rules than the game's: it cannot be played again.
+static const int EXIT_OTHER_RULES = 3;
 // No font draws the sprites: every picture would be blank.
 static const int EXIT_NO_FONT = 1;
 // The system would not give the memory for a surface, the font or a frame's drawing.
@@ -52,7 +54,8 @@ struct ReplayHeld {
     ~ReplayHeld() { FreeReplay(&replay); }
 };
 
-// Reads the replay and takes its frames and seed; a --png past its frames is refused as for a run.
+// Reads the replay and takes its frames and seed; a --png past its frames is refused as for a run. A
+// replay of other rules plays no frame: nothing more is asked of it.
 static bool LoadReplay(SimOptions &options, ReplayHeld &held, int &status, std::string &error)
 {
     char fault[REPLAY_ERROR_SIZE];
@@ -65,7 +68,7 @@ static bool LoadReplay(SimOptions &options, ReplayHeld &held, int &status, std::
     options.frames = held.replay.frames;
     options.seed = held.replay.seed;
     for (const PictureRequest &picture : options.pictures) {
-        if (picture.frame >= options.frames) {
+        if (!ReplayRulesDiffer(&held.replay) && picture.frame >= options.frames) {
             error = "--png frame " + std::to_string(picture.frame) + " is not run (the replay has " +
                     std::to_string(options.frames) + " frames; frames are numbered from 0)";
             return false;
@@ -169,7 +172,7 @@ static int Stop(Outputs &outputs, int status, const std::string &why)
 }
 
 // The replay's verdict, on standard output unless the dump is there: verified or cut (exit 0), desync
-// (exit 1).
+// (exit 1), made with other rules (exit 3).
 static int SayVerdict(const Replay &replay, int64_t desyncAfter, bool dumpOnStandardOutput)
 {
     FILE *out = dumpOnStandardOutput ? stderr : stdout;
@@ -180,7 +183,7 @@ static int SayVerdict(const Replay &replay, int64_t desyncAfter, bool dumpOnStan
         fprintf(stderr, "vekmora-sim: cannot write the verdict: %s\n", strerror(errno));
         return EXIT_FAILED;
     }
-    return outcome == REPLAY_DESYNC ? EXIT_FAILED : 0;
+    return outcome == REPLAY_OTHER_RULES ? EXIT_OTHER_RULES : outcome == REPLAY_DESYNC ? EXIT_FAILED : 0;
 }
 
 // The whole run; outputs is the caller's, so that a failure thrown from any depth can abandon them.
@@ -214,6 +217,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     if (verifying && !LoadReplay(options, held, status, error))
         return Stop(outputs, status, error);
     const Replay &replay = held.replay;
+    // no frame of other rules is played: the verdict comes at once
+    if (verifying && ReplayRulesDiffer(&replay))
+        return SayVerdict(replay, -1, options.dumpPath == "-");
     // the keys come from the replay verified, else from the keys file (none without one)
     const Replay &script = verifying ? replay : keys.replay;
 
