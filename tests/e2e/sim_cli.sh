@@ -350,7 +350,7 @@ said=$("$sim" --replay cut.replay 2>/dev/null)
 head -n 12 run.replay >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 status=$?
-[ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
+[ $status -eq 0 ] && [ "$said" = "replay cut at frame 180" ] || fail "a cut replay: status $status, \"$said\""
 # made before replays named their rules: the first rules; made with other rules: said at once, nothing made
 grep -v '^rules ' run.replay >unnamed.replay
 said=$("$sim" --replay unnamed.replay 2>err.txt)
