@@ -235,7 +235,8 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     EXPECT_EQ(std::string(desynced.caption), std::string(WINDOW_TITLE) + " - replay: desync at frame 59");
     EXPECT_EQ(desynced.framesAfterMore, 60);
 
-    // made before replays named their rules: the first rules, this program's
+    // made before replays named their rules: watched as a replay of the first rules (while those are this
+    // program's, verified)
     size_t rules = text.find("\nrules ");
     ASSERT_NE(rules, std::string::npos);
     size_t rulesLength = text.find('\n', rules + 1) - rules;
@@ -244,9 +245,13 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << unnamed;
     static WatchRun old;
     ASSERT_TRUE(RunInChild(Watch, old));
-    EXPECT_EQ(std::string(old.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames")
-        << unnamed;
-    EXPECT_EQ(old.finalHash, recorded.finalHash);
+    Replay first = {};
+    first.rules = 1;
+    first.ended = true;
+    first.frames = CLOSE_AT;
+    char said[REPLAY_VERDICT_SIZE];
+    ReplayVerdict(&first, -1, said);
+    EXPECT_EQ(std::string(old.caption), std::string(WINDOW_TITLE) + " - replay: " + said) << unnamed;
 
     // made with other rules: said so at once, no frame played
     std::string other = text;

@@ -351,10 +351,14 @@ head -n 12 run.replay >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 status=$?
 [ $status -eq 0 ] && [ "$said" = "replay cut at frame 180" ] || fail "a cut replay: status $status, \"$said\""
-# made before replays named their rules: the first rules; made with other rules: said at once, nothing made
+# made before replays named their rules: the first rules (while those are the game's, it verifies); made
+# with other rules: said at once, nothing made
+rules=$(sed -n 's/^rules //p' run.replay)
+expected="0:replay verified: 1394 frames"
+[ "$rules" = 1 ] || expected="3:made with other rules: 1, this program plays $rules"
 grep -v '^rules ' run.replay >unnamed.replay
 said=$("$sim" --replay unnamed.replay 2>err.txt)
-[ $? -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "a replay without its rules line: \"$said\""
+[ "$?:$said" = "$expected" ] || fail "a replay without its rules line: \"$said\", not \"$expected\""
 grep -v '^rules ' run.replay | sed '1a rules 4294967295' >other-rules.replay
 rm -f out.jsonl at.png
 said=$("$sim" --replay other-rules.replay --dump out.jsonl --png 5:at.png 2>err.txt)
