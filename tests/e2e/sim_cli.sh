@@ -322,6 +322,8 @@ status=$?
 
 echo "== replays: verdicts, the dump and pictures with them, bad replays refused with their line"
 cp "$source_dir/tests/windows/window.replay" run.replay
+# the golden replay is re-recorded whenever the rules change: replays made here name its rules
+rules=$(sed -n 's/^rules //p' run.replay)
 said=$("$sim" --replay run.replay --dump replay.jsonl --png 1393:last.png 2>err.txt)
 status=$?
 [ $status -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "--replay: status $status, \"$said\""
@@ -334,7 +336,7 @@ sed 's/^end 1394 .*/end 1394 0000000000000000/' run.replay >bad-end.replay
 said=$(cat bad-end.replay | "$sim" --replay /dev/stdin 2>err.txt)
 status=$?
 [ $status -eq 1 ] && [ "$said" = "desync at frame 1393" ] || fail "a wrong end: status $status, \"$said\""
-printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n' >wrong-check.replay
+printf 'vekmora replay 1\nrules %s\nseed 3\n0 R\ncheck 59 0000000000000000\n' "$rules" >wrong-check.replay
 rm -f out.jsonl
 "$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png --png 100:later.png >said.txt 2>err.txt
 status=$?
@@ -344,7 +346,7 @@ status=$?
 status=$?
 [ $status -eq 1 ] && grep -qx "desync at frame 59" said.txt && [ "$(wc -l <out.jsonl)" -eq 60 ] && [ -s at.png ] ||
   fail "a desync: status $status, $(cat said.txt err.txt | head -c 300)"
-printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' >cut.replay
+printf 'vekmora replay 1\nrules %s\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' "$rules" >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 [ "$said" = "desync at frame 59" ] || fail "a cut replay with a wrong check: \"$said\""
 head -n 12 run.replay >cut.replay
@@ -353,7 +355,6 @@ status=$?
 [ $status -eq 0 ] && [ "$said" = "replay cut at frame 180" ] || fail "a cut replay: status $status, \"$said\""
 # made before replays named their rules: the first rules (while those are the game's, it verifies); made
 # with other rules: said at once, nothing made
-rules=$(sed -n 's/^rules //p' run.replay)
 expected="0:replay verified: 1394 frames"
 [ "$rules" = 1 ] || expected="3:made with other rules: 1, this program plays $rules"
 grep -v '^rules ' run.replay >unnamed.replay
