@@ -17,8 +17,8 @@ void BeginWatch(void);
 
 // Called by the main loop just before and just after each frame step while watching: the keys (GAME_KEY_
 // bits) the replay holds for the frame, then its check of the frame, if any. At its end or at a desync
-// the watch is over (from BeginWatch on, for a replay of no frames): the caption and standard output say
-// how it ended, as the simulator says it.
+// the watch is over (from BeginWatch on, for a replay of no frames or of other rules): the caption and
+// standard output say how it ended, as the simulator says it.
 uint8_t WatchKeys(void);
 void WatchAfterFrame(void);
 

@@ -34,8 +34,9 @@ CXX_LIBRARY='<[a-z_]+>'
 allowed base              1 '"base/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY"'|<(fcntl|unistd|immintrin)\.h>'
 allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
 # The replay reader in applib names why a file cannot be read.
-# The state hash reads the game state through its one list.
-# The floor's helpers: the option table, quoting, and the present's sharp scaling as the SDL2 backend's.
+# The state hash and the replays' rules read the game state's one list.
+# The floor is applib's too, on every build: its escaper and whole numbers for the replay reader's messages
+# and lines (plain buffers, no heap), the sharp scaler for the present of a fullscreen client area.
 allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.

@@ -320,6 +320,8 @@ status=$?
 
 echo "== replays: verdicts, the dump and pictures with them, bad replays refused with their line"
 cp "$source_dir/tests/windows/window.replay" run.replay
+# the golden replay is re-recorded whenever the rules change: replays made here name its rules
+rules=$(sed -n 's/^rules //p' run.replay)
 said=$("$sim" --replay run.replay --dump replay.jsonl --png 1393:last.png 2>err.txt)
 status=$?
 [ $status -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "--replay: status $status, \"$said\""
@@ -332,7 +334,7 @@ sed 's/^end 1394 .*/end 1394 0000000000000000/' run.replay >bad-end.replay
 said=$(cat bad-end.replay | "$sim" --replay /dev/stdin 2>err.txt)
 status=$?
 [ $status -eq 1 ] && [ "$said" = "desync at frame 1393" ] || fail "a wrong end: status $status, \"$said\""
-printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n' >wrong-check.replay
+printf 'vekmora replay 1\nrules %s\nseed 3\n0 R\ncheck 59 0000000000000000\n' "$rules" >wrong-check.replay
 rm -f out.jsonl
 "$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png --png 100:later.png >said.txt 2>err.txt
 status=$?
@@ -342,21 +344,34 @@ status=$?
 status=$?
 [ $status -eq 1 ] && grep -qx "desync at frame 59" said.txt && [ "$(wc -l <out.jsonl)" -eq 60 ] && [ -s at.png ] ||
   fail "a desync: status $status, $(cat said.txt err.txt | head -c 300)"
-printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' >cut.replay
+printf 'vekmora replay 1\nrules %s\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' "$rules" >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 [ "$said" = "desync at frame 59" ] || fail "a cut replay with a wrong check: \"$said\""
 head -n 12 run.replay >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 status=$?
-[ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
+[ $status -eq 0 ] && [ "$said" = "replay cut at frame 180" ] || fail "a cut replay: status $status, \"$said\""
+# made before replays named their rules: the first rules (while those are the game's, it verifies); made
+# with other rules: said at once, nothing made
+expected="0:replay verified: 1394 frames"
+[ "$rules" = 1 ] || expected="3:made with other rules: 1, this program plays $rules"
+grep -v '^rules ' run.replay >unnamed.replay
+said=$("$sim" --replay unnamed.replay 2>err.txt)
+[ "$?:$said" = "$expected" ] || fail "a replay without its rules line: \"$said\", not \"$expected\""
+grep -v '^rules ' run.replay | sed '1a rules 4294967295' >other-rules.replay
+rm -f out.jsonl at.png
+said=$("$sim" --replay other-rules.replay --dump out.jsonl --png 5:at.png 2>err.txt)
+status=$?
+[ $status -eq 3 ] && [[ $said == "made with other rules: 4294967295, this program plays "[0-9]* ]] && [ ! -e out.jsonl ] && [ ! -e at.png ] ||
+  fail "a replay of other rules: status $status, \"$said\", $(head -c 200 err.txt)"
 printf 'vekmora replay 1\nseed 3\n10 R\n5 L\n' >bad-order.replay
-expect_refused "bad-order.replay: replay line 4: frame 5 comes after a later frame's line" "$sim" --replay bad-order.replay \
+expect_refused "bad-order.replay: replay line 4: frame 5 does not come after frame 10" "$sim" --replay bad-order.replay \
   --dump out.jsonl
 printf 'vekmora replay 1\nseed 3\ncheck 59 00000000000000000000\n' >bad-hash.replay
 expect_refused "replay line 3: hash \"00000000000000000000\" is not 16 hexadecimal digits" "$sim" --replay bad-hash.replay \
   --dump out.jsonl
 head -c 100000 /dev/zero >zeros.replay
-expect_refused "zeros.replay: replay line 1: is too long" "$sim" --replay zeros.replay --dump out.jsonl
+expect_refused "zeros.replay: replay line 1 is too long" "$sim" --replay zeros.replay --dump out.jsonl
 expect_refused "cannot read the replay missing.replay: No such file or directory" "$sim" --replay missing.replay \
   --dump out.jsonl
 expect_refused "--replay gives the frames, the seed and the keys: --frames goes without it" "$sim" --replay run.replay \

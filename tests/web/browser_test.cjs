@@ -521,7 +521,7 @@ async function main() {
   const runReplay = path.join(replayFolder, 'run.replay');
   await (await downloading).saveAs(runReplay);
   const recorded = fs.readFileSync(runReplay, 'utf8');
-  check(/^vekmora replay 1\nseed \d+\n/.test(recorded) && /\ncheck 299 [0-9a-f]{16}\n/.test(recorded) &&
+  check(/^vekmora replay 1\nrules \d+\nseed \d+\n/.test(recorded) && /\ncheck 299 [0-9a-f]{16}\n/.test(recorded) &&
         /\n\d+ [LRUDS-]+\n/.test(recorded), `the page offers the run's replay (${recorded.length} bytes)`);
   // its first 300 frames, chosen in the page, are watched: the title says what the simulator says
   const firstReplay = path.join(replayFolder, 'first.replay');
