@@ -1,58 +1,44 @@
-// Reading WinMain's command line: on Linux our main writes it, on Windows the user does.
+// Reading the program's options: the table's rows of this build, from argv and the environment.
 #include "applib/command_line.h"
 
+#include <stdlib.h>
 #include <string.h>
 
-// The words that may come before a replay's option, in either order.
-static const char *const LEADING_WORDS[] = {"--low-power", "--integer-scale"};
-static const char RECORD[] = "--record ";
-static const char REPLAY[] = "--replay ";
+#include "applib/say.h"
+#include "base/program_options.h"
+#include "platform/win32.h"
 
-bool CommandLineHas(const char *commandLine, const char *word)
+// The build's bit of the option table (OPTION_WINDOWS, OPTION_LINUX or OPTION_BROWSER), from the build.
+static const unsigned THIS_BUILD = VEKMORA_OPTION_BUILD;
+
+// What the help says after the options.
+static const char CONTROLS_TEXT[] =
+    "\n\n"
+    "controls:\n"
+    "  arrow keys         move the ship (so do the keypad's 8 4 6 2 with NumLock off)\n"
+    "  space              fire\n"
+    "  P or Pause         pause and resume\n"
+    "  F11 or Alt+Enter   fullscreen and back (Esc leaves it)\n"
+    "  gamepad            D-pad or left stick: move; south button or right trigger: fire\n"
+    "The game pauses while its window is not active; close the window to quit.";
+
+bool ReadCommandLine(int *exitCode)
 {
-    size_t length = strlen(word);
-    for (const char *at = commandLine ? commandLine : ""; *at != '\0';) {
-        size_t token = strcspn(at, " \t");
-        if (token == length && strncmp(at, word, length) == 0)
-            return true;
-        at += token;
-        at += strspn(at, " \t");
+    char message[OPTION_MESSAGE_SIZE];
+    switch (ReadProgramOptions(__argc, __argv, getenv, THIS_BUILD, &programOptions, message, sizeof message)) {
+    case OPTIONS_RUN:
+        return true;
+    case OPTIONS_HELP: {
+        static char help[OPTION_HELP_SIZE + sizeof CONTROLS_TEXT];
+        ProgramHelp(THIS_BUILD, help, OPTION_HELP_SIZE);
+        strcat(help, CONTROLS_TEXT);
+        *exitCode = SayHelp(help) ? 0 : 1;
+        return false;
     }
+    case OPTIONS_BAD:
+        break;
+    }
+    SayProblem(message);
+    *exitCode = 2;
     return false;
-}
-
-CommandLineReplay ReadCommandLine(const char *commandLine, char *path, size_t pathSize)
-{
-    path[0] = '\0';
-    if (commandLine == nullptr)
-        return COMMAND_LINE_PLAY;
-    for (bool skipped = true; skipped;) {
-        skipped = false;
-        for (const char *word : LEADING_WORDS) {
-            size_t length = strlen(word);
-            if (strncmp(commandLine, word, length) == 0 &&
-                (commandLine[length] == ' ' || commandLine[length] == '\0')) {
-                commandLine += length + strspn(commandLine + length, " ");
-                skipped = true;
-            }
-        }
-    }
-    CommandLineReplay kind;
-    if (strncmp(commandLine, RECORD, sizeof RECORD - 1) == 0)
-        kind = COMMAND_LINE_RECORD;
-    else if (strncmp(commandLine, REPLAY, sizeof REPLAY - 1) == 0)
-        kind = COMMAND_LINE_WATCH;
-    else
-        return COMMAND_LINE_PLAY;
-    const char *name = commandLine + sizeof RECORD - 1;
-    size_t length = strlen(name);
-    if (length >= 2 && name[0] == '"' && name[length - 1] == '"') {
-        name++;
-        length -= 2;
-    }
-    if (length == 0 || length >= pathSize)
-        return COMMAND_LINE_PLAY;
-    memcpy(path, name, length);
-    path[length] = '\0';
-    return kind;
 }

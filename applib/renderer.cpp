@@ -2,6 +2,7 @@
 // enlarged by the window's factor on a scaled display, or in fullscreen to the largest picture that fits.
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 #include "base/sharp_scale.h"
 
 Surface backBuffer;
@@ -10,7 +11,6 @@ int32_t screenWidth;
 int32_t screenHeight;
 int32_t presentReady;
 HWND mainWindow;
-bool integerScaleOnly;
 
 // A client area larger than the window's frame (fullscreen) is copied from these pixels of its size: black,
 // with the frame scaled into the middle of them.
@@ -53,7 +53,8 @@ static bool FillClient(HWND window, int width, int height)
     filled.width = width;
     filled.height = height;
     int pictureWidth, pictureHeight;
-    if (integerScaleOnly) {
+    // --integer-scale: the largest whole factor that fits
+    if (programOptions.integerScale) {
         int factor = width / screenWidth < height / screenHeight ? width / screenWidth : height / screenHeight;
         pictureWidth = screenWidth * factor;
         pictureHeight = screenHeight * factor;

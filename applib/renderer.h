@@ -18,9 +18,6 @@ extern int32_t screenHeight;
 extern int32_t presentReady;
 // The window the main loop invalidates each frame.
 extern HWND mainWindow;
-// Set by WinMain from --integer-scale: a client area larger than the window's (fullscreen) shows the frame
-// at the largest whole factor that fits, not sharply scaled to fill it.
-extern bool integerScaleOnly;
 
 // Called once by WinMain after the window exists (or with a null window for the screen's DC, by tools):
 // creates the back buffer and the text strip. False when either could not be created for want of memory;

@@ -8,7 +8,9 @@
 
 #include "applib/game_keys.h"
 #include "applib/replay_text.h"
+#include "applib/say.h"
 #include "applib/state_hash.h"
+#include "base/program_options.h"
 #include "game/game.h"
 #include "platform/win32.h"
 
@@ -19,7 +21,7 @@ enum {
 
 static struct {
     HANDLE file;  // null while nothing is recorded
-    char path[1024];
+    char path[OPTION_PATH_MAX + 1];
     bool started;  // the header is in
     int32_t frames;  // frames recorded so far
     uint8_t held;  // the keys of the last keys line
@@ -41,12 +43,19 @@ static const char *FailureWords(DWORD error)
     }
 }
 
+// Said once: the replay cannot be created or written (what), and the run goes on unrecorded.
+static void SayUnrecorded(const char *what)
+{
+    static char problem[sizeof recorder.path + 128];
+    snprintf(problem, sizeof problem, "cannot %s the replay %s (%s); the run goes on unrecorded", what,
+             recorder.path, FailureWords(GetLastError()));
+    SayProblem(problem);
+}
+
 // Said once: the file is closed and the run goes on unrecorded.
 static void GiveUp(const char *what)
 {
-    fprintf(stderr, "vekmora: cannot %s the replay %s (%s); the run goes on unrecorded\n", what, recorder.path,
-            FailureWords(GetLastError()));
-    fflush(stderr);
+    SayUnrecorded(what);
     CloseHandle(recorder.file);
     recorder.file = nullptr;
 }
@@ -76,9 +85,7 @@ void StartRecording(const char *path)
     HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        fprintf(stderr, "vekmora: cannot create the replay %s (%s); the run goes on unrecorded\n", path,
-                FailureWords(GetLastError()));
-        fflush(stderr);
+        SayUnrecorded("create");
         return;
     }
     recorder.file = file;

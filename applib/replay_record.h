@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // Called by WinMain once its window exists, when its command line names the file: creates or replaces
-// it. When it cannot, says so on standard error and the run goes on unrecorded.
+// it. When it cannot, says so (SayProblem) and the run goes on unrecorded; so does a write that fails later.
 void StartRecording(const char *path);
 
 // Called by the main loop just before and just after each frame step, the first with the keys (GAME_KEY_

@@ -1,4 +1,4 @@
-// Writing and reading the replay file's lines; the keys lines are the keys file's.
+// Writing and reading the replay file's lines, a keys file being a replay's body; the verdict on playing one.
 #include "applib/replay_text.h"
 
 #include <errno.h>
@@ -7,11 +7,18 @@
 #include <string.h>
 
 #include "applib/game_keys.h"
+#include "base/quote.h"
+#include "base/whole_number.h"
+#include "game/state_list.h"
 
 static const char HEADER[] = "vekmora replay 1";
 
+// A replay without a rules line was made before the rules had a number: they are the first rules.
+static const uint32_t RULES_UNNAMED = 1;
+
 enum {
     STAGE_HEADER,
+    STAGE_RULES,  // the rules line, or the seed line without one
     STAGE_SEED,
     STAGE_BODY,
     STAGE_ENDED,
@@ -22,7 +29,8 @@ enum { WORDS_MAX = 4 };
 
 int ReplayHeaderLines(uint32_t seed, char *text)
 {
-    return snprintf(text, REPLAY_WRITTEN_LINE_SIZE, "%s\nseed %lu\n", HEADER, (unsigned long)seed);
+    return snprintf(text, REPLAY_WRITTEN_LINE_SIZE, "%s\nrules %lu\nseed %lu\n", HEADER,
+                    (unsigned long)GAME_RULES_VERSION, (unsigned long)seed);
 }
 
 int ReplayKeysLine(int32_t frame, uint8_t keys, char *text)
@@ -42,33 +50,30 @@ int ReplayEndLine(int32_t frames, uint64_t hash, char *text)
     return snprintf(text, REPLAY_WRITTEN_LINE_SIZE, "end %ld %016llx\n", (long)frames, (unsigned long long)hash);
 }
 
-// Outside text in a message: quoted, at most 60 bytes (a cut marked by "..." after the quote), anything
-// but printable ASCII as \xHH, as the simulator quotes.
-static void Quote(const char *text, size_t length, char *out, size_t outSize)
+static const char *FileKind(const ReplayReader *reader)
 {
-    size_t used = (size_t)snprintf(out, outSize, "\"");
-    size_t i = 0;
-    for (; i < length && i < 60 && used + 5 < outSize; i++) {
-        unsigned char byte = (unsigned char)text[i];
-        int written = byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\'
-                          ? snprintf(out + used, outSize - used, "\\x%02X", byte)
-                          : snprintf(out + used, outSize - used, "%c", byte);
-        used += (size_t)written;
-    }
-    snprintf(out + used, outSize - used, "\"%s", i < length ? "..." : "");
+    return reader->keysFile ? "keys file" : "replay";
 }
 
 static bool Fault(const ReplayReader *reader, char *error, const char *format, const char *detail)
 {
     char what[480];
     snprintf(what, sizeof what, format, detail);
-    snprintf(error, REPLAY_ERROR_SIZE, "replay line %llu: %s", (unsigned long long)reader->lineNumber, what);
+    snprintf(error, REPLAY_ERROR_SIZE, "%s line %llu: %s", FileKind(reader), (unsigned long long)reader->lineNumber,
+             what);
     return false;
 }
 
 struct Word {
     const char *text;
     size_t length;
+};
+
+// Outside text in a message: quoted, harmless for a terminal.
+struct Quoted {
+    char text[QUOTED_SIZE];
+    Quoted(const char *bytes, size_t length) { QuoteText(bytes, length, text, sizeof text); }
+    explicit Quoted(const Word &word) : Quoted(word.text, word.length) {}
 };
 
 static bool IsBlank(char c)
@@ -98,20 +103,9 @@ static bool WordIs(const Word &word, const char *text)
     return word.length == strlen(text) && memcmp(word.text, text, word.length) == 0;
 }
 
-// Decimal digits only, leading zeros allowed, at most max.
 static bool WholeNumber(const Word &word, uint64_t max, uint64_t *value)
 {
-    uint64_t number = 0;
-    for (size_t i = 0; i < word.length; i++) {
-        char c = word.text[i];
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + (uint64_t)(c - '0');
-        if (number > max)
-            return false;
-    }
-    *value = number;
-    return word.length > 0;
+    return ReadWholeNumber(word.text, word.length, max, value);
 }
 
 // Exactly 16 hexadecimal digits, of either case.
@@ -131,21 +125,35 @@ static bool Hash(const Word &word, uint64_t *value)
     return true;
 }
 
-static bool Keys(const Word &word, uint8_t *keys)
+// A key letter as typed, quoted like text when it is no printable character, into out (16 bytes).
+static void KeyLetter(char c, char *out)
+{
+    if (c > 0x20 && c < 0x7F)
+        snprintf(out, 16, "'%c'", c);
+    else
+        QuoteText(&c, 1, out, 16);
+}
+
+static bool ParseKeysWord(const ReplayReader *reader, const Word &word, uint8_t *keys, char *error)
 {
     *keys = 0;
     if (WordIs(word, "-"))
         return true;
     for (size_t i = 0; i < word.length; i++) {
-        const char *letter = strchr(GAME_KEY_LETTERS, word.text[i]);
-        if (word.text[i] == '\0' || letter == nullptr)
-            return false;
-        uint8_t bit = (uint8_t)(1 << (letter - GAME_KEY_LETTERS));
-        if (*keys & bit)
-            return false;
+        const char *letter = word.text[i] == '\0' ? nullptr : strchr(GAME_KEY_LETTERS, word.text[i]);
+        uint8_t bit = letter == nullptr ? 0 : (uint8_t)(1 << (letter - GAME_KEY_LETTERS));
+        if (bit == 0 || (*keys & bit)) {
+            char what[400];
+            char shown[16];
+            KeyLetter(word.text[i], shown);
+            const char *format = bit == 0 ? "unknown key %s in %s (use L R U D S, or - for none)"
+                                          : "key %s given twice in %s";
+            snprintf(what, sizeof what, format, shown, Quoted(word).text);
+            return Fault(reader, error, "%s", what);
+        }
         *keys |= bit;
     }
-    return word.length > 0;
+    return true;
 }
 
 // Grows an array of records by doubling; false when memory runs out.
@@ -162,23 +170,30 @@ static bool Grow(void **items, size_t *capacity, size_t count, size_t itemSize)
     return true;
 }
 
+static bool OutOfMemory(ReplayReader *reader, char *error)
+{
+    reader->outOfMemory = true;
+    return Fault(reader, error, "%s", "out of memory");
+}
+
+// Whether what a line of frame says is kept: a keys file keeps only what its run reaches.
+static bool Kept(const ReplayReader *reader, int64_t frame)
+{
+    return !reader->keysFile || frame < reader->keepBefore;
+}
+
 static bool ParseFrame(const ReplayReader *reader, const Word &word, int64_t *frame, char *error)
 {
     uint64_t value;
-    char quoted[256];
-    if (!WholeNumber(word, REPLAY_FRAMES_MAX - 1, &value)) {
-        Quote(word.text, word.length, quoted, sizeof quoted);
-        return Fault(reader, error, "frame %s is not a whole number from 0 to 2147483646", quoted);
-    }
+    if (!WholeNumber(word, REPLAY_FRAMES_MAX - 1, &value))
+        return Fault(reader, error, "frame %s is not a whole number from 0 to 2147483646", Quoted(word).text);
     *frame = (int64_t)value;
     return true;
 }
 
 static bool ParseHash(const ReplayReader *reader, const Word &word, uint64_t *hash, char *error)
 {
-    char quoted[256];
-    Quote(word.text, word.length, quoted, sizeof quoted);
-    return Hash(word, hash) || Fault(reader, error, "hash %s is not 16 hexadecimal digits", quoted);
+    return Hash(word, hash) || Fault(reader, error, "hash %s is not 16 hexadecimal digits", Quoted(word).text);
 }
 
 static bool ParseCheck(ReplayReader *reader, const Word *words, int count, char *error)
@@ -195,11 +210,13 @@ static bool ParseCheck(ReplayReader *reader, const Word *words, int count, char 
         return Fault(reader, error, "check of frame %s: checks follow frames 59, 119, 179 and so on", number);
     if (frame < reader->checksReach || frame + 1 < reader->keysReach)
         return Fault(reader, error, "check of frame %s comes after a later frame's line", number);
+    reader->checksReach = frame + 1;
+    if (!Kept(reader, frame))
+        return true;
     Replay &replay = reader->replay;
     if (!Grow((void **)&replay.checks, &reader->checkCapacity, replay.checkCount, sizeof(ReplayCheck)))
-        return Fault(reader, error, "%s", "out of memory");
+        return OutOfMemory(reader, error);
     replay.checks[replay.checkCount++] = {(int32_t)frame, hash};
-    reader->checksReach = frame + 1;
     return true;
 }
 
@@ -207,18 +224,16 @@ static bool ParseEnd(ReplayReader *reader, const Word *words, int count, char *e
 {
     uint64_t frames;
     uint64_t hash;
-    char quoted[256];
     if (count != 3)
         return Fault(reader, error, "%s", "expected \"end FRAMES HASH\"");
-    if (!WholeNumber(words[1], REPLAY_FRAMES_MAX, &frames)) {
-        Quote(words[1].text, words[1].length, quoted, sizeof quoted);
-        return Fault(reader, error, "frames %s is not a whole number from 0 to 2147483647", quoted);
-    }
+    if (!WholeNumber(words[1], REPLAY_FRAMES_MAX, &frames))
+        return Fault(reader, error, "frames %s is not a whole number from 0 to 2147483647", Quoted(words[1]).text);
     if (!ParseHash(reader, words[2], &hash, error))
         return false;
     if ((int64_t)frames < reader->checksReach || (int64_t)frames < reader->keysReach) {
-        snprintf(quoted, sizeof quoted, "%llu", (unsigned long long)frames);
-        return Fault(reader, error, "the end after %s frames comes after a later frame's line", quoted);
+        char number[32];
+        snprintf(number, sizeof number, "%llu", (unsigned long long)frames);
+        return Fault(reader, error, "the end after %s frames comes after a later frame's line", number);
     }
     reader->replay.ended = true;
     reader->replay.frames = (int32_t)frames;
@@ -227,28 +242,61 @@ static bool ParseEnd(ReplayReader *reader, const Word *words, int count, char *e
     return true;
 }
 
-static bool ParseKeys(ReplayReader *reader, const Word *words, int count, char *error)
+static bool ParseKeys(ReplayReader *reader, const char *line, size_t length, const Word *words, int count,
+                      char *error)
 {
     int64_t frame;
     uint8_t keys;
-    char quoted[256];
     if (count != 2)
-        return Fault(reader, error, "%s", "expected \"FRAME KEYS\", \"check FRAME HASH\" or \"end FRAMES HASH\"");
-    if (!ParseFrame(reader, words[0], &frame, error))
+        return Fault(reader, error, "expected \"FRAME KEYS\", \"check FRAME HASH\" or \"end FRAMES HASH\", got %s",
+                     Quoted(line, length).text);
+    if (!ParseFrame(reader, words[0], &frame, error) || !ParseKeysWord(reader, words[1], &keys, error))
         return false;
-    if (!Keys(words[1], &keys)) {
-        Quote(words[1].text, words[1].length, quoted, sizeof quoted);
-        return Fault(reader, error, "keys %s are not letters of L R U D S, each at most once, or -", quoted);
+    // a frame's keys come before its check, which is after the frame
+    int64_t latest = (reader->keysReach > reader->checksReach ? reader->keysReach : reader->checksReach) - 1;
+    if (frame <= latest) {
+        char order[80];
+        snprintf(order, sizeof order, "frame %lld does not come after frame %lld", (long long)frame, (long long)latest);
+        return Fault(reader, error, "%s", order);
     }
-    if (frame < reader->keysReach || frame < reader->checksReach) {
-        snprintf(quoted, sizeof quoted, "%lld", (long long)frame);
-        return Fault(reader, error, "frame %s comes after a later frame's line", quoted);
-    }
+    reader->keysReach = frame + 1;
+    if (!Kept(reader, frame))
+        return true;
     Replay &replay = reader->replay;
     if (!Grow((void **)&replay.changes, &reader->changeCapacity, replay.changeCount, sizeof(ReplayKeyChange)))
-        return Fault(reader, error, "%s", "out of memory");
+        return OutOfMemory(reader, error);
     replay.changes[replay.changeCount++] = {(int32_t)frame, keys};
-    reader->keysReach = frame + 1;
+    return true;
+}
+
+// The header's lines: the format, then the rules (which a replay made before they had a number lacks),
+// then the seed.
+static bool ParseHeader(ReplayReader *reader, const char *line, size_t length, const Word *words, int count,
+                        char *error)
+{
+    Quoted quoted(line, length);
+    if (reader->stage == STAGE_HEADER) {
+        if (count == 3 && WordIs(words[0], "vekmora") && WordIs(words[1], "replay") && !WordIs(words[2], "1"))
+            return Fault(reader, error, "a replay of version %s; this program reads version 1", quoted.text);
+        if (count != 3 || !WordIs(words[0], "vekmora") || !WordIs(words[1], "replay"))
+            return Fault(reader, error, "not a replay: expected \"vekmora replay 1\", got %s", quoted.text);
+        reader->stage = STAGE_RULES;
+        return true;
+    }
+    uint64_t number;
+    if (reader->stage == STAGE_RULES && count >= 1 && WordIs(words[0], "rules")) {
+        if (count != 2 || !WholeNumber(words[1], UINT32_MAX, &number) || number == 0)
+            return Fault(reader, error, "expected \"rules R\" (R from 1 to 4294967295), got %s", quoted.text);
+        reader->replay.rules = (uint32_t)number;
+        reader->stage = STAGE_SEED;
+        return true;
+    }
+    if (count != 2 || !WordIs(words[0], "seed") || !WholeNumber(words[1], UINT32_MAX, &number))
+        return Fault(reader, error, "expected \"seed S\" (S from 0 to 4294967295), got %s", quoted.text);
+    if (reader->stage == STAGE_RULES)
+        reader->replay.rules = RULES_UNNAMED;
+    reader->replay.seed = (uint32_t)number;
+    reader->stage = STAGE_BODY;
     return true;
 }
 
@@ -258,36 +306,30 @@ static bool ParseLine(ReplayReader *reader, char *error)
     const char *line = reader->line;
     size_t length = reader->lineLength;
     if (memchr(line, '\0', length) != nullptr)
-        return Fault(reader, error, "%s", "holds a zero byte; a replay is text");
+        return Fault(reader, error, "holds a zero byte; a %s is text", FileKind(reader));
     Word words[WORDS_MAX + 1];
     int count = SplitWords(line, length, words);
-    char quoted[256];
-    Quote(line, length, quoted, sizeof quoted);
-    if (reader->stage == STAGE_HEADER) {
-        if (count == 3 && WordIs(words[0], "vekmora") && WordIs(words[1], "replay") && !WordIs(words[2], "1"))
-            return Fault(reader, error, "a replay of version %s; this program reads version 1", quoted);
-        if (count != 3 || !WordIs(words[0], "vekmora") || !WordIs(words[1], "replay"))
-            return Fault(reader, error, "not a replay: expected \"vekmora replay 1\", got %s", quoted);
-        reader->stage = STAGE_SEED;
-        return true;
-    }
+    if (reader->stage == STAGE_HEADER)
+        return ParseHeader(reader, line, length, words, count, error);
     if (count == 0 || words[0].text[0] == '#')
         return true;
+    if (reader->stage == STAGE_RULES || reader->stage == STAGE_SEED)
+        return ParseHeader(reader, line, length, words, count, error);
     if (reader->stage == STAGE_ENDED)
-        return Fault(reader, error, "%s comes after the end line", quoted);
-    if (reader->stage == STAGE_SEED) {
-        uint64_t seed;
-        if (count != 2 || !WordIs(words[0], "seed") || !WholeNumber(words[1], UINT32_MAX, &seed))
-            return Fault(reader, error, "expected \"seed S\" (S from 0 to 4294967295), got %s", quoted);
-        reader->replay.seed = (uint32_t)seed;
-        reader->stage = STAGE_BODY;
-        return true;
-    }
+        return Fault(reader, error, "%s comes after the end line", Quoted(line, length).text);
     if (WordIs(words[0], "check"))
         return ParseCheck(reader, words, count, error);
     if (WordIs(words[0], "end"))
         return ParseEnd(reader, words, count, error);
-    return ParseKeys(reader, words, count, error);
+    return ParseKeys(reader, line, length, words, count, error);
+}
+
+void StartKeysReader(ReplayReader *reader, int64_t keepBefore)
+{
+    memset(reader, 0, sizeof *reader);
+    reader->stage = STAGE_BODY;
+    reader->keysFile = true;
+    reader->keepBefore = keepBefore;
 }
 
 bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *error)
@@ -298,14 +340,12 @@ bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *erro
         size_t end = newline == nullptr ? size : (size_t)(newline - bytes);
         size_t room = REPLAY_LINE_MAX - reader->lineLength;
         if (end - at > room) {
-            // the line's start: what was gathered, else what arrived now
-            char quoted[256];
-            if (reader->lineLength > 0)
-                Quote(reader->line, reader->lineLength, quoted, sizeof quoted);
-            else
-                Quote(bytes + at, end - at, quoted, sizeof quoted);
-            reader->lineNumber++;
-            return Fault(reader, error, "is too long (more than 4096 bytes), starting %s", quoted);
+            // the line's start, however it arrived
+            memcpy(reader->line + reader->lineLength, bytes + at, room);
+            snprintf(error, REPLAY_ERROR_SIZE, "%s line %llu is too long (more than 4096 bytes), starting %s",
+                     FileKind(reader), (unsigned long long)reader->lineNumber + 1,
+                     Quoted(reader->line, REPLAY_LINE_MAX).text);
+            return false;
         }
         memcpy(reader->line + reader->lineLength, bytes + at, end - at);
         reader->lineLength += end - at;
@@ -323,7 +363,14 @@ bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *erro
 bool FinishReplay(ReplayReader *reader, char *error)
 {
     Replay &replay = reader->replay;
-    // a line the file ends inside was cut short: after an end line it is a fault, else it is left out
+    // A line the file ends inside: a keys file's is whole, written by hand; a replay's was cut short, a fault
+    // after its end line and else left out.
+    if (reader->lineLength > 0 && reader->keysFile) {
+        reader->lineNumber++;
+        if (!ParseLine(reader, error))
+            return false;
+        reader->lineLength = 0;
+    }
     if (reader->lineLength > 0 && reader->stage == STAGE_ENDED) {
         reader->lineNumber++;
         return Fault(reader, error, "%s", "comes after the end line");
@@ -332,29 +379,25 @@ bool FinishReplay(ReplayReader *reader, char *error)
         reader->lineNumber++;
         return Fault(reader, error, "%s", "not a replay: it is empty, or its first line is cut short");
     }
-    if (reader->stage == STAGE_SEED) {
+    if (reader->stage == STAGE_RULES || reader->stage == STAGE_SEED) {
         reader->lineNumber++;
         return Fault(reader, error, "%s", "the replay ends before its seed line");
     }
-    if (!replay.ended) {
+    if (!replay.ended)
         replay.frames = (int32_t)(reader->checksReach > reader->keysReach ? reader->checksReach : reader->keysReach);
-    }
     return true;
 }
 
-bool ReadReplayFile(const char *path, Replay *replay, char *error)
+// Reads the file at path with reader, which is started; what (e.g. "the replay") names it in messages.
+static ReplayFileResult ReadFile(const char *path, ReplayReader *reader, const char *what, Replay *replay,
+                                 char *error)
 {
-    memset(replay, 0, sizeof *replay);
+    char shownPath[500];
+    PrintableText(path, strlen(path), shownPath, sizeof shownPath);
     FILE *file = fopen(path, "rb");
     if (file == nullptr) {
-        snprintf(error, REPLAY_ERROR_SIZE, "cannot read the replay %.300s: %s", path, strerror(errno));
-        return false;
-    }
-    ReplayReader *reader = (ReplayReader *)calloc(1, sizeof(ReplayReader));
-    if (reader == nullptr) {
-        fclose(file);
-        snprintf(error, REPLAY_ERROR_SIZE, "out of memory for the replay %.300s", path);
-        return false;
+        snprintf(error, REPLAY_ERROR_SIZE, "cannot read %s %s: %s", what, shownPath, strerror(errno));
+        return REPLAY_FILE_REFUSED;
     }
     char buffer[4096];
     char fault[REPLAY_ERROR_SIZE];
@@ -365,19 +408,49 @@ bool ReadReplayFile(const char *path, Replay *replay, char *error)
     int reason = errno;
     bool failed = ferror(file) != 0;
     fclose(file);
+    ReplayFileResult result = REPLAY_FILE_READ;
     if (parsed && failed) {
-        snprintf(error, REPLAY_ERROR_SIZE, "cannot read the replay %.300s: %s", path, strerror(reason));
-        parsed = false;
+        snprintf(error, REPLAY_ERROR_SIZE, "cannot read %s %s: %s", what, shownPath, strerror(reason));
+        result = REPLAY_FILE_REFUSED;
     } else if (!parsed || !FinishReplay(reader, fault)) {
-        snprintf(error, REPLAY_ERROR_SIZE, "%.300s: %.600s", path, fault);
-        parsed = false;
+        snprintf(error, REPLAY_ERROR_SIZE, "%s: %.500s", shownPath, fault);
+        result = reader->outOfMemory ? REPLAY_FILE_NO_MEMORY : REPLAY_FILE_REFUSED;
     }
-    if (parsed)
+    if (result == REPLAY_FILE_READ)
         *replay = reader->replay;
     else
         FreeReplay(&reader->replay);
+    return result;
+}
+
+// The reader is larger than a stack might like.
+static ReplayFileResult ReadWithReader(const char *path, bool keysFile, int64_t keepBefore, Replay *replay,
+                                       char *error)
+{
+    memset(replay, 0, sizeof *replay);
+    const char *what = keysFile ? "keys file" : "the replay";
+    ReplayReader *reader = (ReplayReader *)calloc(1, sizeof(ReplayReader));
+    if (reader == nullptr) {
+        char shownPath[500];
+        PrintableText(path, strlen(path), shownPath, sizeof shownPath);
+        snprintf(error, REPLAY_ERROR_SIZE, "out of memory for %s %s", what, shownPath);
+        return REPLAY_FILE_NO_MEMORY;
+    }
+    if (keysFile)
+        StartKeysReader(reader, keepBefore);
+    ReplayFileResult result = ReadFile(path, reader, what, replay, error);
     free(reader);
-    return parsed;
+    return result;
+}
+
+ReplayFileResult ReadReplayFile(const char *path, Replay *replay, char *error)
+{
+    return ReadWithReader(path, false, 0, replay, error);
+}
+
+ReplayFileResult ReadKeysFile(const char *path, int64_t keepBefore, Replay *keys, char *error)
+{
+    return ReadWithReader(path, true, keepBefore, keys, error);
 }
 
 void FreeReplay(Replay *replay)
@@ -408,4 +481,29 @@ bool ReplayHashMatches(const Replay *replay, ReplayPlayback *playback, int64_t f
     if (replay->ended && replay->frames == framesRun)
         matches = matches && replay->endHash == hash;
     return matches;
+}
+
+bool ReplayRulesDiffer(const Replay *replay)
+{
+    return replay->rules != GAME_RULES_VERSION;
+}
+
+ReplayOutcome ReplayVerdict(const Replay *replay, int64_t desyncAfter, char *text)
+{
+    if (ReplayRulesDiffer(replay)) {
+        snprintf(text, REPLAY_VERDICT_SIZE, "made with other rules: %lu, this program plays %lu",
+                 (unsigned long)replay->rules, (unsigned long)GAME_RULES_VERSION);
+        return REPLAY_OTHER_RULES;
+    }
+    if (desyncAfter > 0) {
+        snprintf(text, REPLAY_VERDICT_SIZE, "desync at frame %lld", (long long)desyncAfter - 1);
+        return REPLAY_DESYNC;
+    }
+    if (desyncAfter == 0) {
+        snprintf(text, REPLAY_VERDICT_SIZE, "desync before frame 0");
+        return REPLAY_DESYNC;
+    }
+    snprintf(text, REPLAY_VERDICT_SIZE, replay->ended ? "replay verified: %ld frames" : "replay cut at frame %ld",
+             (long)replay->frames);
+    return replay->ended ? REPLAY_VERIFIED : REPLAY_CUT;
 }

@@ -6,6 +6,7 @@
 
 #include "applib/renderer.h"
 #include "applib/replay_text.h"
+#include "applib/say.h"
 #include "applib/state_hash.h"
 #include "game/game.h"
 #include "platform/win32.h"
@@ -24,9 +25,8 @@ static struct {
 bool StartWatching(const char *path)
 {
     char error[REPLAY_ERROR_SIZE];
-    if (!ReadReplayFile(path, &watch.replay, error)) {
-        fprintf(stderr, "vekmora: %s\n", error);
-        fflush(stderr);
+    if (ReadReplayFile(path, &watch.replay, error) != REPLAY_FILE_READ) {
+        SayProblem(error);
         return false;
     }
     watch.watching = true;
@@ -43,32 +43,23 @@ bool Watching(void)
 static void EndWatch(const char *verdict)
 {
     watch.over = true;
-    char caption[128];
+    char caption[sizeof WATCH_CAPTION + 2 + REPLAY_VERDICT_SIZE];
     snprintf(caption, sizeof caption, "%s: %s", WATCH_CAPTION, verdict);
     SetWindowTextA(mainWindow, caption);
     printf("%s\n", verdict);
     fflush(stdout);
 }
 
-// After watch.frames frames: a hash when the replay checks one there, and the end when it has come.
+// After watch.frames frames: a hash when the replay checks one there, and the end when it has come; a
+// replay of other rules ends before its first frame.
 static void CheckState(void)
 {
-    char verdict[64];
-    if (ReplayWantsHash(&watch.replay, &watch.playback, watch.frames) &&
-        !ReplayHashMatches(&watch.replay, &watch.playback, watch.frames, GameStateHash())) {
-        if (watch.frames > 0)
-            snprintf(verdict, sizeof verdict, "desync at frame %ld", (long)watch.frames - 1);
-        else
-            snprintf(verdict, sizeof verdict, "desync before frame 0");
-        EndWatch(verdict);
+    bool desynced = ReplayWantsHash(&watch.replay, &watch.playback, watch.frames) &&
+                    !ReplayHashMatches(&watch.replay, &watch.playback, watch.frames, GameStateHash());
+    if (!desynced && !ReplayRulesDiffer(&watch.replay) && watch.frames < watch.replay.frames)
         return;
-    }
-    if (watch.frames < watch.replay.frames)
-        return;
-    if (watch.replay.ended)
-        snprintf(verdict, sizeof verdict, "replay verified: %ld frames", (long)watch.frames);
-    else
-        snprintf(verdict, sizeof verdict, "replay cut at frame %ld", (long)watch.frames);
+    char verdict[REPLAY_VERDICT_SIZE];
+    ReplayVerdict(&watch.replay, desynced ? watch.frames : -1, verdict);
     EndWatch(verdict);
 }
 

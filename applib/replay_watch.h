@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 // Called by WinMain before its window exists, when the command line names a replay to watch: reads it.
-// False, said on standard error, when it cannot be read or is malformed.
+// False, said (SayProblem: on Windows in a message box), when it cannot be read or is malformed.
 bool StartWatching(const char *path);
 
 // True from StartWatching on.
@@ -17,8 +17,8 @@ void BeginWatch(void);
 
 // Called by the main loop just before and just after each frame step while watching: the keys (GAME_KEY_
 // bits) the replay holds for the frame, then its check of the frame, if any. At its end or at a desync
-// the watch is over (from BeginWatch on, for a replay of no frames): the caption and standard output say
-// how it ended, as the simulator says it.
+// the watch is over (from BeginWatch on, for a replay of no frames or of other rules): the caption and
+// standard output say how it ended, as the simulator says it.
 uint8_t WatchKeys(void);
 void WatchAfterFrame(void);
 

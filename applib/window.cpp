@@ -1,14 +1,12 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
-#include <string.h>
-
 #include "applib/fullscreen.h"
 #include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 
 int32_t active = 1;
 int32_t windowFactor = 1;
-int32_t requestedFactor = 0;
 
 // Frames run while the application has the focus and the player has not paused with P or Pause.
 static bool focused = true;
@@ -43,45 +41,22 @@ int32_t WindowOuterHeight(void)
     return 480 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
 }
 
-int32_t ReadScaleOption(const char *commandLine, const char **rest)
-{
-    const char *at = commandLine ? commandLine : "";
-    while (*at == ' ' || *at == '\t')
-        at++;
-    *rest = at;
-    const char *value;
-    if (strncmp(at, "--scale=", 8) == 0) {
-        value = at + 8;
-    } else if (strncmp(at, "--scale", 7) == 0 && (at[7] == ' ' || at[7] == '\t' || at[7] == '\0')) {
-        value = at + 7;
-        while (*value == ' ' || *value == '\t')
-            value++;
-    } else {
-        return 0;
-    }
-    // One digit, 1 to 8, and nothing after it but what follows the option.
-    if (value[0] < '1' || value[0] > '8' || (value[1] != '\0' && value[1] != ' ' && value[1] != '\t'))
-        return -1;
-    at = value + 1;
-    while (*at == ' ' || *at == '\t')
-        at++;
-    *rest = at;
-    return value[0] - '0';
-}
-
 // The display's scale as a whole factor, the screen's dpi over 96 rounded down (150 %: 1, 200 %: 2), no more
-// than lets the enlarged window fit the screen; a factor --scale asked for is kept as it is.
+// than lets the enlarged window fit the screen; a factor --scale asked for is kept as it is. A program the
+// system enlarges (unaware of the scale: where our subset runs, its backend enlarges the window) keeps to 1.
 static int32_t DisplayFactor(void)
 {
-    if (requestedFactor > 0)
-        return requestedFactor;
+    if (!IsProcessDPIAware())
+        return 1;
+    if (programOptions.scale > 0)
+        return programOptions.scale;
     HDC screen = GetDC(nullptr);
     int32_t dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
         ReleaseDC(nullptr, screen);
     int32_t factor = dpi >= 96 ? dpi / 96 : 1;
-    if (factor > 8)
-        factor = 8;
+    if (factor > OPTION_SCALE_MAX)
+        factor = OPTION_SCALE_MAX;
     while (factor > 1 && (WindowOuterWidth() + 640 * (factor - 1) > GetSystemMetrics(SM_CXSCREEN) ||
                           WindowOuterHeight() + 480 * (factor - 1) > GetSystemMetrics(SM_CYSCREEN)))
         factor--;

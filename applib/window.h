@@ -14,14 +14,6 @@ extern int32_t active;
 // 192. CreateMainWindow sets it; the renderer's paint enlarges the frame by it.
 extern int32_t windowFactor;
 
-// The factor --scale N asked for on the command line (1 to 8), or 0 to follow the display's scale.
-extern int32_t requestedFactor;
-
-// Called by WinMain with its command line: the factor a leading "--scale N" or "--scale=N" asks for (1 to
-// 8), 0 when the line does not start with it, -1 for a bad value; rest receives what follows the option.
-// On Linux the options are read before WinMain, which gets no --scale.
-int32_t ReadScaleOption(const char *commandLine, const char **rest);
-
 // Called by WinMain before creating its window: brings a running instance (found by class and title)
 // forward, restoring it if minimised. True if one was found.
 bool ActivateExistingInstance(void);

@@ -7,6 +7,7 @@
 #include "applib/replay_record.h"
 #include "applib/replay_watch.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 #include "game/game.h"
 
 // Told in a message box when the back buffer or the text strip cannot be created.
@@ -49,35 +50,27 @@ static int RunMainLoop(void)
     }
 }
 
-// Said when the command line is not understood, as the Linux program says it on standard error.
-static const char SCALE_USAGE_TEXT[] =
-    "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --replay FILE]   (N from 1 to 8)";
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand)
 {
     (void)previousInstance;
+    // The options come from argv, split as the system splits a command line, not from this unsplit copy.
+    (void)commandLine;
     int exitCode = 0;
-    const char *afterScale = commandLine;
-    requestedFactor = ReadScaleOption(commandLine, &afterScale);
-    if (requestedFactor < 0) {
-        MessageBoxA(nullptr, SCALE_USAGE_TEXT, "Vekmora", MB_ICONERROR);
-        return 2;
-    }
-    static char replayPath[4096];
-    CommandLineReplay replay = ReadCommandLine(afterScale, replayPath, sizeof replayPath);
+    if (!ReadCommandLine(&exitCode))
+        return exitCode;
+    const char *watched = programOptions.replayPath;
     // A replay that cannot be read is said before any window opens.
-    if (replay == COMMAND_LINE_WATCH && !StartWatching(replayPath))
+    if (watched && !StartWatching(watched))
         return 2;
 
     PacerInit();
-    PacerSetLowPower(CommandLineHas(commandLine, "--low-power"));
-    integerScaleOnly = CommandLineHas(commandLine, "--integer-scale");
+    PacerSetLowPower(programOptions.lowPower);
     // Watching is not a run: it neither brings a running game forward nor stands in its way.
-    if (replay == COMMAND_LINE_WATCH || !ActivateExistingInstance()) {
+    if (watched || !ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);
         if (window && InitRenderer(window)) {
-            if (replay == COMMAND_LINE_RECORD)
-                StartRecording(replayPath);
+            if (programOptions.recordPath)
+                StartRecording(programOptions.recordPath);
             BeginWatch();
             exitCode = RunMainLoop();
             FinishRecording();

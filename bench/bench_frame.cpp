@@ -1,18 +1,14 @@
 // Whole game frames with the renderer on the screen's DC: a busy mid-game frame, the cost per sprite, the
 // worst case the pools allow, and one level-4 frame of a simulator run.
 #include <benchmark/benchmark.h>
-#include <stdio.h>
-#include <string.h>
-
-#include <string>
-#include <vector>
+#include <stdint.h>
 
 #include "applib/frame_step.h"
 #include "applib/game_keys.h"
+#include "applib/replay_text.h"
 #include "bench/busy_game.h"
 #include "bench/game_snapshot.h"
 #include "game/game.h"
-#include "tools/sim/keys_script.h"
 
 static int32_t AliveCount(const Actor *pool)
 {
@@ -92,17 +88,10 @@ static void BM_Level4Frame(benchmark::State &state)
     static uint8_t keysThen;
     static bool ready = false;
     if (!ready) {
-        std::string text, error;
-        std::vector<KeyChange> changes;
-        FILE *file = fopen(VEKMORA_SWEEP_KEYS, "rb");
-        char buffer[4096];
-        size_t got;
-        while (file && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, got);
-        if (file)
-            fclose(file);
-        if (!file || !ParseKeysScript(text, changes, error)) {
-            state.SkipWithError("cannot read the key script");
+        Replay keys;
+        char error[REPLAY_ERROR_SIZE];
+        if (ReadKeysFile(VEKMORA_SWEEP_KEYS, INT64_MAX, &keys, error) != REPLAY_FILE_READ) {
+            state.SkipWithError(error);
             return;
         }
         BusyGame();
@@ -112,10 +101,11 @@ static void BM_Level4Frame(benchmark::State &state)
         start.gameStarted = true;
         start.randomState = 12345;
         RestoreGame(start);
-        KeysPlayback playback;
+        ReplayPlayback playback = {};
         while (frameCount < 12000)
-            RunFrame(KeysAtFrame(changes, frameCount, playback));
-        keysThen = KeysAtFrame(changes, frameCount, playback);
+            RunFrame(ReplayKeysAt(&keys, &playback, frameCount));
+        keysThen = ReplayKeysAt(&keys, &playback, frameCount);
+        FreeReplay(&keys);
         SaveGame(level4);
         ready = true;
     }

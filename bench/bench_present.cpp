@@ -5,13 +5,14 @@
 // (--size 1366x768, 1920x1080).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 #include "base/sharp_rows.h"
 #include "bench/game_snapshot.h"
 #include "game/game.h"
-#include "platform/core/options.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
@@ -36,8 +37,8 @@ HWND OpenWindow(int argc, const char *const *argv)
     if (window)
         DestroyWindow(window);
     window = nullptr;
-    char message[256];
-    if (CoreReadOptions(argc, argv, nullptr, message, sizeof message) != OPTIONS_RUN)
+    char message[OPTION_MESSAGE_SIZE];
+    if (ReadProgramOptions(argc, argv, getenv, OPTION_LINUX, &programOptions, message, sizeof message) != OPTIONS_RUN)
         return nullptr;
     if (!presentReady) {
         WNDCLASSA windowClass = {};

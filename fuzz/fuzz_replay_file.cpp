@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Replay &a = whole.replay;
     const Replay &b = pieces.replay;
     if (parsed) {
-        if (a.seed != b.seed || a.ended != b.ended || a.frames != b.frames || a.endHash != b.endHash ||
+        if (a.rules != b.rules || a.rules == 0 || a.seed != b.seed || a.ended != b.ended || a.frames != b.frames || a.endHash != b.endHash ||
             a.changeCount != b.changeCount || a.checkCount != b.checkCount || a.frames < 0)
             abort();
         for (size_t i = 0; i < a.changeCount; i++) {

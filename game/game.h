@@ -77,7 +77,8 @@ void UpdateEnemies(void);
 // Called by the behaviours: the shots take the enemy's hit points; frees shots, the enemy, counts kills.
 void HitTestShots(Actor &enemy);
 
-// The eleven behaviours, called by UpdateEnemies' update pass through behaviours[].
+// The behaviours, one per enemy kind, called by UpdateEnemies' update pass through behaviours[]; each is
+// listed again in game/state_list.h.
 void BehaveWrap(Actor &enemy);
 void BehaveJitter(Actor &enemy);
 void BehaveDrift(Actor &enemy);

@@ -23,7 +23,8 @@
 // For a user of the list that treats every global alike: GAME_STATE_LIST(EACH, EACH).
 #define GAME_STATE_EACH(X) GAME_STATE_LIST(X, X)
 
-// The eleven behaviours by name without "Behave", in the order the dump's reader knows them.
+// The behaviours by name without "Behave", in the order the dump's reader knows them. The order is
+// also the state hash's encoding of a behaviour (its place, from 1): a new kind goes at the end.
 #define GAME_BEHAVIOUR_LIST(X) \
     X(Wrap)                    \
     X(Jitter)                  \
@@ -36,5 +37,11 @@
     X(Climb)                   \
     X(Dive)                    \
     X(WaveFollower)
+
+// The number of the game's rules, which every replay names. Bump it with any change after which a seed and
+// keys may play out otherwise (a rule, a constant, a behaviour added to the list above or changed), so that
+// an older replay is said to be made with other rules instead of desyncing; then re-record the golden
+// replay with scripts/rerecord-replay.sh.
+static const uint32_t GAME_RULES_VERSION = 1;
 
 #endif

@@ -11,29 +11,11 @@ enum {
     BACKEND_MAX_CLIENT_WIDTH = 1280,
     BACKEND_MAX_CLIENT_HEIGHT = 1024,
     // SM_CYCAPTION and SM_CXDLGFRAME / SM_CYDLGFRAME as a Win32 system reports them, so the program's
-    // placement arithmetic comes out as it does there.
+    // placement arithmetic comes out as it does there: the core answers them, and a backend that draws
+    // a window frame places it by them.
     BACKEND_CAPTION_HEIGHT = 19,
     BACKEND_DIALOG_FRAME = 3,
 };
-
-// What a backend makes of a command-line argument the core's option reader does not know.
-enum BackendOption {
-    BACKEND_OPTION_NOT_MINE,
-    BACKEND_OPTION_TAKEN,
-    // One line, without the program's name, is left in the message.
-    BACKEND_OPTION_BAD,
-};
-
-// Called by CoreReadOptions (main, before WinMain) as it begins: forgets what an earlier reading took.
-void BackendOptionsBegin(void);
-
-// Called by CoreReadOptions for argv[*index], an argument it does not know: whether it is the backend's;
-// an option taken with its value moves *index onto that value.
-BackendOption BackendReadOption(int argc, const char *const *argv, int *index, char *message, size_t messageSize);
-
-// Called by CoreReadOptions after the command line: reads the backend's environment variables, which count
-// only where its options said nothing; false, with one line in message, for a bad value.
-bool BackendReadEnvironment(char *message, size_t messageSize);
 
 // Called by CreateWindowExA: opens the one visible window, hidden until BackendShowWindow.
 // left/top place the outer frame; the client area is clientWidth x clientHeight. Returns false on failure.
@@ -73,23 +55,12 @@ void BackendWaitEvents(int timeoutMs);
 // next one, return.
 void BackendWake(void);
 
-// Called by QueryPerformanceCounter / QueryPerformanceFrequency: a monotonic counter and its ticks per second.
-int64_t BackendCounter(void);
-int64_t BackendCounterFrequency(void);
-
-// Called by Sleep: Sleep(0) yields the processor (nothing else may run inside it); longer sleeps block.
-void BackendSleep(uint32_t milliseconds);
-
-// Called by WaitForSingleObject on a waitable timer: blocks until BackendCounter reaches counter, using no
-// processor time meanwhile, as finely as the system's timers allow (the browser's may end the wait some
-// tenths of a millisecond early); returns at once when it has passed.
-void BackendSleepUntil(int64_t counter);
-
 // Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError);
 
-// Called by GetSystemMetrics for the screen size and the frame and caption sizes (SM_ index).
-int BackendSystemMetric(int index);
+// Called by GetSystemMetrics for SM_CXSCREEN and SM_CYSCREEN: the size of the screen the window opens on,
+// in pixels; 0 x 0 where it cannot be had. (The caption and frame sizes are the core's.)
+void BackendScreenSize(int *width, int *height);
 
 // Called when the active window starts or stops answering SC_SCREENSAVE itself.
 void BackendSetScreenSaverAllowed(bool allowed);

@@ -293,6 +293,14 @@ typedef struct tagBITMAPINFO {
 
 // Entry point: our main calls it as Windows start-up code does.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+// The program's arguments, argv[0] its name, as the C runtime keeps them (Windows declares them in
+// <stdlib.h>): our entries set them before WinMain.
+extern int __argc;
+extern char **__argv;
+
+// Whether the program enlarges itself for the display's scale; unaware, the system enlarges its window.
+BOOL WINAPI SetProcessDPIAware(void);
+BOOL WINAPI IsProcessDPIAware(void);
 
 // Windows and classes.
 ATOM WINAPI RegisterClassA(const WNDCLASSA *windowClass);

@@ -71,7 +71,7 @@ measure() {
 find_window() {
   local window="" _
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n1)
+    window=$(windows_titled "$title" --onlyvisible | head -n1)
     [ -n "$window" ] && break
     sleep 0.05
   done

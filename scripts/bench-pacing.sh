@@ -96,7 +96,7 @@ run_game() {
     >"$work/game.log" 2>&1 &
   tracer_pid=$!
   for _ in $(seq 200); do
-    window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+    window=$(windows_titled "$title" | head -n1)
     [ -n "$window" ] && break
     sleep 0.05
   done

@@ -42,7 +42,7 @@ xsession_start 1024x768 || exit 1
 game_pid=$!
 window=""
 for _ in $(seq 200); do
-  window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+  window=$(windows_titled "$title" | head -n1)
   [ -n "$window" ] && break
   sleep 0.05
 done

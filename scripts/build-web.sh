@@ -2,15 +2,17 @@
 # Builds the game for a browser tab into build/web/ (index.html, vekmora.js, vekmora.wasm, the manifest,
 # icons and service worker) with Debian's Emscripten, offline and without its ports. Text comes from a glyph
 # table the host's own build bakes, the icons from its icon tool.
-# Serve the folder and open it: python3 -m http.server -d build/web 8000, then http://localhost:8000/
+# Installs what the build needs when it is missing: the playing packages (for the host's baker) and
+# Emscripten; nothing of the tests.
+# Serve the folder to this machine only and open it:
+#   python3 -m http.server --bind 127.0.0.1 -d build/web 8000, then http://127.0.0.1:8000/
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 jobs=${VEKMORA_JOBS:-8}
 
+packages_install_missing "${packages_for_playing[@]}" "${packages_for_web[@]}"
 # Emscripten's optimiser needs acorn, found through NODE_PATH.
-packages_install_missing emscripten node-acorn
-"$root/scripts/setup.sh"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
 host=$root/build/web-host
@@ -30,4 +32,6 @@ cmake --build "$cross" -j"$jobs" >/dev/null
 
 mkdir -p "$out"
 cp "$cross"/page/* "$out/"
-echo "Built build/web: serve it with  python3 -m http.server -d build/web 8000  and open http://localhost:8000/"
+echo "Built build/web. Serve it to this machine only with"
+echo "  python3 -m http.server --bind 127.0.0.1 -d build/web 8000"
+echo "and open http://127.0.0.1:8000/"

@@ -59,7 +59,7 @@ chroot "$system" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root DISPLAY="$
 game_pid=$!
 window=""
 for _ in $(seq 3600); do
-  window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+  window=$(windows_titled "$title" --onlyvisible | head -n1)
   [ -n "$window" ] && break
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.5

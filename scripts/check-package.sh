@@ -59,7 +59,7 @@ trap 'exit 1' INT TERM
 cd "$root" || exit 1
 
 echo "== package: build"
-bash scripts/setup.sh || exit 1
+packages_require "the package check" scripts/setup.sh "${packages_for_playing[@]}" "${packages_for_tests[@]}" || exit 1
 { cmake -S . -B build/release -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF && cmake --build build/release -j"$jobs"; } \
   >"$work/build.log" 2>&1 ||
   { echo "release build failed: $(tail -n5 "$work/build.log")"; exit 1; }
@@ -143,7 +143,7 @@ check_window() {
   "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
   for tries in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)
+    window=$(windows_titled "$title" --onlyvisible | head -n1)
     [ -n "$window" ] && break
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1

@@ -35,9 +35,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== Windows: setup"
-bash "$root/scripts/setup.sh" || exit 1
-bash "$root/scripts/setup-windows.sh" || exit 1
+# Installed by scripts/setup.sh and scripts/setup-windows.sh (scripts/test.sh runs them first): the Linux
+# simulator and the icon tool are built here too.
+source "$root/scripts/packages.sh"
+packages_require "the Windows check" "scripts/setup.sh and scripts/setup-windows.sh" \
+  "${packages_for_playing[@]}" "${packages_for_tests[@]}" "${packages_for_windows[@]}" || exit 1
+locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' ||
+  { echo "FAIL: the Windows check needs the ja_JP.UTF-8 locale, which scripts/setup-windows.sh makes"; exit 1; }
 
 echo "== Windows: builds"
 cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&
@@ -264,6 +268,7 @@ reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"
 xsession_start 1920x1200 || exit 1
 game_window_scaled_check "$windowsGame" "$work" "$reference"
+game_window_options_check "$windowsGame" "$work" "$linuxSim"
 # The commonest laptop screen, where no whole factor above 1 fits: 1024x768 sharply scaled, centred.
 xsession_start 1366x768 || exit 1
 game_window_fullscreen_check "$windowsGame" "$work" "$reference" 1366x768 1024x768+171+0 "640x480+363+144 1"

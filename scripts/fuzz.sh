@@ -11,7 +11,8 @@ seconds=${1:-60}
 build=$root/build/fuzz
 source "$root/scripts/common.sh"
 
-"$root/scripts/setup.sh" clang libclang-rt-14-dev || exit 1
+source "$root/scripts/packages.sh"
+packages_require "the fuzz targets" scripts/setup.sh "${packages_for_playing[@]}" "${packages_for_tests[@]}" || exit 1
 
 read -ra targets < <(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' "$root/fuzz/CMakeLists.txt")
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz: no targets in fuzz/CMakeLists.txt"; exit 1; }

@@ -1,18 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building, playing and testing need on a Debian 12 machine (scripts/setup-play.sh's packages,
-# and the test and package tools); does nothing when all is there.
+# and the test, package, fuzz and soak tools); does nothing when all is there. scripts/test.sh runs it first,
+# with scripts/setup-windows.sh and scripts/setup-web.sh; the checks themselves install nothing.
 # Usage: scripts/setup.sh [extra Debian packages...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-
-# One group per line; add a package to the line of what needs it.
-packages=(
-  "${packages_for_playing[@]}"
-  libgtest-dev libbenchmark-dev libpng-dev libxtst-dev libxdamage-dev
-  xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
-  dpkg-dev lintian desktop-file-utils appstream groff man-db
-  "$@"
-)
-
-packages_install_missing "${packages[@]}"
+packages_install_missing "${packages_for_playing[@]}" "${packages_for_tests[@]}" "$@"

@@ -11,7 +11,8 @@ source "$root/scripts/common.sh"
 frames=2000000 wrapFrames=1000000
 [ "${1:-}" = "--short" ] && { frames=100000; wrapFrames=20000; }
 
-"$root/scripts/setup.sh" time || exit 1
+source "$root/scripts/packages.sh"
+packages_require "the soak" scripts/setup.sh "${packages_for_playing[@]}" "${packages_for_tests[@]}" || exit 1
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_TESTS=OFF -DVEKMORA_BENCH=OFF \
   -DVEKMORA_E2E=OFF "-DCMAKE_CXX_FLAGS=-fsanitize=undefined -fno-sanitize-recover=undefined" >/dev/null &&
   cmake --build "$build" -j"$jobs" --target vekmora-sim >/dev/null || { echo "soak: build failed"; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and integration tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the real-window tests, the layering check, the
-# packages and the Windows build under Wine.
+# packages and the Windows build under Wine, the fuzz targets, the soak and the browser build.
+# Setup comes first and once; the checks after it install nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/common.sh"
@@ -12,7 +13,11 @@ step() {
   bash "$root/$2" "${@:3}"
 }
 
-step "setup" scripts/setup.sh
+echo "== setup: what the checks below use"
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup-windows.sh"
+bash "$root/scripts/setup-web.sh"
+
 step "layering" scripts/check-layers.sh
 
 echo "== sanitizer build: unit and integration tests"

@@ -21,8 +21,19 @@ xsession_stop() {
   xsession_dir=""
 }
 
-# xsession_start [WIDTHxHEIGHT [DPI]]: 1024x768 at 96 dpi unless told; every wait is bounded.
+# xsession_start [WIDTHxHEIGHT [DPI]]: 1024x768 at 96 dpi unless told; every wait is bounded. A display
+# number another session is just giving up can still be in its hands for a moment (its listening sockets
+# go last), so a window manager that cannot reach the new server is tried again on a new one.
 xsession_start() {
+  local attempt
+  for attempt in 1 2 3; do
+    xsession_start_once "$@" && return 0
+    [ "$attempt" -lt 3 ] && echo "(starting the X session again)"
+  done
+  return 1
+}
+
+xsession_start_once() {
   local size=${1:-1024x768} dpi=${2:-96} i
   xsession_stop
   xsession_dir=$(mktemp -d)
@@ -50,6 +61,7 @@ xsession_start() {
   xsession_wm_pid=$!
   for i in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$xsession_wm_pid" 2>/dev/null || break
     sleep 0.05
   done
   echo "openbox did not start"

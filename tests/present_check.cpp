@@ -12,10 +12,9 @@
 #include "applib/renderer.h"
 #include "applib/surface.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 #include "base/sharp_scale.h"
 #include "game/game.h"
-#include "platform/core/options.h"
-#include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/win32.h"
 
@@ -133,8 +132,9 @@ int main(int argc, char **argv)
 {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     bool fullscreen = argc > 1 && strcmp(argv[argc - 1], "fullscreen") == 0;
-    char message[256];
-    if (CoreReadOptions(argc - (fullscreen ? 1 : 0), argv, nullptr, message, sizeof message) != OPTIONS_RUN) {
+    char message[OPTION_MESSAGE_SIZE];
+    if (ReadProgramOptions(argc - (fullscreen ? 1 : 0), argv, getenv, OPTION_LINUX, &programOptions, message,
+                           sizeof message) != OPTIONS_RUN) {
         printf("usage: present_check [--scale N] [--integer-scale] [fullscreen]: %s\n", message);
         return 2;
     }
@@ -149,7 +149,7 @@ int main(int argc, char **argv)
         Settle();
         Check(SdlTestIsFullscreen(), "F11 puts the window in fullscreen");
     }
-    bool sharp = fullscreen && !IntegerScaleOnly();
+    bool sharp = fullscreen && !programOptions.integerScale;
 
     // play from a fixed start with the space bar held: a frame changes some rows and leaves the rest
     StartGameOnce();

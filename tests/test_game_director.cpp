@@ -1,5 +1,4 @@
-// The director: the spawn pool, waves and their random draws, the update pass order, level changes.
-#include <iterator>
+// The director: what each wave brings, worked out from the rules, the update pass order, level changes.
 #include <set>
 #include <vector>
 
@@ -7,70 +6,106 @@
 
 using DirectorTest = GameTest;
 
-// The eight kinds a wave chooses among, entry r mod 8, in the order the game's rules give them.
-static const Behaviour WAVE_KINDS[] = {BehaveWrap,  BehaveJitter, BehaveDrift,    BehaveSplit,
-                                       BehaveChase, BehaveOrbit,  BehaveApproach, BehaveWaveLeader};
-
-static bool InSpawnPool(Behaviour behaviour)
+// The kinds that only other enemies create: a splitter's climber and diver, a wave leader's followers.
+static bool IsChildKind(Behaviour behaviour)
 {
-    for (int32_t i = 0; SpawnPool[i] != nullptr; i++) {
-        if (SpawnPool[i] == behaviour)
-            return true;
-    }
-    return false;
+    return behaviour == BehaveClimb || behaviour == BehaveDive || behaviour == BehaveWaveFollower;
 }
 
-// Enemies the wave of this frame created: the spawnable kinds only, not the followers they bring.
+// Enemies the wave of this frame created: not the followers they bring.
 static int32_t SpawnedEnemies(void)
 {
     int32_t count = 0;
     for (int32_t i = 0; i < POOL_SIZE; i++)
-        count += enemies[i].alive && InSpawnPool(behaviours[i]) ? 1 : 0;
+        count += enemies[i].alive && !IsChildKind(behaviours[i]) ? 1 : 0;
     return count;
 }
 
-// The list is closed by an empty entry after its eight kinds; the kinds only others create are not in it.
-TEST(SpawnPool, EndsAfterEightKindsAndLeavesTheChildrenOut)
+// One wave worked out by hand from the generator's rule: the size (1 + r mod (level + 1)), then per enemy
+// the height (50 + r mod 410), the hit points (1 + level + r mod 4) and the kind (entry r mod 8).
+struct WaveCase {
+    const char *name;
+    uint32_t seed;
+    int32_t level, frame, count;
+    struct {
+        Behaviour kind;
+        int32_t y, hp;
+    } enemies[5];
+};
+// Seed 1 steps through 41, 18467, 6334, 26500: one enemy (41 mod 1 = 0) at 50 + 17, with 1 + 2 hit
+// points, kind 26500 mod 8 = 4, the chaser. Together the cases bring every kind the waves draw from.
+static const WaveCase WAVE_CASES[] = {
+    {"level0_seed1_frame0", 1, 0, 0, 1, {{BehaveChase, 67, 3}}},
+    {"level1_seed4_frame1650", 4, 1, 1650, 2, {{BehaveDrift, 365, 5}, {BehaveWaveLeader, 175, 2}}},
+    {"level2_seed10_frame3600", 10, 2, 3600, 3,
+     {{BehaveApproach, 139, 3}, {BehaveDrift, 217, 3}, {BehaveSplit, 192, 5}}},
+    {"level3_seed6_frame6570", 6, 3, 6570, 3, {{BehaveJitter, 163, 7}, {BehaveWrap, 336, 5}, {BehaveChase, 422, 4}}},
+    {"level4_seed5_frame10020", 5, 4, 10020, 5,
+     {{BehaveJitter, 453, 8},
+      {BehaveWaveLeader, 240, 7},
+      {BehaveWrap, 69, 5},
+      {BehaveOrbit, 244, 6},
+      {BehaveSplit, 306, 7}}},
+    // the lowest height (50) and the most hit points (8)
+    {"level4_seed11_frame10080", 11, 4, 10080, 5,
+     {{BehaveOrbit, 228, 5},
+      {BehaveDrift, 281, 8},
+      {BehaveWaveLeader, 135, 7},
+      {BehaveApproach, 176, 6},
+      {BehaveWrap, 50, 8}}},
+};
+
+static void PrintTo(const WaveCase &c, std::ostream *out)
 {
-    ASSERT_EQ(SpawnPoolLength(), 8);
-    EXPECT_EQ(SpawnPool[8], nullptr);
-    for (Behaviour child : {BehaveClimb, BehaveDive, BehaveWaveFollower})
-        EXPECT_FALSE(InSpawnPool(child));
+    *out << c.name;
 }
 
-// Wave size, then per enemy height, hit points and kind, each drawn in that order; every kind comes up.
-TEST_F(DirectorTest, WaveDrawsItsRandomNumbersInOrder)
+class WaveFromTheRules : public GameTest, public ::testing::WithParamInterface<WaveCase> {};
+
+TEST_P(WaveFromTheRules, SpawnsTheseEnemies)
+{
+    const WaveCase &c = GetParam();
+    level = c.level;
+    frameCount = c.frame;
+    SeedRandom(c.seed);
+    // no shots fly and the player is at the left edge: no enemy of the wave splits or dies in its first update
+    player.x = 0;
+    UpdateEnemies();
+    ASSERT_EQ(SpawnedEnemies(), c.count);
+    for (int32_t i = 0; i < c.count; i++) {
+        EXPECT_EQ(behaviours[i], c.enemies[i].kind) << "enemy " << i;
+        EXPECT_EQ(enemies[i].baseY, c.enemies[i].y) << "enemy " << i;
+        EXPECT_EQ(enemies[i].hp, c.enemies[i].hp) << "enemy " << i;
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Waves, WaveFromTheRules, ::testing::ValuesIn(WAVE_CASES), CaseNamed());
+
+// Over many seeds the waves bring each of the eight kinds that enter on their own, and no child but a
+// wave leader's followers.
+TEST_F(DirectorTest, WavesBringEveryKindButTheChildren)
 {
     std::set<Behaviour> kindsSeen;
-    for (uint32_t seed = 1; seed <= 40; seed++) {
+    for (uint32_t seed = 1; seed <= 300; seed++) {
         ResetGame();
-        level = 3;
-        frameCount = 90 * 100;
-        SeedRandom(seed);
-        // no shots fly and the player is at the left edge: no enemy of the wave splits or dies in its first update
+        level = 4;
+        frameCount = 600;
         player.x = 0;
-        ReferenceRandom reference{seed};
-        int32_t count = 1 + reference.Next() % 4;
-        struct Expected {
-            int32_t y, hp;
-            Behaviour kind;
-        } expected[4];
-        for (int32_t i = 0; i < count; i++) {
-            expected[i].y = 50 + reference.Next() % 410;
-            expected[i].hp = 1 + 3 + reference.Next() % 4;
-            expected[i].kind = WAVE_KINDS[reference.Next() % 8];
-        }
+        SeedRandom(seed);
         UpdateEnemies();
-        ASSERT_EQ(SpawnedEnemies(), count) << "seed " << seed;
-        for (int32_t i = 0; i < count; i++) {
-            const Actor &enemy = enemies[i];
-            EXPECT_EQ(behaviours[i], expected[i].kind) << "seed " << seed << " enemy " << i;
-            EXPECT_EQ(enemy.baseY, expected[i].y) << "seed " << seed << " enemy " << i;
-            EXPECT_EQ(enemy.hp, expected[i].hp) << "seed " << seed << " enemy " << i;
-            kindsSeen.insert(behaviours[i]);
+        bool leader = false, child = false;
+        for (int32_t i = 0; i < POOL_SIZE; i++) {
+            if (!enemies[i].alive)
+                continue;
+            leader = leader || behaviours[i] == BehaveWaveLeader;
+            child = child || IsChildKind(behaviours[i]);
+            if (!IsChildKind(behaviours[i]))
+                kindsSeen.insert(behaviours[i]);
         }
+        EXPECT_FALSE(child && !leader) << "seed " << seed;
     }
-    EXPECT_EQ(kindsSeen, std::set<Behaviour>(std::begin(WAVE_KINDS), std::end(WAVE_KINDS)));
+    const std::set<Behaviour> entering = {BehaveWrap,  BehaveJitter, BehaveDrift,    BehaveSplit,
+                                          BehaveChase, BehaveOrbit,  BehaveApproach, BehaveWaveLeader};
+    EXPECT_EQ(kindsSeen, entering);
 }
 
 // Over 300 seeds, a level's waves come in every size from one to its most, with every hit point count
@@ -95,7 +130,7 @@ TEST_P(WaveSizeAndHitPointsPerLevel, Holds)
         UpdateEnemies();
         counts.insert(SpawnedEnemies());
         for (int32_t i = 0; i < POOL_SIZE; i++) {
-            if (enemies[i].alive && InSpawnPool(behaviours[i]))
+            if (enemies[i].alive && !IsChildKind(behaviours[i]))
                 hps.insert(enemies[i].hp);
         }
     }

@@ -1,10 +1,8 @@
 // The headless backend: scripted events through the queue, the virtual clock, metrics, the presented frame.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <string.h>
 
 #include "platform/backend.h"
-#include "platform/core/options.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "test_window_fixture.h"
@@ -77,6 +75,8 @@ TEST(Headless, ClockMovesOnlyInSleepOrByTest)
     EXPECT_EQ(after.QuadPart, before.QuadPart);
 
     Sleep(3);
+    QueryPerformanceCounter(&after);
+    EXPECT_EQ(after.QuadPart - before.QuadPart, 30000);
     EXPECT_EQ(HeadlessClock() - before.QuadPart, 30000);
     int64_t yields = HeadlessYieldCount();
     Sleep(0);
@@ -133,13 +133,14 @@ TEST(Headless, WaitableTimerWakesAtItsDueTime)
     EXPECT_EQ(timeEndPeriod(1), (MMRESULT)TIMERR_NOERROR);
 }
 
-// A test sets each metric the program reads, and GetSystemMetrics answers with it, the others unchanged.
+// The metrics start as backend.h says a Win32 system reports them, on a 1024x768 screen; a test
+// sets each metric the program reads, and GetSystemMetrics answers with it, the others unchanged.
 TEST(Headless, MetricsSetByATestReachGetSystemMetrics)
 {
     static const int metrics[] = {SM_CXSCREEN, SM_CYSCREEN, SM_CYCAPTION, SM_CXDLGFRAME, SM_CYDLGFRAME};
-    int defaults[5];
+    static const int defaults[] = {1024, 768, 19, 3, 3};
     for (int i = 0; i < 5; i++)
-        defaults[i] = GetSystemMetrics(metrics[i]);
+        EXPECT_EQ(GetSystemMetrics(metrics[i]), defaults[i]) << i;
     for (int i = 0; i < 5; i++) {
         HeadlessSetSystemMetric(metrics[i], 1000 + i);
         for (int j = 0; j < 5; j++)
@@ -198,23 +199,4 @@ TEST(Headless, WindowStateFollowsShowCommands)
     EXPECT_STREQ(HeadlessWindowTitle(), "title");
     BackendCloseWindow();
     EXPECT_FALSE(HeadlessWindowOpen());
-}
-
-// The window's scale is the SDL2 backend's option: here --scale and --integer-scale are unknown arguments
-// and their variables, even bad values, are none of the reader's business.
-TEST(Headless, TakesNoneOfTheSdl2BackendsOptions)
-{
-    setenv("VEKMORA_SCALE", "two", 1);
-    setenv("VEKMORA_INTEGER_SCALE", "yes", 1);
-    const char *scaled[] = {"vekmora", "--scale", "2"};
-    char message[512];
-    EXPECT_EQ(CoreReadOptions(3, scaled, nullptr, message, sizeof message), OPTIONS_BAD);
-    EXPECT_NE(strstr(message, "unknown argument \"--scale\""), nullptr) << message;
-    const char *integer[] = {"vekmora", "--integer-scale"};
-    EXPECT_EQ(CoreReadOptions(2, integer, nullptr, message, sizeof message), OPTIONS_BAD);
-    EXPECT_NE(strstr(message, "unknown argument \"--integer-scale\""), nullptr) << message;
-    const char *none[] = {"vekmora"};
-    EXPECT_EQ(CoreReadOptions(1, none, nullptr, message, sizeof message), OPTIONS_RUN) << message;
-    unsetenv("VEKMORA_SCALE");
-    unsetenv("VEKMORA_INTEGER_SCALE");
 }

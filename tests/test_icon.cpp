@@ -71,7 +71,8 @@ TEST(ShipIcon, TransparentAroundThickRingedStrokesAtEverySize)
         ASSERT_EQ(icon.width, size);
         ASSERT_EQ(icon.height, size);
         Box box = Visible(icon);
-        int32_t margin = size / 16;
+        // the small sizes use the whole square
+        int32_t margin = size <= 24 ? 0 : size / 16;
         EXPECT_GE(box.left, margin);
         EXPECT_LE(box.right, size - 1 - margin);
         EXPECT_LE(abs(box.left - (size - 1 - box.right)), 1) << "centred across";
@@ -95,6 +96,64 @@ TEST(ShipIcon, TransparentAroundThickRingedStrokesAtEverySize)
         if (size >= 48) {
             EXPECT_GT(solid * 3, dark) << "strokes one or two pixels thin";
         }
+    }
+}
+
+// The pixels light and opaque that no path through light pixels (side to side) leads out of the dark
+// strokes from: the holes of the ship's characters, such as the ring's.
+static int EnclosedLightPixels(const IconImage &icon)
+{
+    int32_t size = icon.width;
+    auto light = [&](int32_t x, int32_t y) { return !Dark(icon.pixels[(size_t)y * size + x]); };
+    std::vector<bool> reached((size_t)size * size, false);
+    std::vector<int32_t> stack;
+    for (int32_t y = 0; y < size; y++)
+        for (int32_t x = 0; x < size; x++)
+            if (Alpha(icon.pixels[(size_t)y * size + x]) == 0)
+                stack.push_back(y * size + x);
+    while (!stack.empty()) {
+        int32_t at = stack.back(), x = at % size, y = at / size;
+        stack.pop_back();
+        if (reached[(size_t)at] || !light(x, y))
+            continue;
+        reached[(size_t)at] = true;
+        if (x > 0)
+            stack.push_back(at - 1);
+        if (x < size - 1)
+            stack.push_back(at + 1);
+        if (y > 0)
+            stack.push_back(at - size);
+        if (y < size - 1)
+            stack.push_back(at + size);
+    }
+    int enclosed = 0;
+    for (int32_t y = 0; y < size; y++)
+        for (int32_t x = 0; x < size; x++)
+            enclosed += light(x, y) && !reached[(size_t)y * size + x];
+    return enclosed;
+}
+
+// At the sizes of menus and title bars the ship is not a strip or a blob: its strokes stand a good part of
+// the square high, leave more light than dark between them, and the ring keeps its hole.
+TEST(ShipIcon, SmallSizesTallOpenAndRinged)
+{
+    IconImage sprite = DrawShipSprite();
+    for (int32_t size : {16, 24}) {
+        SCOPED_TRACE(size);
+        IconImage icon;
+        ASSERT_TRUE(MakeSquareIcon(sprite, size, icon));
+        Box ink = {size, size, -1, -1};
+        int dark = 0;
+        for (int32_t y = 0; y < size; y++)
+            for (int32_t x = 0; x < size; x++)
+                if (Dark(icon.pixels[(size_t)y * size + x])) {
+                    ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x), std::max(ink.bottom, y)};
+                    dark++;
+                }
+        int32_t width = ink.right - ink.left + 1, height = ink.bottom - ink.top + 1;
+        EXPECT_GE(height * 8, size * 3) << "the strokes stand " << height << " px high";
+        EXPECT_LT(dark * 2, width * height) << dark << " dark pixels in " << width << "x" << height;
+        EXPECT_GE(EnclosedLightPixels(icon), 4) << "the ring's hole";
     }
 }
 

@@ -415,50 +415,54 @@ TEST_F(Instance, SimultaneousStartsEndWithOneWindow)
 // Folders the rendezvous must not trust, made as another user could leave them.
 enum Untrusted { WRONG_MODE, SYMBOLIC_LINK, OTHER_OWNER };
 
-TEST_F(Instance, UntrustedFolderIsPassedOver)
+struct UntrustedCase {
+    Untrusted kind;
+    const char *testName;
+};
+
+const UntrustedCase UNTRUSTED_CASES[] = {
+    {WRONG_MODE, "OpenToEveryone"},
+    {SYMBOLIC_LINK, "LinkToAFolderOfOurs"},
+    {OTHER_OWNER, "OwnedByAnotherUser"},
+};
+
+class UntrustedFolder : public Instance, public ::testing::WithParamInterface<UntrustedCase> {};
+
+TEST_P(UntrustedFolder, IsPassedOver)
 {
-    static const struct {
-        Untrusted kind;
-        const char *name;
-    } cases[] = {
-        {WRONG_MODE, "open to everyone"},
-        {SYMBOLIC_LINK, "a link to a folder of ours"},
-        {OTHER_OWNER, "owned by another user"},
-    };
+    const UntrustedCase &c = GetParam();
+    if (c.kind == OTHER_OWNER && geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
     unsetenv("XDG_RUNTIME_DIR");
-    for (const auto &c : cases) {
-        std::string bad = std::string(base) + "/vekmora-" + std::to_string(geteuid());
-        std::string target = std::string(base) + "/target";
-        ASSERT_EQ(system(("rm -rf '" + bad + "' '" + bad + "-1' '" + target + "'").c_str()), 0);
-        if (c.kind == WRONG_MODE) {
-            ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
-            ASSERT_EQ(chmod(bad.c_str(), 0777), 0);
-        } else if (c.kind == SYMBOLIC_LINK) {
-            ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
-            ASSERT_EQ(symlink(target.c_str(), bad.c_str()), 0);
-        } else {
-            if (geteuid() != 0) {
-                std::cout << "skipped (needs root): " << c.name << "\n";
-                continue;
-            }
-            ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
-            ASSERT_EQ(chown(bad.c_str(), 12345, 12345), 0);
-        }
-        CloseSession();
-        OpenSession(false);
-        StartRecord records[2] = {};
-        ASSERT_TRUE(RunStarts(2, false, records)) << c.name;
-        EXPECT_TRUE(records[0].madeWindow) << c.name;
-        EXPECT_TRUE(records[1].foundOther) << c.name << ": the two starts still meet";
-        std::string inBad = "ls -A '" + bad + "/' 2>/dev/null | grep -q .";
-        std::string inTarget = "ls -A '" + target + "/' 2>/dev/null | grep -q .";
-        EXPECT_NE(system(inBad.c_str()), 0) << c.name << ": nothing was put in the untrusted folder";
-        EXPECT_NE(system(inTarget.c_str()), 0) << c.name << ": nothing went through the link";
-        struct stat info;
-        ASSERT_EQ(lstat((bad + "-1").c_str(), &info), 0) << c.name << ": the next name is used";
-        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    std::string bad = std::string(base) + "/vekmora-" + std::to_string(geteuid());
+    std::string target = std::string(base) + "/target";
+    if (c.kind == WRONG_MODE) {
+        ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(bad.c_str(), 0777), 0);
+    } else if (c.kind == SYMBOLIC_LINK) {
+        ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+        ASSERT_EQ(symlink(target.c_str(), bad.c_str()), 0);
+    } else {
+        ASSERT_EQ(mkdir(bad.c_str(), 0700), 0);
+        ASSERT_EQ(chown(bad.c_str(), 12345, 12345), 0);
     }
+    StartRecord records[2] = {};
+    ASSERT_TRUE(RunStarts(2, false, records));
+    EXPECT_TRUE(records[0].madeWindow);
+    EXPECT_TRUE(records[1].foundOther) << "the two starts still meet";
+    std::string inBad = "ls -A '" + bad + "/' 2>/dev/null | grep -q .";
+    std::string inTarget = "ls -A '" + target + "/' 2>/dev/null | grep -q .";
+    EXPECT_NE(system(inBad.c_str()), 0) << "nothing was put in the untrusted folder";
+    EXPECT_NE(system(inTarget.c_str()), 0) << "nothing went through the link";
+    struct stat info;
+    ASSERT_EQ(lstat((bad + "-1").c_str(), &info), 0) << "the next name is used";
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
+std::string UntrustedCaseName(const ::testing::TestParamInfo<UntrustedCase> &info)
+{
+    return info.param.testName;
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, UntrustedFolder, ::testing::ValuesIn(UNTRUSTED_CASES), UntrustedCaseName);
 
 // Another user's attempt to reach the running window's socket.
 struct Stranger {

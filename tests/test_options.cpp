@@ -1,155 +1,327 @@
-// The Linux entry's options (the low-power wait, the replay files, and the SDL2 backend's window scale through
-// its option hook), the record of a platform failure main reports, notices.
+// The game's options as every entry reads them: the table's rows for each build, from argument lists and
+// the environment, the usage and help made from it; the record of a platform failure main reports, notices.
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "base/program_options.h"
 #include "platform/core/failure.h"
 #include "platform/core/notice.h"
-#include "platform/core/options.h"
-#include "platform/sdl2/scale_option.h"
+
+namespace {
+
+// The variables a case sets; the rest of the environment is not there.
+struct Variables {
+    const char *scale = nullptr;
+    const char *integerScale = nullptr;
+    const char *lowPower = nullptr;
+};
+
+const Variables *caseVariables;
+
+char *CaseVariable(const char *name)
+{
+    const char *value = nullptr;
+    if (strcmp(name, "VEKMORA_SCALE") == 0)
+        value = caseVariables->scale;
+    else if (strcmp(name, "VEKMORA_INTEGER_SCALE") == 0)
+        value = caseVariables->integerScale;
+    else if (strcmp(name, "VEKMORA_LOW_POWER") == 0)
+        value = caseVariables->lowPower;
+    return const_cast<char *>(value);
+}
+
+struct Reading {
+    OptionsRead result;
+    ProgramOptions options;
+    std::string message;
+};
+
+// The arguments after the program's name, up to the first null.
+Reading Read(const char *const *arguments, int count, const Variables &variables, unsigned builds)
+{
+    const char *argv[16] = {"vekmora"};
+    int argc = 1;
+    for (int i = 0; i < count && arguments[i]; i++)
+        argv[argc++] = arguments[i];
+    caseVariables = &variables;
+    Reading reading;
+    // what an earlier reading left must not show through
+    memset(&reading.options, 0x5A, sizeof reading.options);
+    char message[OPTION_MESSAGE_SIZE];
+    memset(message, 'x', sizeof message);
+    reading.result = ReadProgramOptions(argc, argv, CaseVariable, builds, &reading.options, message, sizeof message);
+    reading.message = message;
+    return reading;
+}
+
+std::string Shown(const char *text)
+{
+    return text ? "\"" + std::string(text) + "\"" : "null";
+}
 
 struct OptionsCase {
-    const char *arguments[5];
-    // VEKMORA_SCALE, which the backend reads; null for unset.
-    const char *variable;
-    OptionsResult result;
-    int scale;
-    // Part of the message a bad case must give.
-    const char *says;
-    const char *lowPowerVariable = nullptr;
+    const char *arguments[8] = {};
+    Variables variables = {};
+    unsigned builds = OPTION_LINUX;
+    OptionsRead result = OPTIONS_RUN;
+    // For OPTIONS_BAD, how the message begins.
+    const char *says = nullptr;
+    // For OPTIONS_RUN, the record.
+    int scale = 0;
+    bool integerScale = false;
     bool lowPower = false;
-    // VEKMORA_INTEGER_SCALE, and whether fullscreen then keeps to whole factors.
-    const char *integerVariable = nullptr;
-    bool integerOnly = false;
+    const char *record = nullptr;
+    const char *replay = nullptr;
+    bool noRecord = false;
 };
 
-static const OptionsCase OPTIONS_CASES[] = {
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr},
-    {{}, "", OPTIONS_RUN, 0, nullptr},
-    {{"--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
-    {{"--scale=8"}, nullptr, OPTIONS_RUN, 8, nullptr},
-    {{"--scale", "01"}, nullptr, OPTIONS_RUN, 1, nullptr},
-    {{}, "3", OPTIONS_RUN, 3, nullptr},
+const unsigned WINDOWS = OPTION_WINDOWS;
+const unsigned BROWSER = OPTION_BROWSER;
+
+const OptionsCase OPTIONS_CASES[] = {
+    {.arguments = {}},
+    {.arguments = {}, .variables = {.scale = ""}},
+    // the scale: a whole factor from 1 to 8, as the next argument or after "="
+    {.arguments = {"--scale", "2"}, .scale = 2},
+    {.arguments = {"--scale=8"}, .scale = 8},
+    {.arguments = {"--scale", "01"}, .scale = 1},
+    {.arguments = {"--scale", "2", "--scale", "3"}, .scale = 3},
+    {.arguments = {}, .variables = {.scale = "3"}, .scale = 3},
     // the option wins over the variable, even over a bad one it replaces
-    {{"--scale", "4"}, "2", OPTIONS_RUN, 4, nullptr},
-    {{"--scale", "4"}, "two", OPTIONS_RUN, 4, nullptr},
-    {{"--scale", "0"}, nullptr, OPTIONS_BAD, 0, "--scale wants a whole number from 1 to 8, not \"0\""},
-    {{"--scale", "9"}, nullptr, OPTIONS_BAD, 0, "not \"9\""},
-    {{"--scale", "4294967298"}, nullptr, OPTIONS_BAD, 0, "not \"4294967298\""},
-    {{"--scale", "-2"}, nullptr, OPTIONS_BAD, 0, "not \"-2\""},
-    {{"--scale", "+2"}, nullptr, OPTIONS_BAD, 0, "not \"+2\""},
-    {{"--scale", "2x"}, nullptr, OPTIONS_BAD, 0, "not \"2x\""},
-    {{"--scale", ""}, nullptr, OPTIONS_BAD, 0, "not \"\""},
-    {{"--scale="}, nullptr, OPTIONS_BAD, 0, "not \"\""},
-    {{"--scale"}, nullptr, OPTIONS_BAD, 0, "--scale needs a whole number from 1 to 8"},
-    {{}, "two", OPTIONS_BAD, 0, "VEKMORA_SCALE wants a whole number from 1 to 8, not \"two\""},
-    {{}, "9", OPTIONS_BAD, 0, "VEKMORA_SCALE"},
-    {{"--sclae", "2"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--sclae\""},
+    {.arguments = {"--scale", "4"}, .variables = {.scale = "2"}, .scale = 4},
+    {.arguments = {"--scale", "4"}, .variables = {.scale = "two"}, .scale = 4},
+    {.arguments = {"--scale", "0"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"0\""},
+    {.arguments = {"--scale", "9"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"9\""},
+    {.arguments = {"--scale", "4294967298"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"4294967298\""},
+    {.arguments = {"--scale", "-2"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"-2\""},
+    {.arguments = {"--scale", "+2"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"+2\""},
+    {.arguments = {"--scale", "2x"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"2x\""},
+    {.arguments = {"--scale", ""}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"\""},
+    {.arguments = {"--scale="}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"\""},
+    {.arguments = {"--scale"}, .result = OPTIONS_BAD, .says = "--scale needs a whole number from 1 to 8"},
+    {.arguments = {}, .variables = {.scale = "two"}, .result = OPTIONS_BAD,
+     .says = "VEKMORA_SCALE wants a whole number from 1 to 8, not \"two\""},
+    {.arguments = {}, .variables = {.scale = "9"}, .result = OPTIONS_BAD, .says = "VEKMORA_SCALE wants"},
     // a terminal escape in a bad value is shown, not sent
-    {{"--scale", "\x1b[2J"}, nullptr, OPTIONS_BAD, 0, "not \"\\x1B[2J\""},
-    {{"--help"}, nullptr, OPTIONS_HELP, 0, nullptr},
+    {.arguments = {"--scale", "\x1b[2J"}, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"\\x1B[2J\""},
+    // what the table does not hold, a value glued on where none is taken among it
+    {.arguments = {"--sclae", "2"}, .result = OPTIONS_BAD, .says = "unknown argument \"--sclae\" (usage: vekmora "},
+    {.arguments = {"--integer-scale=1"}, .result = OPTIONS_BAD, .says = "unknown argument \"--integer-scale=1\""},
+    {.arguments = {"--low-power=1"}, .result = OPTIONS_BAD, .says = "unknown argument \"--low-power=1\""},
+    {.arguments = {"--record=a.replay"}, .result = OPTIONS_BAD, .says = "unknown argument \"--record=a.replay\""},
+    {.arguments = {"a.replay"}, .result = OPTIONS_BAD, .says = "unknown argument \"a.replay\""},
+    // no option makes the game fullscreen: the word is refused, not passed on and played unrecorded
+    {.arguments = {"--fullscreen"}, .result = OPTIONS_BAD, .says = "unknown argument \"--fullscreen\""},
+    {.arguments = {"--scale", "2", "--fullscreen"}, .builds = WINDOWS, .result = OPTIONS_BAD,
+     .says = "unknown argument \"--fullscreen\""},
+    // the help ends the reading where it stands
+    {.arguments = {"--help"}, .result = OPTIONS_HELP},
+    {.arguments = {"-h", "--sclae"}, .result = OPTIONS_HELP},
+    {.arguments = {"--sclae", "--help"}, .result = OPTIONS_BAD, .says = "unknown argument \"--sclae\""},
     // whole factors only in fullscreen: the option, or the variable at 1; the option wins over a bad one
-    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, nullptr, true},
-    {{"--integer-scale", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, false, nullptr, true},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "1", true},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "0", false},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "", false},
-    {{"--integer-scale"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, false, "yes", true},
-    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\"", nullptr, false, "yes", false},
-    {{}, nullptr, OPTIONS_BAD, 0, "not \"01\"", nullptr, false, "01", false},
-    {{"--integer-scale=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--integer-scale=1\""},
-    // the replay options: a file each, and at most one of them (a replay watched records nothing)
-    {{"--record", "a.replay", "--scale", "2"}, nullptr, OPTIONS_RUN, 2, nullptr},
-    {{"--replay", "a.replay", "--no-record"}, nullptr, OPTIONS_RUN, 0, nullptr},
-    {{"--record"}, nullptr, OPTIONS_BAD, 0, "--record needs a file name"},
-    {{"--replay", ""}, nullptr, OPTIONS_BAD, 0, "--replay needs a file name"},
-    {{"--record", "a", "--replay", "b"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
-    {{"--record", "a", "--no-record"}, nullptr, OPTIONS_BAD, 0, "exclude each other"},
-    {{"--record", "a", "--record", "b"}, nullptr, OPTIONS_RUN, 0, nullptr},
-    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, nullptr, true},
-    {{"--scale", "2", "--low-power"}, nullptr, OPTIONS_RUN, 2, nullptr, nullptr, true},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "1", true},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "0", false},
-    {{}, nullptr, OPTIONS_RUN, 0, nullptr, "", false},
-    // the option wins over a bad variable too
-    {{"--low-power"}, nullptr, OPTIONS_RUN, 0, nullptr, "yes", true},
-    {{}, nullptr, OPTIONS_BAD, 0, "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"yes\"", "yes"},
-    {{}, nullptr, OPTIONS_BAD, 0, "not \"10\"", "10"},
-    {{}, nullptr, OPTIONS_BAD, 0, "not \" 1\"", " 1"},
-    {{}, "2", OPTIONS_BAD, 0, "VEKMORA_LOW_POWER", "on"},
-    {{"--low-power=1"}, nullptr, OPTIONS_BAD, 0, "unknown argument \"--low-power=1\""},
+    {.arguments = {"--integer-scale"}, .integerScale = true},
+    {.arguments = {"--integer-scale", "--scale", "2"}, .scale = 2, .integerScale = true},
+    {.arguments = {}, .variables = {.integerScale = "1"}, .integerScale = true},
+    {.arguments = {}, .variables = {.integerScale = "0"}},
+    {.arguments = {}, .variables = {.integerScale = ""}},
+    {.arguments = {"--integer-scale"}, .variables = {.integerScale = "yes"}, .integerScale = true},
+    {.arguments = {}, .variables = {.integerScale = "yes"}, .result = OPTIONS_BAD,
+     .says = "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"yes\""},
+    {.arguments = {}, .variables = {.integerScale = "01"}, .result = OPTIONS_BAD, .says = "VEKMORA_INTEGER_SCALE wants 0 or 1, not \"01\""},
+    // the low-power wait, the same way
+    {.arguments = {"--low-power"}, .lowPower = true},
+    {.arguments = {"--scale", "2", "--low-power"}, .scale = 2, .lowPower = true},
+    {.arguments = {}, .variables = {.lowPower = "1"}, .lowPower = true},
+    {.arguments = {}, .variables = {.lowPower = "0"}},
+    {.arguments = {}, .variables = {.lowPower = ""}},
+    {.arguments = {"--low-power"}, .variables = {.lowPower = "yes"}, .lowPower = true},
+    {.arguments = {}, .variables = {.lowPower = "yes"}, .result = OPTIONS_BAD,
+     .says = "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"yes\""},
+    {.arguments = {}, .variables = {.lowPower = "10"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"10\""},
+    {.arguments = {}, .variables = {.lowPower = " 1"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \" 1\""},
+    {.arguments = {}, .variables = {.scale = "2", .lowPower = "on"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_POWER wants"},
+    // the replay options: a file each, the last one counting, at most one of them (a replay watched records nothing)
+    {.arguments = {"--record", "a.replay", "--scale", "2"}, .scale = 2, .record = "a.replay"},
+    {.arguments = {"--record", "one.replay", "--record", "two.replay"}, .record = "two.replay"},
+    {.arguments = {"--replay", "x.replay"}, .replay = "x.replay"},
+    {.arguments = {"--replay", "a.replay", "--no-record"}, .replay = "a.replay", .noRecord = true},
+    {.arguments = {"--no-record"}, .noRecord = true},
+    // a name is the next argument, whatever it looks like
+    {.arguments = {"--record", "--low-power"}, .record = "--low-power"},
+    {.arguments = {"--record"}, .result = OPTIONS_BAD, .says = "--record needs a file name"},
+    {.arguments = {"--replay", ""}, .result = OPTIONS_BAD, .says = "--replay needs a file name"},
+    {.arguments = {"--record", "a", "--replay", "b"}, .result = OPTIONS_BAD,
+     .says = "--record, --no-record and --replay exclude each other (a replay watched is not recorded)"},
+    {.arguments = {"--record", "a", "--no-record"}, .result = OPTIONS_BAD, .says = "--record, --no-record and --replay exclude each other"},
+    {.arguments = {"--record", "a", "--replay", "b", "--no-record"}, .result = OPTIONS_BAD, .says = "--record, --no-record and --replay exclude each other"},
+    // Windows: any order, a name with spaces one argument as the runtime splits it, the variables too
+    {.arguments = {"--low-power", "--scale", "2"}, .builds = WINDOWS, .scale = 2, .lowPower = true},
+    {.arguments = {"--integer-scale", "--scale", "3"}, .builds = WINDOWS, .scale = 3, .integerScale = true},
+    {.arguments = {"--record", "a b.replay", "--low-power"}, .builds = WINDOWS, .lowPower = true, .record = "a b.replay"},
+    {.arguments = {"--low-power", "--record", "a b.replay", "--integer-scale", "--scale=2"}, .builds = WINDOWS,
+     .scale = 2, .integerScale = true, .lowPower = true, .record = "a b.replay"},
+    {.arguments = {"--replay", "w", "--integer-scale"}, .builds = WINDOWS, .integerScale = true, .replay = "w"},
+    {.arguments = {}, .variables = {.scale = "2", .lowPower = "1"}, .builds = WINDOWS, .scale = 2, .lowPower = true},
+    {.arguments = {"--scale", "9", "--low-power"}, .builds = WINDOWS, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"9\""},
+    {.arguments = {"--help"}, .builds = WINDOWS, .result = OPTIONS_HELP},
+    // Windows records nothing unless told: there is no --no-record to give
+    {.arguments = {"--no-record"}, .builds = WINDOWS, .result = OPTIONS_BAD, .says = "unknown argument \"--no-record\""},
+    {.arguments = {"--replay", "w", "--record", "r"}, .builds = WINDOWS, .result = OPTIONS_BAD,
+     .says = "--record and --replay exclude each other (a replay watched is not recorded)"},
+    // the browser's page: the low-power wait and a replay; the window's scale is the page's, its variable unread
+    {.arguments = {"--low-power", "--record", "/run.replay"}, .builds = BROWSER, .lowPower = true, .record = "/run.replay"},
+    {.arguments = {"--replay", "/watched.replay"}, .variables = {.scale = "two"}, .builds = BROWSER, .replay = "/watched.replay"},
+    {.arguments = {"--scale", "2"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--scale\""},
+    {.arguments = {"--help"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--help\""},
 };
 
-TEST(Options, FromTheCommandLineAndTheEnvironment)
+std::string Label(const OptionsCase &test)
+{
+    std::string label = test.builds == WINDOWS ? "windows:" : test.builds == BROWSER ? "browser:" : "linux:";
+    for (const char *argument : test.arguments)
+        if (argument)
+            label += " " + Shown(argument);
+    label += " / scale " + Shown(test.variables.scale) + ", integer " + Shown(test.variables.integerScale) +
+             ", low power " + Shown(test.variables.lowPower);
+    return label;
+}
+
+TEST(Options, FromArgumentsAndVariables)
 {
     for (const OptionsCase &test : OPTIONS_CASES) {
-        const char *argv[6] = {"vekmora"};
-        int argc = 1;
-        while (argc < 6 && test.arguments[argc - 1])
-            argv[argc] = test.arguments[argc - 1], argc++;
-        char message[512];
-        std::string label = std::string(argc > 1 ? argv[1] : "-") + " " + (argc > 2 ? argv[2] : "") + " / " +
-                            (test.variable ? test.variable : "unset") + " / " +
-                            (test.lowPowerVariable ? test.lowPowerVariable : "unset");
-        label += std::string(" / integer ") + (test.integerVariable ? test.integerVariable : "unset");
-        if (test.variable)
-            setenv("VEKMORA_SCALE", test.variable, 1);
-        else
-            unsetenv("VEKMORA_SCALE");
-        if (test.integerVariable)
-            setenv("VEKMORA_INTEGER_SCALE", test.integerVariable, 1);
-        else
-            unsetenv("VEKMORA_INTEGER_SCALE");
-        EXPECT_EQ(CoreReadOptions(argc, argv, test.lowPowerVariable, message, sizeof message), test.result)
-            << label;
-        if (test.result == OPTIONS_RUN) {
-            EXPECT_EQ(RequestedScale(), test.scale) << label;
-            EXPECT_EQ(CoreRequestedLowPower(), test.lowPower) << label;
-            EXPECT_EQ(IntegerScaleOnly(), test.integerOnly) << label;
+        SCOPED_TRACE(Label(test));
+        Reading reading = Read(test.arguments, 8, test.variables, test.builds);
+        ASSERT_EQ(reading.result, test.result) << reading.message;
+        EXPECT_EQ(reading.message.find('\n'), std::string::npos) << reading.message;
+        if (test.result == OPTIONS_BAD) {
+            ASSERT_NE(test.says, nullptr);
+            EXPECT_EQ(reading.message.substr(0, strlen(test.says)), test.says);
+            continue;
         }
-        if (test.says) {
-            EXPECT_NE(strstr(message, test.says), nullptr) << label << ": " << message;
-        }
-        EXPECT_EQ(strchr(message, '\n'), nullptr) << label;
+        const ProgramOptions &options = reading.options;
+        EXPECT_EQ(options.help, test.result == OPTIONS_HELP);
+        if (test.result == OPTIONS_HELP)
+            continue;
+        EXPECT_EQ(reading.message, "");
+        EXPECT_EQ(options.scale, test.scale);
+        EXPECT_EQ(options.integerScale, test.integerScale);
+        EXPECT_EQ(options.lowPower, test.lowPower);
+        EXPECT_EQ(Shown(options.recordPath), Shown(test.record));
+        EXPECT_EQ(Shown(options.replayPath), Shown(test.replay));
+        EXPECT_EQ(options.noRecord, test.noRecord);
     }
 }
 
-TEST(Options, ReplayFilesAreKeptForMain)
+// One limit for the replay options' file names on every build: a longer name is refused, never cut or
+// dropped (a replay left unread, a run left unrecorded).
+TEST(Options, FileNamesUpToTheLimit)
 {
-    unsetenv("VEKMORA_SCALE");
-    const char *argv[] = {"vekmora", "--record", "one.replay", "--record", "two.replay"};
-    char message[512];
-    ASSERT_EQ(CoreReadOptions(5, argv, nullptr, message, sizeof message), OPTIONS_RUN);
-    EXPECT_STREQ(CoreRecordPath(), "two.replay") << "the last one counts";
-    EXPECT_EQ(CoreReplayPath(), nullptr);
-    EXPECT_FALSE(CoreRecordingRefused());
-    const char *watch[] = {"vekmora", "--replay", "x.replay"};
-    ASSERT_EQ(CoreReadOptions(3, watch, nullptr, message, sizeof message), OPTIONS_RUN);
-    EXPECT_EQ(CoreRecordPath(), nullptr);
-    EXPECT_STREQ(CoreReplayPath(), "x.replay");
-    const char *none[] = {"vekmora", "--no-record"};
-    ASSERT_EQ(CoreReadOptions(2, none, nullptr, message, sizeof message), OPTIONS_RUN);
-    EXPECT_TRUE(CoreRecordingRefused());
-    EXPECT_EQ(CoreReplayPath(), nullptr);
+    const unsigned builds[] = {OPTION_LINUX, OPTION_WINDOWS, OPTION_BROWSER};
+    const char *options[] = {"--record", "--replay"};
+    const size_t lengths[] = {1, OPTION_PATH_MAX, OPTION_PATH_MAX + 1, 4108, 70000};
+    for (unsigned build : builds) {
+        for (const char *option : options) {
+            for (size_t length : lengths) {
+                SCOPED_TRACE(std::string(option) + " " + std::to_string(length) + " bytes, build " + std::to_string(build));
+                std::string name = "/" + std::string(length - 1, 'n');
+                const char *arguments[] = {option, name.c_str()};
+                Reading reading = Read(arguments, 2, Variables{}, build);
+                if (length <= OPTION_PATH_MAX) {
+                    ASSERT_EQ(reading.result, OPTIONS_RUN) << reading.message;
+                    const char *taken = option[4] == 'c' ? reading.options.recordPath : reading.options.replayPath;
+                    EXPECT_EQ(taken, name.c_str());
+                } else {
+                    ASSERT_EQ(reading.result, OPTIONS_BAD);
+                    EXPECT_EQ(reading.message, std::string(option) + ": the file name is too long (more than 4095 bytes)");
+                }
+            }
+        }
+    }
 }
 
 TEST(Options, LongBadValueIsCutShort)
 {
-    unsetenv("VEKMORA_SCALE");
-    const char *argv[] = {"vekmora", "--scale", nullptr};
     std::string longValue(5000, '7');
-    argv[2] = longValue.c_str();
-    char message[512];
-    ASSERT_EQ(CoreReadOptions(3, argv, nullptr, message, sizeof message), OPTIONS_BAD);
-    EXPECT_LT(strlen(message), 160u) << message;
+    const char *arguments[] = {"--scale", longValue.c_str()};
+    Reading reading = Read(arguments, 2, Variables{}, OPTION_LINUX);
+    ASSERT_EQ(reading.result, OPTIONS_BAD);
+    EXPECT_LT(reading.message.size(), 160u) << reading.message;
     // the cut is marked outside the quotes, as the simulator marks it: the value does not end in dots
-    EXPECT_NE(strstr(message, ("not \"" + std::string(60, '7') + "\"...").c_str()), nullptr) << message;
+    EXPECT_NE(reading.message.find("not \"" + std::string(60, '7') + "\"..."), std::string::npos) << reading.message;
+}
+
+// The usage of each build names the options it takes, the replay options in one bracket; an unknown
+// argument's message quotes it whole.
+TEST(Options, UsageOfEachBuild)
+{
+    const struct {
+        unsigned builds;
+        const char *usage;
+    } cases[] = {
+        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]"},
+        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --replay FILE]"},
+        {OPTION_BROWSER, "usage: vekmora [--low-power] [--record FILE | --replay FILE]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.usage);
+        char help[OPTION_HELP_SIZE];
+        ASSERT_TRUE(ProgramHelp(c.builds, help, sizeof help));
+        EXPECT_EQ(std::string(help).substr(0, std::string(help).find('\n')), c.usage);
+        const char *arguments[] = {"--bad"};
+        Reading reading = Read(arguments, 1, Variables{}, c.builds);
+        EXPECT_EQ(reading.message, std::string("unknown argument \"--bad\" (") + c.usage + ")");
+    }
+}
+
+// The help has a line for each option the build takes, with its variable, and none for the others; it
+// names no library the build is made with.
+TEST(Options, HelpHasALineForEachOptionTaken)
+{
+    const unsigned builds[] = {OPTION_LINUX, OPTION_WINDOWS, OPTION_BROWSER};
+    for (unsigned build : builds) {
+        SCOPED_TRACE("build " + std::to_string(build));
+        char help[OPTION_HELP_SIZE];
+        ASSERT_TRUE(ProgramHelp(build, help, sizeof help));
+        std::string text = help;
+        EXPECT_EQ(text.find("SDL"), std::string::npos);
+        EXPECT_NE(text.back(), '\n');
+        for (size_t i = 0; i < OPTION_ROW_COUNT; i++) {
+            const OptionRow &row = OPTION_ROWS[i];
+            std::string line = "\n  " + std::string(row.name);
+            if (row.valueName)
+                line += std::string(" ") + row.valueName;
+            size_t at = text.find(line);
+            // "--help" is not "--help-me", and "--record" is not "--record-all"
+            if (at != std::string::npos && text[at + line.size()] != ' ' && text[at + line.size()] != ',')
+                at = std::string::npos;
+            if (!(row.builds & build)) {
+                EXPECT_EQ(at, std::string::npos) << row.name;
+                continue;
+            }
+            ASSERT_NE(at, std::string::npos) << row.name;
+            std::string shown = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+            EXPECT_NE(shown.find(row.help), std::string::npos) << shown;
+            if (row.variable) {
+                EXPECT_NE(shown.find(std::string("(also ") + row.variable + "="), std::string::npos) << shown;
+            }
+        }
+    }
+    char help[OPTION_HELP_SIZE];
+    ASSERT_TRUE(ProgramHelp(OPTION_LINUX, help, sizeof help));
+    EXPECT_NE(strstr(help, "\n  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"), nullptr)
+        << help;
+    EXPECT_NE(strstr(help, "\n  --help, -h         "), nullptr) << help;
+    // a buffer too small for it is filled as far as it goes and said so
+    char small[40];
+    EXPECT_FALSE(ProgramHelp(OPTION_LINUX, small, sizeof small));
+    EXPECT_LT(strlen(small), sizeof small);
+}
+
 }
 
 TEST(PlatformFailure, FirstReasonIsKeptOnOneLine)

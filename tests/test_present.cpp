@@ -4,6 +4,7 @@
 
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 #include "platform/headless/headless.h"
 #include "test_winmain_child.h"
 
@@ -51,7 +52,7 @@ void PresentOnLargeClient(FilledResult &out)
     if (!window || !InitRenderer(window))
         return;
     ShowWindow(window, SW_SHOW);
-    integerScaleOnly = currentCase.integerScale;
+    programOptions.integerScale = currentCase.integerScale;
     // The back buffer is bottom-up: its stored row 479 is the frame's top row.
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++)

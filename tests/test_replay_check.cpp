@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Binary", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n", 11),
                   "replay line 1: holds a zero byte; a replay is text"},
         CheckCase{"LongLine", HEADER + "# " + std::string(4095, 'x') + "\n",
-                  "replay line 3: is too long (more than 4096 bytes), starting \"# " + std::string(58, 'x') + "\"..."},
+                  "replay line 3 is too long (more than 4096 bytes), starting \"# " + std::string(58, 'x') + "\"..."},
         CheckCase{"BadLine", HEADER + "3 R\n4 Q\n",
-                  "replay line 4: keys \"Q\" are not letters of L R U D S, each at most once, or -"}),
+                  "replay line 4: unknown key 'Q' in \"Q\" (use L R U D S, or - for none)"}),
     [](const testing::TestParamInfo<CheckCase> &param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "applib/replay_text.h"
 #include "applib/state_hash.h"
 #include "game/game.h"
+#include "game/state_list.h"
 #include "platform/headless/headless.h"
 #include "test_winmain_child.h"
 
@@ -29,7 +30,6 @@ const int PAUSED_PUMPS = 5;
 
 char folder[256];
 char replayPath[512];
-char commandLine[600];
 
 std::string FileText(const char *path)
 {
@@ -42,8 +42,7 @@ std::string FileText(const char *path)
 int StartProgram(const char *option, const char *path, int64_t yieldTicks = 1000)
 {
     HeadlessSetYieldTicks(yieldTicks);
-    snprintf(commandLine, sizeof commandLine, "%s \"%s\"", option, path);
-    return WinMain(TestInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+    return StartWinMain({option, path});
 }
 
 // Standard error into a file of the child's, so that what the program says can be counted.
@@ -204,9 +203,12 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     std::string line, shape;
     while (std::getline(lines, line)) {
         std::string word = line.substr(0, line.find(' '));
-        shape += (word == "check" || word == "end" ? line.substr(0, line.rfind(' ')) : word == "seed" ? "seed" : line) + "|";
+        shape += (word == "check" || word == "end" ? line.substr(0, line.rfind(' '))
+                  : word == "seed" || word == "rules" ? word
+                                                      : line) +
+                 "|";
     }
-    EXPECT_EQ(shape, "vekmora replay 1|seed|10 R|30 RS|50 S|check 59|80 -|check 119|check 179|end 200|") << text;
+    EXPECT_EQ(shape, "vekmora replay 1|rules|seed|10 R|30 RS|50 S|check 59|80 -|check 119|check 179|end 200|") << text;
     char end[64];
     snprintf(end, sizeof end, "end 200 %016llx\n", (unsigned long long)recorded.finalHash);
     EXPECT_NE(text.find(end), std::string::npos) << "the end line holds the state's hash";
@@ -221,14 +223,47 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     EXPECT_EQ(watched.finalHash, recorded.finalHash);
 
     // one key line changed: the first check after it fails, and the watch stops there
-    size_t changed = text.find("\n30 RS\n");
+    std::string changedText = text;
+    size_t changed = changedText.find("\n30 RS\n");
     ASSERT_NE(changed, std::string::npos);
-    text.replace(changed, 7, "\n30 LS\n");
-    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << text;
+    changedText.replace(changed, 7, "\n30 LS\n");
+    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << changedText;
     static WatchRun desynced;
     ASSERT_TRUE(RunInChild(Watch, desynced));
     EXPECT_EQ(std::string(desynced.caption), std::string(WINDOW_TITLE) + " - replay: desync at frame 59");
     EXPECT_EQ(desynced.framesAfterMore, 60);
+
+    // made before replays named their rules: watched as a replay of the first rules (while those are this
+    // program's, verified)
+    size_t rules = text.find("\nrules ");
+    ASSERT_NE(rules, std::string::npos);
+    size_t rulesLength = text.find('\n', rules + 1) - rules;
+    std::string unnamed = text;
+    unnamed.erase(rules, rulesLength);
+    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << unnamed;
+    static WatchRun old;
+    ASSERT_TRUE(RunInChild(Watch, old));
+    Replay first = {};
+    first.rules = 1;
+    first.ended = true;
+    first.frames = CLOSE_AT;
+    char said[REPLAY_VERDICT_SIZE];
+    ReplayVerdict(&first, -1, said);
+    EXPECT_EQ(std::string(old.caption), std::string(WINDOW_TITLE) + " - replay: " + said) << unnamed;
+
+    // made with other rules: said so at once, no frame played
+    std::string other = text;
+    other.replace(rules, rulesLength, "\nrules 4294967295");
+    std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << other;
+    static WatchRun otherRules;
+    ASSERT_TRUE(RunInChild(Watch, otherRules));
+    EXPECT_EQ(std::string(otherRules.caption), std::string(WINDOW_TITLE) +
+                                                   " - replay: made with other rules: 4294967295, this program plays " +
+                                                   std::to_string(GAME_RULES_VERSION))
+        << other;
+    EXPECT_EQ(otherRules.exitCode, 0);
+    EXPECT_EQ(otherRules.framesAtEnd, 0);
+    EXPECT_EQ(otherRules.framesAfterMore, 0);
 }
 
 struct LimitedRun {
@@ -270,7 +305,7 @@ TEST_F(ReplayLoop, FileThatStopsTakingWritesLeavesACutReplayAndPlayGoesOn)
     EXPECT_EQ(run.saidCannotWrite, 1);
     Replay replay;
     char error[REPLAY_ERROR_SIZE];
-    ASSERT_TRUE(ReadReplayFile(replayPath, &replay, error)) << error;
+    ASSERT_EQ(ReadReplayFile(replayPath, &replay, error), REPLAY_FILE_READ) << error;
     EXPECT_FALSE(replay.ended);
     EXPECT_GE(replay.frames, 60);
     EXPECT_LT(replay.frames, CLOSE_AT);
@@ -313,7 +348,7 @@ TEST_F(ReplayLoop, AMinuteOfBusyPlayTakesLessThanATenthOf64Kilobytes)
     EXPECT_LT(text.size(), 64u * 1024u / 10u);
     Replay replay;
     char error[REPLAY_ERROR_SIZE];
-    ASSERT_TRUE(ReadReplayFile(replayPath, &replay, error)) << error;
+    ASSERT_EQ(ReadReplayFile(replayPath, &replay, error), REPLAY_FILE_READ) << error;
     EXPECT_TRUE(replay.ended);
     EXPECT_EQ(replay.frames, A_MINUTE);
     EXPECT_GE(replay.changeCount, 350u);
@@ -371,7 +406,7 @@ void WatchMalformed(BadWatch &out)
     std::ofstream(replayPath) << "vekmora replay 1\nseed 1\n5 X\n";
     out.exitCode = StartProgram("--replay", replayPath);
     out.windowOpened = HeadlessWindowOpen() || HeadlessPresentCount() > 0;
-    out.saidLine = CountSaid("run.replay: replay line 3: keys \"X\"");
+    out.saidLine = CountSaid("run.replay: replay line 3: unknown key 'X' in \"X\"");
 }
 
 TEST_F(ReplayLoop, MalformedReplayIsRefusedBeforeAnyWindow)

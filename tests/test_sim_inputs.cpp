@@ -1,249 +1,56 @@
-// The simulator's inputs: the keys file and its playback, the command line.
+// The simulator's inputs: its keys file and replay as read from disk, the command line.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <string>
 
-#include "base/quote.h"
-#include "base/whole_number.h"
-#include "tools/sim/keys_script.h"
+#include "applib/replay_text.h"
 #include "tools/sim/options.h"
 
-// Options and keys file read numbers alike: digits only, leading zeros of any length, the bound inclusive.
-TEST(WholeNumber, DigitsUpToTheBound)
-{
-    struct Case {
-        const char *text;
-        uint64_t max;
-        bool valid;
-        uint64_t value;
-    };
-    static const Case cases[] = {
-        {"0", 0, true, 0},
-        {"1", 0, false, 0},
-        {"007", 100, true, 7},
-        {"000000000000000000000000042", 100, true, 42},
-        {"2147483647", INT32_MAX, true, 2147483647},
-        {"2147483648", INT32_MAX, false, 0},
-        {"4294967295", UINT32_MAX, true, 4294967295u},
-        {"42949672950", UINT32_MAX, false, 0},
-        {"18446744073709551615", UINT64_MAX, true, UINT64_MAX},
-        {"18446744073709551616", UINT64_MAX, false, 0},
-        {"99999999999999999999", UINT64_MAX, false, 0},
-        {"", 100, false, 0},
-        {"+1", 100, false, 0},
-        {"-0", 100, false, 0},
-        {" 1", 100, false, 0},
-        {"1 ", 100, false, 0},
-        {"0x1", 100, false, 0},
-    };
-    for (const Case &c : cases) {
-        uint64_t value = 12345;
-        EXPECT_EQ(ParseWholeNumber(c.text, c.max, value), c.valid) << "\"" << c.text << "\"";
-        if (c.valid) {
-            EXPECT_EQ(value, c.value) << c.text;
-        }
-    }
-}
-
-TEST(KeysScript, ParsesChangesSkippingBlanksAndComments)
-{
-    std::vector<KeyChange> changes;
-    std::string error;
-    ASSERT_TRUE(ParseKeysScript("# tour\n\n0 S\r\n  40\tRS  \n#  later\n100 -\n207 LRUDS\n000000000000300 U\n",
-                                changes, error))
-        << error;
-    ASSERT_EQ(changes.size(), 5u);
-    EXPECT_EQ(changes[0].frame, 0);
-    EXPECT_EQ(changes[0].keys, SIM_KEY_SPACE);
-    EXPECT_EQ(changes[1].frame, 40);
-    EXPECT_EQ(changes[1].keys, SIM_KEY_RIGHT | SIM_KEY_SPACE);
-    EXPECT_EQ(changes[2].keys, 0);
-    EXPECT_EQ(changes[3].keys, SIM_KEY_LEFT | SIM_KEY_RIGHT | SIM_KEY_UP | SIM_KEY_DOWN | SIM_KEY_SPACE);
-    // leading zeros are allowed, as on the command line
-    EXPECT_EQ(changes[4].frame, 300);
-}
-
-TEST(KeysScript, RejectsMalformedLinesNamingTheLine)
-{
-    struct Case {
-        std::string text;
-        const char *expected;  // part of the message
-    };
-    const Case cases[] = {
-        {"0 S\n5\n", "line 2: expected \"FRAME KEYS\""},
-        {"0 S 1\n", "line 1: expected \"FRAME KEYS\""},
-        {"# c\nx S\n", "line 2: frame \"x\""},
-        {"-1 S\n", "line 1: frame \"-1\""},
-        {"2147483648 S\n", "line 1: frame \"2147483648\""},
-        {"0 s\n", "line 1: unknown key 's'"},
-        {"0 LX\n", "line 1: unknown key 'X'"},
-        {"0 SS\n", "line 1: key 'S' given twice"},
-        {"0 --\n", "line 1: unknown key '-'"},
-        {"10 S\n\n10 L\n", "line 3: frame 10 does not come after frame 10"},
-        {"10 S\n9 L", "line 2: frame 9 does not come after frame 10"},
-        {std::string("0 S\n\0", 5), "zero byte"},
-    };
-    for (const Case &c : cases) {
-        std::vector<KeyChange> changes;
-        std::string error;
-        EXPECT_FALSE(ParseKeysScript(c.text, changes, error)) << c.text;
-        EXPECT_NE(error.find(c.expected), std::string::npos) << "got \"" << error << "\" for " << c.text;
-    }
-}
-
-// Fed in pieces of any size, as a pipe delivers it: the same changes, the same first fault.
-static bool ReadInPieces(const std::string &text, size_t piece, KeysReader &reader, std::string &error)
-{
-    for (size_t at = 0; at < text.size(); at += piece) {
-        if (!ReadKeys(reader, text.data() + at, std::min(piece, text.size() - at), error))
-            return false;
-    }
-    return FinishKeys(reader, error);
-}
-
-TEST(KeysScript, LinesAreBoundedWhateverThePieces)
-{
-    std::string longest = "#" + std::string(KEYS_LINE_MAX - 1, 'x');
-    struct Case {
-        std::string text;
-        const char *expected;  // part of the message, or null when the text is valid
-    };
-    const Case cases[] = {
-        {"0 S\n" + longest + "\n7 L", nullptr},
-        {"0 S\n" + longest + "x\n7 L\n", "line 2 is too long (more than 4096 bytes)"},
-        {"0 S\n" + longest + "x", "line 2 is too long"},
-        {"0 S\n" + std::string(1 << 20, '\0'), "line 2 is too long"},
-        {std::string(3, '\n') + std::string(5000, ' ') + "\n", "line 4 is too long"},
-    };
-    for (const Case &c : cases) {
-        for (size_t piece : {(size_t)1, (size_t)7, KEYS_LINE_MAX, (size_t)1 << 20}) {
-            KeysReader reader;
-            std::string error;
-            bool valid = ReadInPieces(c.text, piece, reader, error);
-            EXPECT_EQ(valid, c.expected == nullptr) << error << " (pieces of " << piece << ")";
-            if (c.expected != nullptr) {
-                EXPECT_NE(error.find(c.expected), std::string::npos) << error << " (pieces of " << piece << ")";
-                EXPECT_LT(error.size(), 4 * QUOTE_MAX + 100);
-            } else {
-                ASSERT_EQ(reader.changes.size(), 2u);
-                EXPECT_EQ(reader.changes[1].frame, 7);
-            }
-        }
-    }
-}
-
-// A file name in a message: whole, UTF-8 kept, but control characters (C0, DEL, C1 in UTF-8 and as
-// bare bytes) and bytes that are not UTF-8 (overlong forms, surrogates, a cut sequence) escaped.
-TEST(Printable, EscapesControlCharactersAndKeepsUTF8)
-{
-    struct Case {
-        const char *name, *shown;
-    };
-    static const Case cases[] = {
-        {"plain/out.json", "plain/out.json"},
-        {"\x1b[31mred\x7f", "\\x1B[31mred\\x7F"},
-        {"\xc2\x9b" "31m csi", "\\xC2\\x9B31m csi"},
-        {"\xc2\x85 \xc2\x9f \xc2\xa0", "\\xC2\\x85 \\xC2\\x9F \xc2\xa0"},
-        {"\x9b" "31m bare", "\\x9B31m bare"},
-        {"caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80",
-         "caf\xc3\xa9 \xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf \xf0\x9f\x9a\x80"},
-        {"\xc0\x9b \xe0\x82\x9b \xed\xa0\x80", "\\xC0\\x9B \\xE0\\x82\\x9B \\xED\\xA0\\x80"},
-        {"cut \xe3\x82", "cut \\xE3\\x82"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Printable(c.name), c.shown) << c.shown;
-}
-
-// Outside bytes in a message: at most 60 of them, control and non-ASCII bytes escaped.
-TEST(KeysScript, MessagesQuoteBadLinesHarmlessly)
-{
-    struct Case {
-        std::string text;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"0 S \x1b]0;owned\x07\n", "got \"0 S \\x1B]0;owned\\x07\""},
-        {"5 " + std::string(100, 'L') + "\n", "given twice in \"" + std::string(60, 'L') + "\"..."},
-        {"\x9b" "31m S\n", "frame \"\\x9B31m\""},
-        {"0 \x1b\n", "unknown key \"\\x1B\""},
-    };
-    for (const Case &c : cases) {
-        std::vector<KeyChange> changes;
-        std::string error;
-        EXPECT_FALSE(ParseKeysScript(c.text, changes, error));
-        EXPECT_NE(error.find(c.expected), std::string::npos) << "got " << error;
-        for (char byte : error)
-            EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "raw byte " << (int)(unsigned char)byte << " in " << error;
-    }
-}
-
-// A keys file on disk: each message names the file once, with the system's reason when it cannot be read
-// and control bytes of its name escaped.
-TEST(KeysFile, MessagesNameTheFileOnceWithTheReason)
+// A keys file or a replay on disk: each message names the file once, with the system's reason when it
+// cannot be read and control bytes of its name escaped.
+TEST(SimFiles, MessagesNameTheFileOnceWithTheReason)
 {
     std::string pattern = ::testing::TempDir() + "vekmora_keys_XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     std::string folder = pattern + "/";
-    FILE *bad = fopen((folder + "bad.keys").c_str(), "wb");
-    ASSERT_NE(bad, nullptr);
-    fputs("0 S\n5\n", bad);
-    fclose(bad);
+    for (const char *name : {"bad.keys", "bad.replay"}) {
+        FILE *bad = fopen((folder + name).c_str(), "wb");
+        ASSERT_NE(bad, nullptr);
+        fputs(name[4] == 'k' ? "0 S\n5\n" : "vekmora replay 1\nseed 1\n5 X\n", bad);
+        fclose(bad);
+    }
     struct Case {
+        bool keysFile;
         std::string name, shown, expected;
     };
     const Case cases[] = {
-        {"missing.keys", "missing.keys", "cannot read keys file %: No such file or directory"},
-        {"", "", "cannot read keys file %: Is a directory"},
-        {"bad.keys", "bad.keys", "%: keys file line 2: expected \"FRAME KEYS\""},
-        {"\x1b[31m.keys", "\\x1B[31m.keys", "cannot read keys file %: No such file or directory"},
+        {true, "missing.keys", "missing.keys", "cannot read keys file %: No such file or directory"},
+        {true, "", "", "cannot read keys file %: Is a directory"},
+        {true, "bad.keys", "bad.keys", "%: keys file line 2: expected \"FRAME KEYS\""},
+        {true, "\x1b[31m.keys", "\\x1B[31m.keys", "cannot read keys file %: No such file or directory"},
+        {false, "missing.replay", "missing.replay", "cannot read the replay %: No such file or directory"},
+        {false, "bad.replay", "bad.replay", "%: replay line 3: unknown key 'X' in \"X\""},
+        {false, "\x9b" "2J.replay", "\\x9B2J.replay", "cannot read the replay %: No such file or directory"},
     };
     for (const Case &c : cases) {
         std::string expected = c.expected;
         expected.replace(expected.find('%'), 1, folder + c.shown);
-        std::vector<KeyChange> changes;
-        std::string error;
-        EXPECT_FALSE(ReadKeysFile(folder + c.name, 100, changes, error));
-        EXPECT_EQ(error.substr(0, expected.size()), expected);
-        EXPECT_EQ(error.find(folder, error.find(folder) + 1), std::string::npos) << "named twice: " << error;
+        Replay read;
+        char error[REPLAY_ERROR_SIZE];
+        std::string path = folder + c.name;
+        ReplayFileResult result =
+            c.keysFile ? ReadKeysFile(path.c_str(), 100, &read, error) : ReadReplayFile(path.c_str(), &read, error);
+        EXPECT_EQ(result, REPLAY_FILE_REFUSED) << expected;
+        std::string said = error;
+        EXPECT_EQ(said.substr(0, expected.size()), expected);
+        EXPECT_EQ(said.find(folder, said.find(folder) + 1), std::string::npos) << "named twice: " << said;
     }
     remove((folder + "bad.keys").c_str());
+    remove((folder + "bad.replay").c_str());
     rmdir(folder.c_str());
-}
-
-// Lines are counted in 64 bits: past 2^31 lines the number in a message is still right.
-TEST(KeysScript, LineNumbersPastTwoToTheThirtyFirst)
-{
-    KeysReader reader;
-    reader.lineNumber = 2147483647;
-    std::string error;
-    EXPECT_FALSE(ReadKeys(reader, "oops\n", 5, error));
-    EXPECT_NE(error.find("line 2147483648: expected"), std::string::npos) << error;
-}
-
-// The simulator keeps only the changes its run reaches, but checks the order of all of them.
-TEST(KeysScript, ChangesPastTheRunAreCheckedNotKept)
-{
-    KeysReader reader;
-    reader.keepBefore = 100;
-    std::string error;
-    std::string text = "0 S\n99 L\n100 R\n2000000000 -\n";
-    ASSERT_TRUE(ReadKeys(reader, text.data(), text.size(), error)) << error;
-    EXPECT_EQ(reader.changes.size(), 2u);
-    text = "150 U\n";
-    EXPECT_FALSE(ReadKeys(reader, text.data(), text.size(), error));
-    EXPECT_NE(error.find("line 5: frame 150 does not come after frame 2000000000"), std::string::npos) << error;
-}
-
-TEST(KeysScript, PlaybackHoldsEachLineUntilTheNext)
-{
-    std::vector<KeyChange> changes = {{3, SIM_KEY_LEFT}, {5, SIM_KEY_SPACE}, {6, 0}};
-    KeysPlayback playback;
-    const uint8_t expected[] = {0, 0, 0, SIM_KEY_LEFT, SIM_KEY_LEFT, SIM_KEY_SPACE, 0, 0};
-    for (int64_t frame = 0; frame < 8; frame++)
-        EXPECT_EQ(KeysAtFrame(changes, frame, playback), expected[frame]) << "frame " << frame;
 }
 
 static bool Parse(std::vector<const char *> args, SimOptions &options, std::string &error)

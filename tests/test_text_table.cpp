@@ -1,5 +1,5 @@
 // Text drawn from the baked glyph table, as the browser build draws it: the same frames as the FreeType
-// build's simulator, every game character present, and characters outside the table left blank.
+// build's simulator, no glyph missing over a sweep of play, and characters outside the table left blank.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdio.h>
@@ -7,6 +7,8 @@
 #include <string.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "applib/renderer.h"
 #include "applib/surface.h"
 #include "game/game.h"
+#include "game/state_list.h"
 #include "platform/core/text_glyphs.h"
 #include "platform/win32.h"
 #include "tools/sim/hold_keys.h"
@@ -120,33 +123,67 @@ TEST(TextTable, FramesAreTheFreeTypeSimulatorsFrames)
     std::filesystem::remove_all(folder, ignored);
 }
 
-TEST(TextTable, EveryGameCharacterIsInTheTable)
+// Every glyph text output looks up passes through here (the test is linked with the table's TextGlyph
+// wrapped), so a character the game draws that the table lacks is seen, whatever sprite it is in.
+extern "C" const FontGlyph *__real__Z9TextGlyphiPKhi(int size, const unsigned char *bytes, int length);
+static std::set<unsigned> missedCodes;
+extern "C" const FontGlyph *__wrap__Z9TextGlyphiPKhi(int size, const unsigned char *bytes, int length)
 {
-    // The HUD, the player, the shot and the eleven enemies, then what numbers are made of.
-    static const char *const TEXTS[] = {
-        "\x8F\x5C\x8E\x9A\x83\x4C\x81\x5B\x20\x88\xDA\x93\xAE",
-        "\x83\x58\x83\x79\x81\x5B\x83\x58\x83\x4C\x81\x5B\x20\x83\x56\x83\x87\x83\x62\x83\x67\x94\xAD\x8E\xCB",
-        "\x95\x62", "\x8E\x45", "\x81\x51\x84\x4C\x81\x9B", "\x81\x45",
-        "\x81\xBC\x28\x5E\x83\xD6\x5E\x29\x81\xBD", "\x28\x81\x4B\x84\x44\x81\x4B\x29", "\x81\x9B\x81\x60\x81\x60",
-        "\x28\x82\xA4\x82\xD9\x82\xC1\x29\x81\x60\x81\x60", "\x28\x82\xA2\x82\xA2\x92\x6A\x29\x81\x60\x81\x60",
-        "\x28\x82\xE2\x82\xE7\x82\xC8\x82\xA2\x82\xA9\x29\x81\x60\x81\x60", "\x28\x81\x45\x81\xCD\x81\x45\x29",
-        "\x81\x97", "\x28\x83\x41\x83\x62\x81\x5B\x81\x49\x29\x81\x60", "\x82\xA6", "\x96\x47",
-        "-0123456789",
+    const FontGlyph *glyph = __real__Z9TextGlyphiPKhi(size, bytes, length);
+    // The space has no ink and may stay out.
+    if (!glyph && !(length == 1 && bytes[0] == ' '))
+        missedCodes.insert(TextGlyphCode(bytes, length));
+    return glyph;
+}
+
+// Runs of play as the simulator sweeps them, past the last level change, firing and touring the field:
+// every sprite drawn, enemies of every kind, the children and the counters' digits among them, finds each
+// of its characters in the table.
+TEST(TextTable, EverySpriteOfASweepFindsItsGlyphs)
+{
+    static const struct {
+        int frame;
+        std::initializer_list<int> keys;
+    } TOUR[] = {
+        {0, {VK_SPACE}},
+        {300, {VK_RIGHT, VK_SPACE}},
+        {420, {VK_DOWN, VK_SPACE}},
+        {600, {VK_LEFT, VK_UP, VK_SPACE}},
+        {900, {VK_UP}},
+        {1000, {VK_RIGHT, VK_DOWN, VK_SPACE}},
+        {1300, {VK_SPACE}},
     };
-    int size = TextFindSize(SPRITE_FACE, 16, 8);
-    ASSERT_GE(size, 0);
-    for (const char *text : TEXTS) {
-        const unsigned char *bytes = (const unsigned char *)text;
-        int count = (int)strlen(text);
-        for (int i = 0; i < count;) {
-            int length = (bytes[i] >= 0x81 && bytes[i] <= 0x9F) || bytes[i] >= 0xE0 ? 2 : 1;
-            // The space has no ink and may stay out.
-            if (bytes[i] != ' ') {
-                EXPECT_NE(TextGlyph(size, bytes + i, length), nullptr) << "byte " << i << " of " << text;
-            }
-            i += length;
+    static const int TOUR_LENGTH = 1500;
+    static const uint32_t SEEDS[] = {1, 1234567, 3735928559u};
+    InitRenderer(nullptr);
+    std::set<Behaviour> kindsSeen;
+    missedCodes.clear();
+    for (uint32_t seed : SEEDS) {
+        // a new run: the whole state cleared, so the game starts again and is then seeded
+#define ZERO_STATE(name) memset(&name, 0, sizeof name);
+        GAME_STATE_EACH(ZERO_STATE)
+#undef ZERO_STATE
+        StartGameOnce();
+        SeedRandom(seed);
+        for (int frame = 0; frame < 11000; frame++) {
+            for (const auto &change : TOUR)
+                if (change.frame == frame % TOUR_LENGTH)
+                    HoldKeys(change.keys);
+            FillSurface(backBuffer, 0xFFFFFF);
+            RunGameFrame();
+            for (int i = 0; i < POOL_SIZE; i++)
+                if (enemies[i].alive)
+                    kindsSeen.insert(behaviours[i]);
         }
     }
+    EXPECT_EQ(kindsSeen.size(), 11u) << "the sweep did not meet every kind of enemy";
+    std::string missed;
+    for (unsigned code : missedCodes) {
+        char hex[16];
+        snprintf(hex, sizeof hex, " 0x%X", code);
+        missed += hex;
+    }
+    EXPECT_TRUE(missedCodes.empty()) << "characters drawn but not in the table:" << missed;
 }
 
 TEST(TextTable, CharactersOutsideTheTableDrawNothing)

@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "applib/names.h"
-#include "platform/core/window.h"
+#include "platform/core/client_area.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 #include "test_window_fixture.h"
@@ -98,7 +98,7 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
     int width = 0;
     int height = 0;
     int stride = 0;
-    uint32_t *pixels = CoreWindowPixels(window, &width, &height, &stride);
+    uint32_t *pixels = CoreClientPixels(window, &width, &height, &stride);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
@@ -120,7 +120,7 @@ TEST(CreateWindow, SendsCreateAndKeepsWhitePixelsUntilPainted)
 
     DestroyWindow(window);
     EXPECT_FALSE(HeadlessWindowOpen());
-    EXPECT_EQ(CoreWindowPixels(window, &width, &height, &stride), nullptr);
+    EXPECT_EQ(CoreClientPixels(window, &width, &height, &stride), nullptr);
 }
 
 TEST(CreateWindow, AbsurdSizesAndMetricsAreRefusedWithoutOverflow)

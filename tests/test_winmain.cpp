@@ -1,7 +1,9 @@
 // WinMain on the headless backend with scripted events: the loop's order, pausing, the exits, the release.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -20,18 +22,24 @@ const int64_t YIELD_TICKS = 1000;
 // Written over the back buffer once it has been shown: no frame may leave any of it.
 const uint32_t MARKER = 0x00123456;
 
-// Starts the program as the Linux main does, on a counter that has been running for an hour.
-int StartProgramWith(LPSTR commandLine)
+// Starts the program as the Linux main does, on a counter that has been running for an hour, with the
+// arguments given (up to a null) and of the environment's options VEKMORA_LOW_POWER only, when given.
+int StartProgramWith(const char *const *arguments, int count, const char *lowPowerVariable = nullptr)
 {
+    unsetenv("VEKMORA_SCALE");
+    unsetenv("VEKMORA_INTEGER_SCALE");
+    if (lowPowerVariable)
+        setenv("VEKMORA_LOW_POWER", lowPowerVariable, 1);
+    else
+        unsetenv("VEKMORA_LOW_POWER");
     HeadlessSetYieldTicks(YIELD_TICKS);
     HeadlessAdvanceClock(3600 * 1000 * TICKS_PER_MS);
-    return WinMain(TestInstance(), nullptr, commandLine, SW_SHOWDEFAULT);
+    return StartWinMain(arguments, count);
 }
 
 int StartProgram(void)
 {
-    static char commandLine[] = "";
-    return StartProgramWith(commandLine);
+    return StartProgramWith(nullptr, 0);
 }
 
 bool PresentedEqualsBackBuffer(void)
@@ -296,12 +304,15 @@ TEST(WinMain, PausesWhileInactiveAndResumes)
 struct Exit {
     int exitCode;
     int boxes;
-    bool windowOpen;
+    // A window of the game's title is open at the end (for a second start, the running one).
+    bool gameWindowOpen;
     bool rendererMade;
     int32_t frames;
-    bool restored;
-    int raises;
+    // The running game's window restored and raised.
+    bool broughtForward;
     char boxText[256];
+    // Standard error, then standard output.
+    char said[2048];
 };
 
 void QuitWithSeven(void)
@@ -323,40 +334,42 @@ struct Pacing {
     int64_t sleeps;
 };
 
-// Three frames with the command line given; how many of their waits slept.
-template <const char *COMMAND_LINE>
+// The arguments and VEKMORA_LOW_POWER of the pacing case the next child runs.
+struct PacingCase {
+    const char *arguments[4];
+    const char *variable;
+    int64_t sleeps;
+};
+const PacingCase *pacingCase;
+
+// Three frames; how many of their waits slept.
 void RunThreeFrames(Pacing &out)
 {
-    char commandLine[64];
-    snprintf(commandLine, sizeof commandLine, "%s", COMMAND_LINE);
     HeadlessSetPumpHook(QuitWithSeven);
-    StartProgramWith(commandLine);
+    StartProgramWith(pacingCase->arguments, 4, pacingCase->variable);
     out.frames = frameCount;
     out.sleeps = HeadlessTimerWaitCount();
 }
 
-const char NO_OPTIONS[] = "";
-const char LOW_POWER[] = "--low-power";
-const char LOW_POWER_AMONG_OTHERS[] = "--scale 2\t--low-power  x";
-const char LOW_POWER_MISSPELT[] = "--low-powered -low-power";
-
-// The command line chooses the low-power wait, whose waits sleep; the first frame's wait never does.
-TEST(WinMain, CommandLineChoosesTheLowPowerWait)
+// The options choose the low-power wait, whose waits sleep, wherever it stands among them, or its
+// variable does; the first frame's wait never sleeps.
+TEST(WinMain, OptionsChooseTheLowPowerWait)
 {
-    const struct {
-        const char *commandLine;
-        void (*scenario)(Pacing &);
-        int64_t sleeps;
-    } cases[] = {
-        {NO_OPTIONS, RunThreeFrames<NO_OPTIONS>, 0},
-        {LOW_POWER, RunThreeFrames<LOW_POWER>, 2},
-        {LOW_POWER_AMONG_OTHERS, RunThreeFrames<LOW_POWER_AMONG_OTHERS>, 2},
-        {LOW_POWER_MISSPELT, RunThreeFrames<LOW_POWER_MISSPELT>, 0},
+    static const PacingCase cases[] = {
+        {{}, nullptr, 0},
+        {{"--low-power"}, nullptr, 2},
+        {{"--scale", "2", "--low-power"}, nullptr, 2},
+        {{"--low-power", "--integer-scale"}, nullptr, 2},
+        {{}, "1", 2},
+        {{}, "0", 0},
+        {{"--low-power"}, "0", 2},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.commandLine);
+    for (const PacingCase &c : cases) {
+        SCOPED_TRACE(std::string(c.arguments[0] ? c.arguments[0] : "-") + " " + (c.arguments[1] ? c.arguments[1] : "") +
+                     " / VEKMORA_LOW_POWER " + (c.variable ? c.variable : "unset"));
+        pacingCase = &c;
         Pacing pacing{};
-        ASSERT_TRUE(RunInChild(c.scenario, pacing));
+        ASSERT_TRUE(RunInChild(RunThreeFrames, pacing));
         EXPECT_EQ(pacing.frames, 3);
         EXPECT_EQ(pacing.sleeps, c.sleeps);
     }
@@ -375,19 +388,39 @@ void RegisterOther(const char *className)
     RegisterClassA(&other);
 }
 
-void RecordExit(Exit &out, int exitCode)
+// The early exit the next child runs.
+struct EarlyExitCase {
+    const char *what;
+    void (*scenario)(Exit &);
+    const char *arguments[4];
+    int exitCode;
+    int boxes;
+    bool gameWindowOpen;
+    bool broughtForward;
+    // How what it said begins; "" for nothing said.
+    const char *says;
+};
+const EarlyExitCase *exitCase;
+
+// Starts the program with the case's arguments and records how it ended and what it said.
+void StartAndRecord(Exit &out)
 {
-    out.exitCode = exitCode;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    out.exitCode = exitCase ? StartProgramWith(exitCase->arguments, 4) : StartProgram();
+    std::string said = testing::internal::GetCapturedStderr();
+    said += testing::internal::GetCapturedStdout();
+    snprintf(out.said, sizeof out.said, "%s", said.c_str());
     out.boxes = HeadlessMessageBoxCount();
     out.rendererMade = backBuffer.dc != nullptr || textStrip.dc != nullptr;
     out.frames = frameCount;
+    out.gameWindowOpen = HeadlessWindowOpen() && strcmp(HeadlessWindowTitle(), WINDOW_TITLE) == 0;
 }
 
 void FailRegistration(Exit &out)
 {
     RegisterOther(WINDOW_CLASS);
-    RecordExit(out, StartProgram());
-    out.windowOpen = HeadlessWindowOpen();
+    StartAndRecord(out);
 }
 
 void FailCreation(Exit &out)
@@ -395,8 +428,7 @@ void FailCreation(Exit &out)
     // Our subset has one top-level window: a window already there makes CreateWindowExA fail.
     RegisterOther("Other");
     CreateWindowExA(0, "Other", "Other", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, TestInstance(), nullptr);
-    RecordExit(out, StartProgram());
-    out.windowOpen = strcmp(HeadlessWindowTitle(), WINDOW_TITLE) == 0;
+    StartAndRecord(out);
 }
 
 // GDI's records are a fixed pool, as Windows' handle quota: a full pool refuses a DIB section as memory
@@ -415,11 +447,9 @@ void NoRoomForSurfaces(Exit &out)
         continue;
     // a loop that ran regardless would end here with 7
     HeadlessSetPumpHook(QuitWithSeven);
-    testing::internal::CaptureStderr();
-    RecordExit(out, StartProgram());
-    std::string said = testing::internal::GetCapturedStderr();
-    snprintf(out.boxText, sizeof out.boxText, "%s|%s", HeadlessLastMessageBoxText(), said.c_str());
-    out.windowOpen = HeadlessWindowOpen();
+    StartAndRecord(out);
+    std::string told = std::string(HeadlessLastMessageBoxText()) + "|" + out.said;
+    snprintf(out.boxText, sizeof out.boxText, "%s", told.c_str());
 }
 
 void SecondStart(Exit &out)
@@ -429,9 +459,8 @@ void SecondStart(Exit &out)
                                    TestInstance(), nullptr);
     ShowWindow(running, SW_MINIMIZE);
     int raises = HeadlessRaiseCount();
-    RecordExit(out, StartProgram());
-    out.restored = !HeadlessWindowMinimised();
-    out.raises = HeadlessRaiseCount() - raises;
+    StartAndRecord(out);
+    out.broughtForward = !HeadlessWindowMinimised() && HeadlessRaiseCount() > raises;
 }
 
 TEST(WinMain, ExitCodeIsTheQuitMessagesCode)
@@ -447,6 +476,7 @@ TEST(WinMain, ExitCodeIsTheQuitMessagesCode)
 TEST(WinMain, SurfacesRefusedAreToldAndEndWithOne)
 {
     Exit refused{};
+    exitCase = nullptr;
     ASSERT_TRUE(RunInChild(NoRoomForSurfaces, refused));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.boxes, 1);
@@ -456,46 +486,114 @@ TEST(WinMain, SurfacesRefusedAreToldAndEndWithOne)
                  "test_winmain: out of memory: the 640x480 back buffer and the text strip cannot be created\n");
 }
 
-// The early exits all end with 0, without a renderer and without a frame; only a failed registration speaks.
-TEST(WinMain, EarlyExits)
+// --record takes the next argument whole, spaces and all, with other options after it.
+struct RecordedRun {
+    int exitCode;
+    int32_t frames;
+    int64_t sleeps;
+    char header[32];
+};
+
+char recordFolder[64];
+
+void RecordIntoANameWithSpaces(RecordedRun &out)
 {
-    Exit registration{};
-    ASSERT_TRUE(RunInChild(FailRegistration, registration));
-    EXPECT_EQ(registration.exitCode, 0);
-    EXPECT_EQ(registration.boxes, 1);
-    EXPECT_FALSE(registration.windowOpen);
-    EXPECT_FALSE(registration.rendererMade);
-    EXPECT_EQ(registration.frames, 0);
-
-    Exit creation{};
-    ASSERT_TRUE(RunInChild(FailCreation, creation));
-    EXPECT_EQ(creation.exitCode, 0);
-    EXPECT_EQ(creation.boxes, 0);
-    EXPECT_FALSE(creation.windowOpen);
-    EXPECT_FALSE(creation.rendererMade);
-    EXPECT_EQ(creation.frames, 0);
-
-    Exit second{};
-    ASSERT_TRUE(RunInChild(SecondStart, second));
-    EXPECT_EQ(second.exitCode, 0);
-    EXPECT_EQ(second.boxes, 0);
-    EXPECT_TRUE(second.restored);
-    EXPECT_GE(second.raises, 1);
-    EXPECT_FALSE(second.rendererMade);
-    EXPECT_EQ(second.frames, 0);
+    std::string path = std::string(recordFolder) + "/a b.replay";
+    HeadlessSetPumpHook(QuitWithSeven);
+    const char *arguments[] = {"--record", path.c_str(), "--low-power"};
+    out.exitCode = StartProgramWith(arguments, 3);
+    out.frames = frameCount;
+    out.sleeps = HeadlessTimerWaitCount();
+    FILE *file = fopen(path.c_str(), "rb");
+    if (file) {
+        size_t got = fread(out.header, 1, sizeof out.header - 1, file);
+        out.header[got] = '\0';
+        fclose(file);
+    }
 }
 
-// --scale on the command line, as the Windows program takes it: the window's client area and its paint
-// enlarged, each frame pixel a block; a bad factor is refused with a message box and status 2.
+TEST(WinMain, RecordsIntoANameWithSpacesWithOptionsAfterIt)
+{
+    snprintf(recordFolder, sizeof recordFolder, "/tmp/vekmora-winmain-XXXXXX");
+    ASSERT_NE(mkdtemp(recordFolder), nullptr);
+    RecordedRun run{};
+    ASSERT_TRUE(RunInChild(RecordIntoANameWithSpaces, run));
+    EXPECT_EQ(run.exitCode, 7);
+    EXPECT_EQ(run.frames, 3);
+    EXPECT_EQ(run.sleeps, 2) << "the low-power wait after the file's name";
+    EXPECT_EQ(std::string(run.header).substr(0, 17), "vekmora replay 1\n");
+    std::string made = std::string(recordFolder) + "/a b.replay";
+    EXPECT_EQ(unlink(made.c_str()), 0);
+    EXPECT_EQ(rmdir(recordFolder), 0) << "nothing else was made";
+}
+
+// Starts that end before any frame, without a renderer: a window the system refuses, a game already running,
+// and the options: the usage asked for, a bad option (wherever it stands), a replay that cannot be read.
+TEST(WinMain, EarlyExits)
+{
+    std::string longName = "/" + std::string(4107, 'r');
+    const EarlyExitCase cases[] = {
+        // only a failed registration speaks, in a message box
+        {"registration refused", FailRegistration, {}, 0, 1, false, false, nullptr},
+        {"creation refused", FailCreation, {}, 0, 0, false, false, ""},
+        {"a game running", SecondStart, {}, 0, 0, true, true, ""},
+        {"--help", StartAndRecord, {"--help"}, 0, 0, false, false,
+         "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]\n"
+         "  --scale N "},
+        {"-h after an option", StartAndRecord, {"--low-power", "-h"}, 0, 0, false, false, "usage: vekmora "},
+        {"an unknown argument", StartAndRecord, {"--fullscreen"}, 2, 0, false, false,
+         "vekmora: unknown argument \"--fullscreen\" (usage: vekmora [--scale N] "},
+        {"an unknown argument after good ones", StartAndRecord, {"--scale", "2", "--low-power", "--fullscreen"}, 2, 0,
+         false, false, "vekmora: unknown argument \"--fullscreen\""},
+        {"a factor too large after another option", StartAndRecord, {"--low-power", "--scale", "9"}, 2, 0, false,
+         false, "vekmora: --scale wants a whole number from 1 to 8, not \"9\"\n"},
+        {"--scale without a value", StartAndRecord, {"--scale"}, 2, 0, false, false,
+         "vekmora: --scale needs a whole number from 1 to 8\n"},
+        {"--scale 2x", StartAndRecord, {"--scale", "2x"}, 2, 0, false, false, "vekmora: --scale wants"},
+        {"--scale=0", StartAndRecord, {"--scale=0"}, 2, 0, false, false, "vekmora: --scale wants"},
+        {"a replay's name past the limit", StartAndRecord, {"--replay", longName.c_str()}, 2, 0, false, false,
+         "vekmora: --replay: the file name is too long (more than 4095 bytes)\n"},
+        {"a replay that cannot be read", StartAndRecord, {"--replay", "/nonexistent/a\x1b[2Jb.replay"}, 2, 0, false,
+         false, "vekmora: cannot read the replay /nonexistent/a\\x1B[2Jb.replay: No such file or directory\n"},
+    };
+    for (const EarlyExitCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        exitCase = &c;
+        Exit exit{};
+        ASSERT_TRUE(RunInChild(c.scenario, exit));
+        EXPECT_EQ(exit.exitCode, c.exitCode);
+        EXPECT_EQ(exit.boxes, c.boxes);
+        EXPECT_EQ(exit.gameWindowOpen, c.gameWindowOpen);
+        EXPECT_EQ(exit.broughtForward, c.broughtForward);
+        EXPECT_FALSE(exit.rendererMade);
+        EXPECT_EQ(exit.frames, 0);
+        if (c.says && c.says[0] == '\0') {
+            EXPECT_STREQ(exit.said, "");
+        } else if (c.says) {
+            EXPECT_EQ(std::string(exit.said).substr(0, strlen(c.says)), c.says) << exit.said;
+        }
+    }
+}
+
+// --scale among the options, as the Windows program takes it: the window's client area and its paint
+// enlarged, each frame pixel a block.
 struct ScaledRun {
     int exitCode;
-    int boxes;
     bool windowOpened;
     int clientWidth, clientHeight;
     bool blocksAreTheBackBuffer;
 };
 
-char scaledCommandLine[32];
+// The case the next child runs.
+struct ScaleCase {
+    const char *arguments[4];
+    const char *variable;
+    // Whether the program declares itself aware of the display's scale, as the Windows program's manifest
+    // does; unaware, as on Linux, the backend enlarges the window and the program keeps to the frame's size.
+    bool aware;
+    int clientWidth, clientHeight;
+};
+const ScaleCase *scaleCase;
 // Whether the window's pixels were the back buffer enlarged, looked at during the run.
 bool scaledBlocksSeen;
 
@@ -528,46 +626,46 @@ void RunScaled(ScaledRun &out)
     HeadlessSetSystemMetric(SM_CXSCREEN, 1920);
     HeadlessSetSystemMetric(SM_CYSCREEN, 1200);
     HeadlessSetPumpHook(LookAfterTwoFrames);
-    out.exitCode = WinMain(TestInstance(), nullptr, scaledCommandLine, SW_SHOWDEFAULT);
-    out.boxes = HeadlessMessageBoxCount();
+    if (scaleCase->aware)
+        SetProcessDPIAware();
+    if (scaleCase->variable)
+        setenv("VEKMORA_SCALE", scaleCase->variable, 1);
+    else
+        unsetenv("VEKMORA_SCALE");
+    out.exitCode = StartWinMain(scaleCase->arguments, 4);
     out.windowOpened = mainWindow != nullptr;
     int left = 0, top = 0;
     HeadlessWindowPlacement(&left, &top, &out.clientWidth, &out.clientHeight);
     out.blocksAreTheBackBuffer = scaledBlocksSeen;
 }
 
-TEST(WinMain, ScaleOnTheCommandLine)
+TEST(WinMain, ScaleAmongTheOptions)
 {
-    struct Case {
-        const char *commandLine;
-        int exitCode;
-        int clientWidth, clientHeight;
-    } cases[] = {
-        {"", 0, 640, 480},
-        {"--scale 2", 0, 1280, 960},
-        {"  --scale=2 ", 0, 1280, 960},
-        {"--scale 1", 0, 640, 480},
-        {"--scale 9", 2, 0, 0},
-        {"--scale", 2, 0, 0},
-        {"--scale 2x", 2, 0, 0},
-        {"--scale=0", 2, 0, 0},
-        // what follows the option, or a line without it, is the replay's to read
-        {"--fullscreen", 0, 640, 480},
-        {"--scale 2 --fullscreen", 0, 1280, 960},
+    static const ScaleCase cases[] = {
+        {{}, nullptr, true, 640, 480},
+        {{"--scale", "2"}, nullptr, true, 1280, 960},
+        {{"--scale=2"}, nullptr, true, 1280, 960},
+        {{"--scale", "1"}, nullptr, true, 640, 480},
+        // wherever it stands: the Windows program once took it only at the start of its command line
+        {{"--low-power", "--scale", "2"}, nullptr, true, 1280, 960},
+        {{"--integer-scale", "--scale", "2"}, nullptr, true, 1280, 960},
+        {{}, "2", true, 1280, 960},
+        {{"--scale", "1"}, "2", true, 640, 480},
+        // the Linux program: the backend enlarges its window
+        {{"--scale", "2"}, nullptr, false, 640, 480},
     };
-    for (const Case &c : cases) {
-        strncpy(scaledCommandLine, c.commandLine, sizeof scaledCommandLine - 1);
+    for (const ScaleCase &c : cases) {
+        SCOPED_TRACE(std::string(c.arguments[0] ? c.arguments[0] : "-") + " " + (c.arguments[1] ? c.arguments[1] : "") +
+                     " " + (c.arguments[2] ? c.arguments[2] : "") + " / VEKMORA_SCALE " +
+                     (c.variable ? c.variable : "unset") + (c.aware ? " / aware" : " / unaware"));
+        scaleCase = &c;
         ScaledRun run{};
-        ASSERT_TRUE(RunInChild(RunScaled, run)) << c.commandLine;
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.commandLine;
-        if (c.exitCode == 2) {
-            EXPECT_EQ(run.boxes, 1) << c.commandLine;
-            EXPECT_FALSE(run.windowOpened) << c.commandLine;
-            continue;
-        }
-        EXPECT_EQ(run.clientWidth, c.clientWidth) << c.commandLine;
-        EXPECT_EQ(run.clientHeight, c.clientHeight) << c.commandLine;
-        EXPECT_TRUE(run.blocksAreTheBackBuffer) << c.commandLine;
+        ASSERT_TRUE(RunInChild(RunScaled, run));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.windowOpened);
+        EXPECT_EQ(run.clientWidth, c.clientWidth);
+        EXPECT_EQ(run.clientHeight, c.clientHeight);
+        EXPECT_TRUE(run.blocksAreTheBackBuffer);
     }
 }
 

@@ -1,11 +1,14 @@
-// Runs a scenario of whole-program state in a child process and hands its observations back by pipe.
+// Runs a scenario of whole-program state in a child process and hands its observations back by pipe;
+// starts WinMain with arguments as our entries hand them over.
 #ifndef VEKMORA_TESTS_TEST_WINMAIN_CHILD_H
 #define VEKMORA_TESTS_TEST_WINMAIN_CHILD_H
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <type_traits>
 
 #include "platform/win32.h"
@@ -15,6 +18,28 @@ inline HINSTANCE TestInstance(void)
 {
     static struct HINSTANCE__ module;
     return &module;
+}
+
+// Calls WinMain as our entries do, the arguments after the program's name (up to a null, at most 14) in
+// __argc and __argv; the options point into them while the program runs.
+inline int StartWinMain(const char *const *arguments, int count)
+{
+    static char name[] = "vekmora";
+    static char noCommandLine[] = "";
+    static char *argv[16];
+    int argc = 0;
+    argv[argc++] = name;
+    for (int i = 0; i < count && arguments[i] && argc < 15; i++)
+        argv[argc++] = strdup(arguments[i]);
+    argv[argc] = nullptr;
+    __argc = argc;
+    __argv = argv;
+    return WinMain(TestInstance(), nullptr, noCommandLine, SW_SHOWDEFAULT);
+}
+
+inline int StartWinMain(std::initializer_list<const char *> arguments)
+{
+    return StartWinMain(arguments.begin(), (int)arguments.size());
 }
 
 // A scenario started in its own process; FinishChild collects its record.

@@ -437,6 +437,13 @@ const FontSize *TextSizeRecord(int size)
     return &fonts.sizes[size].layout;
 }
 
+const char *FontFaceFile(int size)
+{
+    if (size < 0 || size >= fonts.sizeCount)
+        return nullptr;
+    return fonts.faces[fonts.sizes[size].layout.face].path;
+}
+
 bool FontRenderGlyph(int size, uint32_t codePoint, FontGlyph *glyph)
 {
     *glyph = FontGlyph{};

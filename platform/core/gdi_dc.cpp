@@ -1,11 +1,11 @@
 // Device contexts over the records in gdi_objects.cpp: window, screen and memory DCs, text settings, pixels.
+#include "platform/core/client_area.h"
 #include "platform/core/gdi_objects.h"
-#include "platform/core/window.h"
 
 HDC WINAPI GetDC(HWND window)
 {
     // A window DC draws on the window's client pixels; a window that has none gets no DC.
-    if (window && !CoreWindowPixels(window, nullptr, nullptr, nullptr))
+    if (window && !CoreClientPixels(window, nullptr, nullptr, nullptr))
         return nullptr;
     GdiDc *dc;
     HDC handle = GdiNewDc(&dc);
@@ -74,7 +74,7 @@ bool GdiDcPixels(HDC handle, GdiPixels *pixels)
         return false;
     if (dc->kind == DC_WINDOW) {
         int width = 0, height = 0, stride = 0;
-        uint32_t *bits = CoreWindowPixels(dc->window, &width, &height, &stride);
+        uint32_t *bits = CoreClientPixels(dc->window, &width, &height, &stride);
         if (!bits || width <= 0 || height <= 0)
             return false;
         *pixels = GdiPixels{bits, stride, width, height};
@@ -95,7 +95,7 @@ void GdiDcPixelsChanged(HDC handle)
 {
     GdiDc *dc = GdiDcRecord(handle);
     if (dc && dc->kind == DC_WINDOW)
-        CoreWindowPixelsChanged(dc->window);
+        CoreClientPixelsChanged(dc->window);
 }
 
 int WINAPI SetStretchBltMode(HDC dc, int mode)

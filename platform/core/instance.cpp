@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "base/whole_number.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/notice.h"
@@ -145,9 +146,10 @@ static int OpenLock(const char *folder, const char *path)
 static int HolderOf(int lock)
 {
     char text[16] = {};
-    if (pread(lock, text, sizeof text - 1, 0) <= 0)
+    uint64_t holder;
+    if (pread(lock, text, sizeof text - 1, 0) <= 0 || !ReadWholeNumber(text, strcspn(text, "\n"), INT32_MAX, &holder))
         return 0;
-    return atoi(text);
+    return (int)holder;
 }
 
 static void NoteHolder(int lock)

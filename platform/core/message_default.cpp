@@ -1,6 +1,6 @@
 // DefWindowProcA: what Win32 does with the messages a window procedure leaves to it; no state of its own.
+#include "platform/core/client_area.h"
 #include "platform/core/screensaver.h"
-#include "platform/core/window.h"
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -16,7 +16,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     case WM_ERASEBKGND:
-        return CoreEraseWindow(window) ? 1 : 0;
+        return CoreEraseClientArea(window) ? 1 : 0;
     case WM_SYSCOMMAND:
         // The low four bits of a system command are the system's own.
         switch (wParam & 0xFFF0) {

@@ -1,8 +1,9 @@
 // Owns the message queue: the ring of posted and input messages, the quit request, the count of sent events.
 #include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/core/client_area.h"
 #include "platform/core/instance.h"
 #include "platform/core/keyboard.h"
-#include "platform/core/message_paint.h"
 #include "platform/core/queue.h"
 #include "platform/core/window.h"
 
@@ -54,10 +55,10 @@ static QueueState queue;
 
 static DWORD MessageTime(void)
 {
-    int64_t frequency = BackendCounterFrequency();
+    int64_t frequency = ClockFrequency();
     if (frequency <= 0)
         return 0;
-    return (DWORD)(BackendCounter() / (frequency / 1000 > 0 ? frequency / 1000 : 1));
+    return (DWORD)(ClockCounter() / (frequency / 1000 > 0 ? frequency / 1000 : 1));
 }
 
 static QueuedMessage *At(int index)

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "base/whole_number.h"
 #include "platform/core/notice.h"
 #include "platform/core/replay_folder.h"
 
@@ -132,21 +133,14 @@ static long ReplayOrder(const char *name, char *stamp)
         if (!fits)
             return 0;
     }
-    long number = 1;
+    uint64_t number = 1;
     size_t rest = length - (sizeof EXTENSION - 1) - STAMP;
-    if (rest > 0) {
-        if (rest < 2 || rest > 3 || name[STAMP] != '-')
-            return 0;
-        number = 0;
-        for (size_t i = STAMP + 1; i < STAMP + rest; i++) {
-            if (name[i] < '0' || name[i] > '9')
-                return 0;
-            number = number * 10 + (name[i] - '0');
-        }
-    }
+    if (rest > 0 &&
+        (rest < 2 || rest > 3 || name[STAMP] != '-' || !ReadWholeNumber(name + STAMP + 1, rest - 1, 99, &number)))
+        return 0;
     memcpy(stamp, name, STAMP);
     stamp[STAMP] = '\0';
-    return number;
+    return (long)number;
 }
 
 struct Kept {

@@ -1,5 +1,5 @@
-// Waitable timers over the backend's clock: one-shot, relative due times, waited for on one thread.
-#include "platform/backend.h"
+// Waitable timers over the clock seam (clock.h): one-shot, relative due times, waited for on one thread.
+#include "platform/clock.h"
 #include "platform/core/handles.h"
 #include "platform/win32.h"
 
@@ -12,7 +12,7 @@ enum {
 struct Timer {
     bool inUse;
     bool set;
-    // On the backend's counter.
+    // On the clock's counter.
     int64_t due;
 };
 
@@ -53,14 +53,14 @@ BOOL WINAPI SetWaitableTimer(HANDLE handle, const LARGE_INTEGER *dueTime, LONG p
     // A due time on the calendar (positive) or a repeating timer is more than this subset keeps.
     if (!timer || !dueTime || dueTime->QuadPart > 0 || period != 0 || completion)
         return FALSE;
-    int64_t frequency = BackendCounterFrequency();
+    int64_t frequency = ClockFrequency();
     if (frequency <= 0)
         return FALSE;
     int64_t units = -dueTime->QuadPart;
     // Whole seconds and the rest apart, so a long wait does not overflow the product.
     int64_t ticks = units / DUE_UNITS_PER_SECOND * frequency +
                     units % DUE_UNITS_PER_SECOND * frequency / DUE_UNITS_PER_SECOND;
-    timer->due = BackendCounter() + ticks;
+    timer->due = ClockCounter() + ticks;
     timer->set = true;
     return TRUE;
 }
@@ -74,18 +74,18 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds)
     if (!timer->set) {
         if (milliseconds == INFINITE)
             return WAIT_FAILED;
-        BackendSleep(milliseconds);
+        ClockSleep(milliseconds);
         return WAIT_TIMEOUT;
     }
     int64_t due = timer->due;
     if (milliseconds != INFINITE) {
-        int64_t limit = BackendCounter() + (int64_t)milliseconds * BackendCounterFrequency() / 1000;
+        int64_t limit = ClockCounter() + (int64_t)milliseconds * ClockFrequency() / 1000;
         if (limit < due) {
-            BackendSleepUntil(limit);
+            ClockSleepUntil(limit);
             return WAIT_TIMEOUT;
         }
     }
-    BackendSleepUntil(due);
+    ClockSleepUntil(due);
     // An auto-reset timer clears on the wait that sees it fire.
     timer->set = false;
     return WAIT_OBJECT_0;

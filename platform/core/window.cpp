@@ -1,9 +1,10 @@
-// Owns the window classes, the window records and sending to their procedures, focus, the input-method switch
-// and the client pixels.
+// Owns the window classes, the window records and sending to their procedures, focus and the input-method
+// switch.
 #include <string.h>
 #include <strings.h>
 
 #include "platform/backend.h"
+#include "platform/core/client_area.h"
 #include "platform/core/codepage.h"
 #include "platform/core/instance.h"
 #include "platform/core/text_glyphs.h"
@@ -38,10 +39,8 @@ static WindowState state = {{}, {}, {}, {}, nullptr, true};
 // A window handle points at its slot here; the records stay in state.windows.
 static struct HWND__ handles[CORE_MAX_WINDOWS];
 
-// The serial the next window takes.
-static uint32_t nextSerial = 1;
-
-int CoreWindowSlot(HWND window)
+// The slot of a live window's record, 0 .. CORE_MAX_WINDOWS - 1, or -1.
+static int WindowSlot(HWND window)
 {
     for (int i = 0; i < CORE_MAX_WINDOWS; i++)
         if (window == &handles[i] && state.windows[i].used)
@@ -51,7 +50,7 @@ int CoreWindowSlot(HWND window)
 
 CoreWindow *CoreWindowRecord(HWND window)
 {
-    int slot = CoreWindowSlot(window);
+    int slot = WindowSlot(window);
     return slot < 0 ? nullptr : &state.windows[slot];
 }
 
@@ -140,49 +139,6 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
                        (int)(sizeof stockCursors / sizeof stockCursors[0]));
 }
 
-int WINAPI GetSystemMetrics(int index)
-{
-    return BackendSystemMetric(index);
-}
-
-// The class brush as a pixel value; false for a brush that paints nothing.
-static bool BrushColour(HBRUSH brush, uint32_t *colour)
-{
-    if (!brush || brush == (HBRUSH)GetStockObject(NULL_BRUSH))
-        return false;
-    if (brush == (HBRUSH)GetStockObject(WHITE_BRUSH)) {
-        *colour = 0xFFFFFF;
-        return true;
-    }
-    if (brush == (HBRUSH)GetStockObject(BLACK_BRUSH)) {
-        *colour = 0x000000;
-        return true;
-    }
-    return false;
-}
-
-static void FillClientPixels(HWND window, uint32_t colour)
-{
-    int width = 0, height = 0, stride = 0;
-    uint32_t *pixels = CoreWindowPixels(window, &width, &height, &stride);
-    if (!pixels)
-        return;
-    for (int y = 0; y < height; y++)
-        for (int x = 0; x < width; x++)
-            pixels[(ptrdiff_t)y * stride + x] = colour;
-}
-
-bool CoreEraseWindow(HWND window)
-{
-    CoreWindow *record = LocalRecord(window);
-    uint32_t colour;
-    if (!record || !BrushColour(record->background, &colour))
-        return false;
-    FillClientPixels(window, colour);
-    CoreWindowPixelsChanged(window);
-    return true;
-}
-
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
 {
@@ -202,7 +158,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         return nullptr;
 
     // A caption brings a dialog frame on every side and the caption bar on top. Worked out in 64 bits:
-    // CW_USEDEFAULT is the most negative int, and the metrics are whatever the backend says.
+    // CW_USEDEFAULT is the most negative int, and a test may make the metrics anything.
     int64_t outerToClientX = 0;
     int64_t outerToClientY = 0;
     if ((style & WS_CAPTION) == WS_CAPTION) {
@@ -225,20 +181,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     *record = CoreWindow{};
     record->used = true;
     record->procedure = state.classes[classIndex].procedure;
-    record->background = state.classes[classIndex].background;
-    record->clientWidth = clientWidth;
-    record->clientHeight = clientHeight;
-    record->serial = nextSerial++;
     memcpy(state.classNames[slot], state.classes[classIndex].name, CLASS_NAME_SIZE);
     memcpy(state.titles[slot], title, strlen(title) + 1);
     HWND window = &handles[slot];
-
-    uint32_t colour;
-    if (!BrushColour(record->background, &colour))
-        colour = 0xFFFFFF;
-    FillClientPixels(window, colour);
-    // A new window waits for its first paint, with the background erased.
-    InvalidateRect(window, nullptr, TRUE);
+    CoreOpenClientArea(window, clientWidth, clientHeight, state.classes[classIndex].background);
 
     // Another start looks for this window from now on.
     InstanceListen(state.classNames[slot], title);
@@ -259,7 +205,7 @@ BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
     if (!record || strlen(title) >= TITLE_SIZE)
         return FALSE;
     // Another start still finds the window by the title it was created with: that is what it listens as.
-    memcpy(state.titles[CoreWindowSlot(window)], title, strlen(title) + 1);
+    memcpy(state.titles[WindowSlot(window)], title, strlen(title) + 1);
     char titleUtf8[TITLE_SIZE * 3];
     titleUtf8[0] = '\0';
     Cp932ToUtf8(title, titleUtf8, sizeof titleUtf8);
@@ -281,6 +227,7 @@ BOOL WINAPI DestroyWindow(HWND window)
     }
     InstanceStopListening();
     BackendCloseWindow();
+    CoreCloseClientArea(window);
     BackendSetScreenSaverAllowed(true);
     record->used = false;
     if (state.focus == window)
@@ -362,7 +309,6 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
     *record = CoreWindow{};
     record->used = true;
     record->remote = true;
-    record->serial = nextSerial++;
     memcpy(record->socketPath, socketPath, sizeof socketPath);
     return &handles[slot];
 }
@@ -386,41 +332,6 @@ BOOL WINAPI SetForegroundWindow(HWND window)
         return InstanceAsk(record->socketPath, INSTANCE_FOREGROUND);
     BackendRaiseWindow();
     return TRUE;
-}
-
-// The client area never changes here: the backends enlarge it, in fullscreen too.
-BOOL WINAPI GetClientRect(HWND window, RECT *rect)
-{
-    CoreWindow *record = LocalRecord(window);
-    if (!record || !rect)
-        return FALSE;
-    *rect = RECT{0, 0, record->clientWidth, record->clientHeight};
-    return TRUE;
-}
-
-uint32_t *CoreWindowPixels(HWND window, int *width, int *height, int *stride)
-{
-    CoreWindow *record = LocalRecord(window);
-    if (!record)
-        return nullptr;
-    int rowStride = 0;
-    uint32_t *pixels = BackendClientPixels(&rowStride);
-    if (!pixels || rowStride < record->clientWidth)
-        return nullptr;
-    if (width)
-        *width = record->clientWidth;
-    if (height)
-        *height = record->clientHeight;
-    if (stride)
-        *stride = rowStride;
-    return pixels;
-}
-
-void CoreWindowPixelsChanged(HWND window)
-{
-    CoreWindow *record = LocalRecord(window);
-    if (record)
-        BackendPresent();
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

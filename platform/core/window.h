@@ -1,4 +1,5 @@
-// The window records that window.cpp keeps, and what the rest of the subset may ask of them.
+// The window records that window.cpp keeps, and what the rest of the subset may ask of them; a window's
+// client area is client_area.h's.
 #ifndef VEKMORA_PLATFORM_CORE_WINDOW_H
 #define VEKMORA_PLATFORM_CORE_WINDOW_H
 
@@ -27,31 +28,14 @@ struct CoreWindow {
     // WM_DESTROY has been sent: a DestroyWindow from inside it only finishes the job.
     bool destroying;
     WNDPROC procedure;
-    HBRUSH background;
-    int clientWidth;
-    int clientHeight;
     bool visible;
-    // Differs between any two windows the process makes, so state kept elsewhere per slot (the paint
-    // state of message_paint.cpp) knows a new window from the one before it in the slot.
-    uint32_t serial;
     // Where a remote window is asked (InstanceAsk); the local window's own socket is instance.cpp's.
     char socketPath[INSTANCE_SOCKET_PATH_SIZE];
 };
 
 // Called by the queue and paint code: the record of a handle, or null for no window.
 CoreWindow *CoreWindowRecord(HWND window);
-// Called by the paint code: the slot of a live window's record, 0 .. CORE_MAX_WINDOWS - 1, or -1.
-int CoreWindowSlot(HWND window);
 // Called by the queue and the event sink: the local window, or null when none exists.
 HWND CoreLocalWindow(void);
-// Called by DefWindowProcA for WM_ERASEBKGND: fills the client pixels with the class brush; false for none.
-bool CoreEraseWindow(HWND window);
-
-// Called by GDI for a DC of a window: the window's client pixels (top row first, 0x00RRGGBB, rows *stride
-// values apart) where the backend keeps them, or null for a handle that is no window. width and height
-// receive the client size.
-uint32_t *CoreWindowPixels(HWND window, int *width, int *height, int *stride);
-// Called by GDI after it has written a window's client pixels, so the backend can show them.
-void CoreWindowPixelsChanged(HWND window);
 
 #endif

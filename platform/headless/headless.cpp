@@ -1,4 +1,4 @@
-// The headless backend: scripted events, a virtual clock, an in-memory window and its last frame.
+// The headless backend: scripted events, an in-memory window and its last frame (its clock: clock.cpp).
 #include <stdlib.h>
 #include <string.h>
 
@@ -6,19 +6,16 @@
 
 #include "platform/backend.h"
 #include "platform/core/events.h"
+#include "platform/core/metrics.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
 
 enum {
     // As many events as SDL's own queue holds, so a test can pile up more than the message queue takes.
     EVENT_CAPACITY = 65535,
-    METRIC_COUNT = 100,
     TITLE_SIZE = 512,
     MESSAGE_SIZE = 4096,
     FRAME_MAX_PIXELS = BACKEND_MAX_CLIENT_WIDTH * BACKEND_MAX_CLIENT_HEIGHT,
-    TICKS_PER_SECOND = 10000000,
-    TICKS_PER_MILLISECOND = TICKS_PER_SECOND / 1000,
-    DEFAULT_YIELD_TICKS = 1000,
 };
 
 enum HeadlessEventKind {
@@ -41,20 +38,6 @@ struct HeadlessState {
     int eventHead;
     int eventCount;
     void (*pumpHook)(void);
-
-    int64_t clock;
-    // Sleep(0)'s cost, DEFAULT_YIELD_TICKS until a test sets it.
-    int64_t yieldTicks;
-    bool yieldTicksSet;
-    int64_t yieldCount;
-    bool counterMissing;
-    // How long after its due time a timer wait ends, and how many such waits there have been.
-    int64_t timerLateTicks;
-    int64_t timerWaitCount;
-
-    // A metric a test never set answers its default.
-    int metrics[METRIC_COUNT];
-    bool metricSet[METRIC_COUNT];
 
     bool windowOpen;
     bool windowVisible;
@@ -82,6 +65,12 @@ struct HeadlessState {
 
 static HeadlessState headless;
 
+// The screen GetSystemMetrics reports until a test sets another; apart from the record above, which
+// starts all zero.
+static struct {
+    int width, height;
+} screen = {1024, 768};
+
 static void CopyText(char *out, size_t outSize, const char *text)
 {
     size_t length = text ? strlen(text) : 0;
@@ -99,18 +88,6 @@ static void QueueEvent(HeadlessEventKind kind, int virtualKey, bool on)
     int slot = (headless.eventHead + headless.eventCount) % EVENT_CAPACITY;
     headless.events[slot] = HeadlessEvent{kind, virtualKey, on};
     headless.eventCount++;
-}
-
-static int MetricDefault(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN: return 1024;
-    case SM_CYSCREEN: return 768;
-    case SM_CYCAPTION: return BACKEND_CAPTION_HEIGHT;
-    case SM_CXDLGFRAME: return BACKEND_DIALOG_FRAME;
-    case SM_CYDLGFRAME: return BACKEND_DIALOG_FRAME;
-    default: return 0;
-    }
 }
 
 // Backend contract.
@@ -243,34 +220,6 @@ int HeadlessWakeCount(void)
     return wakeCount.load();
 }
 
-int64_t BackendCounter(void)
-{
-    return headless.clock;
-}
-
-int64_t BackendCounterFrequency(void)
-{
-    return headless.counterMissing ? 0 : TICKS_PER_SECOND;
-}
-
-void BackendSleep(uint32_t milliseconds)
-{
-    if (milliseconds == 0) {
-        headless.clock += headless.yieldTicksSet ? headless.yieldTicks : (int64_t)DEFAULT_YIELD_TICKS;
-        headless.yieldCount++;
-        return;
-    }
-    headless.clock += (int64_t)milliseconds * TICKS_PER_MILLISECOND;
-}
-
-void BackendSleepUntil(int64_t counter)
-{
-    headless.timerWaitCount++;
-    if (headless.clock < counter)
-        headless.clock = counter;
-    headless.clock += headless.timerLateTicks;
-}
-
 void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isError)
 {
     (void)isError;
@@ -279,11 +228,10 @@ void BackendMessageBox(const char *textUtf8, const char *captionUtf8, bool isErr
     CopyText(headless.messageCaption, sizeof headless.messageCaption, captionUtf8);
 }
 
-int BackendSystemMetric(int index)
+void BackendScreenSize(int *width, int *height)
 {
-    if (index < 0 || index >= METRIC_COUNT)
-        return 0;
-    return headless.metricSet[index] ? headless.metrics[index] : MetricDefault(index);
+    *width = screen.width;
+    *height = screen.height;
 }
 
 void BackendSetScreenSaverAllowed(bool allowed)
@@ -328,48 +276,14 @@ void HeadlessSetPumpHook(void (*hook)(void))
     headless.pumpHook = hook;
 }
 
-int64_t HeadlessClock(void)
-{
-    return headless.clock;
-}
-
-void HeadlessAdvanceClock(int64_t ticks)
-{
-    headless.clock += ticks;
-}
-
-void HeadlessSetYieldTicks(int64_t ticks)
-{
-    headless.yieldTicks = ticks;
-    headless.yieldTicksSet = true;
-}
-
-void HeadlessSetCounterMissing(bool missing)
-{
-    headless.counterMissing = missing;
-}
-
-int64_t HeadlessYieldCount(void)
-{
-    return headless.yieldCount;
-}
-
-void HeadlessSetTimerLateness(int64_t ticks)
-{
-    headless.timerLateTicks = ticks;
-}
-
-int64_t HeadlessTimerWaitCount(void)
-{
-    return headless.timerWaitCount;
-}
-
 void HeadlessSetSystemMetric(int index, int value)
 {
-    if (index < 0 || index >= METRIC_COUNT)
-        return;
-    headless.metrics[index] = value;
-    headless.metricSet[index] = true;
+    if (index == SM_CXSCREEN)
+        screen.width = value;
+    else if (index == SM_CYSCREEN)
+        screen.height = value;
+    else
+        CoreSetFrameMetric(index, value);
 }
 
 bool HeadlessWindowOpen(void)
@@ -451,26 +365,4 @@ bool HeadlessTextInputEnabled(void)
 int HeadlessWaitCount(void)
 {
     return headless.waitCount;
-}
-
-// The headless backend has no options of its own: every argument the core does not know stays unknown.
-void BackendOptionsBegin(void)
-{
-}
-
-BackendOption BackendReadOption(int argc, const char *const *argv, int *index, char *message, size_t messageSize)
-{
-    (void)argc;
-    (void)argv;
-    (void)index;
-    (void)message;
-    (void)messageSize;
-    return BACKEND_OPTION_NOT_MINE;
-}
-
-bool BackendReadEnvironment(char *message, size_t messageSize)
-{
-    (void)message;
-    (void)messageSize;
-    return true;
 }

@@ -15,7 +15,7 @@ void HeadlessExpose(void);
 // Lets a test script events against the program's progress (for example after N frames).
 void HeadlessSetPumpHook(void (*hook)(void));
 
-// The virtual counter: 10,000,000 ticks per second; it moves only when a test moves it or in Sleep.
+// The virtual clock (clock.cpp): 10,000,000 ticks per second; it moves only when a test moves it or in Sleep.
 // Sleep(0) advances it by the yield cost (1,000 ticks unless set); Sleep(n) by n milliseconds.
 int64_t HeadlessClock(void);
 void HeadlessAdvanceClock(int64_t ticks);
@@ -28,7 +28,8 @@ int64_t HeadlessYieldCount(void);
 void HeadlessSetTimerLateness(int64_t ticks);
 int64_t HeadlessTimerWaitCount(void);
 
-// Screen and frame metrics answered to GetSystemMetrics (defaults: a 1024x768 screen, backend.h's frame).
+// Screen and frame metrics answered to GetSystemMetrics (defaults: a 1024x768 screen, backend.h's frame):
+// the screen is this backend's, the caption and frame the core's (CoreSetFrameMetric).
 void HeadlessSetSystemMetric(int index, int value);
 
 // The window as the backend holds it.

@@ -8,7 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
-#include "platform/sdl2/scale_option.h"
+#include "base/program_options.h"
 #include "base/sharp_scale.h"
 #include "platform/sdl2/video.h"
 #include "platform/win32.h"
@@ -112,7 +112,7 @@ static SDL_Surface *CurrentSurface(void)
     present.pictureWidth = present.clientWidth * present.factor;
     present.pictureHeight = present.clientHeight * present.factor;
     present.sharp = false;
-    if (!IntegerScaleOnly() && IsClientLayout(surface))
+    if (!programOptions.integerScale && IsClientLayout(surface))
         FitSharpPicture(surface->w, surface->h);
     present.left = (surface->w - present.pictureWidth) / 2;
     present.top = (surface->h - present.pictureHeight) / 2;

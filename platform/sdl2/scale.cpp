@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include "base/program_options.h"
 #include "platform/backend.h"
 #include "platform/core/notice.h"
-#include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
 
 // The dpi at which a desktop draws at 100 %.
@@ -54,8 +54,8 @@ int DesktopScale(SDL_Window *window, int clientWidth, int clientHeight)
         int wholeDpi = (int)(dpi + 0.5f);
         factor = wholeDpi >= BASE_DPI ? wholeDpi / BASE_DPI : 1;
     }
-    if (factor > SCALE_MAX)
-        factor = SCALE_MAX;
+    if (factor > OPTION_SCALE_MAX)
+        factor = OPTION_SCALE_MAX;
     return FittingFactor(window, clientWidth, clientHeight, factor, nullptr);
 }
 

@@ -7,14 +7,14 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "base/program_options.h"
 #include "platform/backend.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/no_memory.h"
 #include "platform/sdl2/pads.h"
-#include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
-#include "platform/sdl2/window_icon.h"
+#include "platform/window_icon.h"
 #include "platform/win32.h"
 
 struct VideoState {
@@ -297,7 +297,7 @@ static bool OpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     // sees its client size, the player sees every pixel as a square block. The desktop's factor is read
     // through a first window at 1:1, which a larger one replaces, so the window manager places that from
     // the start.
-    int factor = RequestedScale();
+    int factor = programOptions.scale;
     video.window = CreateWindowAtScale(titleUtf8, left, top, clientWidth, clientHeight, factor ? factor : 1);
     if (video.window && factor)
         WarnWhenScaleDoesNotFit(video.window, clientWidth, clientHeight, factor);
@@ -409,24 +409,16 @@ void VideoToggleFullscreen(void)
         VideoSetFullscreen(!(SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN));
 }
 
-int BackendSystemMetric(int index)
+void BackendScreenSize(int *width, int *height)
 {
-    switch (index) {
-    case SM_CXSCREEN:
-    case SM_CYSCREEN: {
-        SDL_DisplayMode mode;
-        if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-            return 0;
-        return index == SM_CXSCREEN ? mode.w : mode.h;
+    SDL_DisplayMode mode;
+    if (!StartVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        *width = 0;
+        *height = 0;
+        return;
     }
-    case SM_CYCAPTION:
-        return BACKEND_CAPTION_HEIGHT;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return BACKEND_DIALOG_FRAME;
-    default:
-        return 0;
-    }
+    *width = mode.w;
+    *height = mode.h;
 }
 
 void BackendSetScreenSaverAllowed(bool allowed)

@@ -2,17 +2,12 @@
 // rendezvous is enabled and FindWindowA finds nothing. The run is recorded into the tab's file system,
 // which the page offers as a download; a replay the page hands over is watched instead.
 #include <emscripten.h>
-#include <stdio.h>
 
 #include "platform/core/failure.h"
 #include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.
 static struct HINSTANCE__ programModule;
-
-// Where the run is recorded, and where a replay to watch is put, in the tab's own file system.
-static const char RUN_REPLAY[] = "/run.replay";
-static const char WATCHED_REPLAY[] = "/watched.replay";
 
 // A failure of the platform itself, on the console and in the page.
 EM_JS(void, WebShowFailure, (const char *reasonUtf8), {
@@ -49,15 +44,29 @@ EM_JS(bool, WebWantsLowPower, (), {
     return new URLSearchParams(location.search).get("low-power") !== "0";
 });
 
+// The arguments the page's settings make: the program's name, the low-power wait, and the run's replay or
+// the one to watch, in the tab's own file system.
+static char programName[] = "vekmora";
+static char lowPowerOption[] = "--low-power";
+static char recordOption[] = "--record";
+static char replayOption[] = "--replay";
+static char runReplay[] = "/run.replay";
+static char watchedReplay[] = "/watched.replay";
+
 int main(void)
 {
-    static char commandLine[80];
-    const char *lowPower = WebWantsLowPower() ? "--low-power " : "";
-    if (WebTakeReplay(WATCHED_REPLAY, RUN_REPLAY))
-        snprintf(commandLine, sizeof commandLine, "%s--replay \"%s\"", lowPower, WATCHED_REPLAY);
-    else
-        snprintf(commandLine, sizeof commandLine, "%s--record \"%s\"", lowPower, RUN_REPLAY);
-    int exitCode = WinMain(&programModule, nullptr, commandLine, SW_SHOWDEFAULT);
+    static char *arguments[5];
+    int count = 0;
+    arguments[count++] = programName;
+    if (WebWantsLowPower())
+        arguments[count++] = lowPowerOption;
+    bool watching = WebTakeReplay(watchedReplay, runReplay);
+    arguments[count++] = watching ? replayOption : recordOption;
+    arguments[count++] = watching ? watchedReplay : runReplay;
+    __argc = count;
+    __argv = arguments;
+    static char noCommandLine[] = "";
+    int exitCode = WinMain(&programModule, nullptr, noCommandLine, SW_SHOWDEFAULT);
     if (const char *failure = CorePlatformFailure()) {
         WebShowFailure(failure);
         return 1;

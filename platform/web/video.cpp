@@ -598,21 +598,10 @@ void BackendWake(void)
     // A page runs one program and never meets a second start: nothing else wakes the wait.
 }
 
-int BackendSystemMetric(int index)
+void BackendScreenSize(int *width, int *height)
 {
-    switch (index) {
-    case SM_CXSCREEN:
-        return WebScreenSide(true);
-    case SM_CYSCREEN:
-        return WebScreenSide(false);
-    case SM_CYCAPTION:
-        return BACKEND_CAPTION_HEIGHT;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return BACKEND_DIALOG_FRAME;
-    default:
-        return 0;
-    }
+    *width = WebScreenSide(true);
+    *height = WebScreenSide(false);
 }
 
 void BackendSetScreenSaverAllowed(bool allowed)

@@ -1,16 +1,11 @@
 #!/usr/bin/env bash
 # The glyph baker's output file: written whole under a private name, never through a planted link, and
-# nothing left when it fails.
+# nothing left when it fails; its dependency file names the fonts it used.
 # Usage: bake_glyphs.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
-source_dir=$(cd "$2" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 bake=$build/tools/glyphs/vekmora-bake-glyphs
-[ -x "$bake" ] || { echo "FAIL: no baker at $bake"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+e2e_needs "$bake"
 cd "$work" || exit 1
-source "$source_dir/scripts/common.sh"
 others() { ls -A | grep -vxE "$1" | tr '\n' ' '; }
 
 echo "== a link planted where a fixed temporary name would be is left alone"
@@ -30,5 +25,13 @@ mkdir folder.cpp
 grep -q 'cannot write folder.cpp: it is a folder' err.txt || fail "folder output: $(cat err.txt)"
 [ -z "$(others 'victim|table\.cpp|table\.cpp\.partial|old\.cpp|err\.txt|folder\.cpp')" ] ||
   fail "left behind: $(others 'victim|table\.cpp|table\.cpp\.partial|old\.cpp|err\.txt|folder\.cpp')"
+
+echo "== the dependency file names the table and the font files it was rendered from"
+"$bake" --depfile deps.d deps.cpp "$source_dir/game/frame.cpp" || fail "baking with --depfile exited with $?"
+read -r target fonts <deps.d
+[ "$target" = deps.cpp: ] && [ -n "$fonts" ] || fail "deps.d: $(cat deps.d)"
+for font in $fonts; do
+  [ -f "$font" ] || fail "deps.d names $font, which is no file"
+done
 
 report_failures "glyph baker"

@@ -2,26 +2,20 @@
 # The real program under address-space limits (ulimit -v) in a private X session, at scale 1 and 4: every
 # start either ends with status 1 saying "out of memory" or shows its window (white, not left black),
 # and none ends by a signal. Usage: game_memory.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
-[ -x "$program" ] || { echo "no program at $program"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program"
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-window_of() { xdotool search --pid "$1" --name "^$title\$" 2>/dev/null | head -n1; }
+window_of() { windows_titled "$title" --pid "$1" | head -n1; }
+# white_or_ended WINDOW: the start has drawn its first frame (a white playfield) or ended, as one that
+# ran short of memory after showing its window does. Sets mean, the picture's brightness (0 to 1).
+white_or_ended() {
+  process_ended "$game_pid" && return 0
+  mean=$(timeout 10 import -window "$1" png:- 2>/dev/null | convert png:- -format '%[fx:mean]' info: 2>/dev/null)
+  awk -v mean="${mean:-0}" 'BEGIN { exit !(mean > 0.5) }'
+}
+no_window() { [ -z "$(windows_titled "$title")" ]; }
 
 # The least address space in which the system loads the program at all: below it the loader speaks.
 loads() { bash -c 'ulimit -v "$1" && shift && exec "$@"' limit "$1" "$program" --help >/dev/null 2>&1; }
@@ -48,12 +42,9 @@ start() {
     [ -n "$window" ] && break
     sleep 0.05
   done
-  if [ -n "$window" ]; then
-    # a few frames, or the message box the start ended in
-    sleep 1
-    local mean
-    mean=$(timeout 10 import -window "$window" png:- 2>/dev/null | convert png:- -format '%[fx:mean]' info: 2>/dev/null)
-  fi
+  local mean=""
+  # a frame, or the end of a start that ran short
+  [ -n "$window" ] && wait_for 5 white_or_ended "$window"
   if [ -n "$window" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill "$game_pid" 2>/dev/null
     wait "$game_pid"
@@ -72,10 +63,7 @@ start() {
   fi
   game_pid=""
   # the next start must not find this one's window
-  for ((i = 0; i < 100; i++)); do
-    [ -z "$(xdotool search --name "^$title\$" 2>/dev/null)" ] && break
-    sleep 0.05
-  done
+  wait_for 5 no_window
 }
 
 xsession_start 3000x2200 || exit 1

@@ -2,29 +2,14 @@
 # The observer of scripts/bench-latency.sh against the real program: a few arrow presses, each seen moving the
 # ship on the window, and a window that is not the game's refused. The figures are the benchmark's to judge,
 # not this check's. Usage: key_latency.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
 observer="$build/tests/key_latency"
-[ -x "$program" ] && [ -x "$observer" ] || { echo "no program or observer in $build"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-work=$(mktemp -d)
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+e2e_needs "$program" "$observer"
 
 xsession_start 1024x768 || exit 1
 "$program" >"$work/game.log" 2>&1 &
-game_pid=$!
-game_window() { window=$(xdotool search --onlyvisible --name "^$VEKMORA_TITLE\$" 2>/dev/null | head -n1); [ -n "$window" ]; }
+game_window() { window=$(windows_titled "$title" --onlyvisible | head -n1); [ -n "$window" ]; }
 wait_for 10 game_window || { echo "FAIL: the game's window did not appear: $(head -c 300 "$work/game.log")"; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null
 

@@ -2,16 +2,14 @@
 # The window as the X server shows it through frames of play, read back and compared with each frame drawn
 # whole: a window at 1x and 2x, and fullscreen sharply scaled on 1366x768 and 1920x1080 and at a whole
 # factor with --integer-scale. Usage: present.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
-[ -x "$build/tests/present_check" ] || { echo "no present check program at $build/tests/present_check"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
+e2e_needs "$build/tests/present_check"
 status=0
 # Each case: the screen, then the check's arguments.
 while read -r screen arguments; do
   echo "== $screen $arguments"
   # shellcheck disable=SC2086 # the arguments are split on purpose
-  "$source/scripts/xsession.sh" --size "$screen" timeout 60 "$build/tests/present_check" $arguments || status=1
+  xsession_start "$screen" && timeout 60 "$build/tests/present_check" $arguments || status=1
 done <<'CASES'
 1366x768 --scale 1
 1920x1080 --scale 2

@@ -2,29 +2,15 @@
 # Replays from the real window: a run with keys and a pause verifies in the simulator and shows the same
 # last frame when watched; a changed key is a desync at its first check; a killed game leaves a cut
 # replay; the folder keeps 20; an unusable folder or file does not stop the game. Usage: replay.sh BUILD SOURCE
-set -uo pipefail
-build=$1
-source=$2
+# The run is steered by what it records: a key is held until the replay shows it (written at each check,
+# once a second, and at each pause).
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
 sim="$build/tools/sim/vekmora-sim"
-[ -x "$program" ] && [ -x "$sim" ] || { echo "no program at $program or $sim"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program" "$sim"
 game_pid=""
-dummy_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-  [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-titled() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
+titled() { windows_titled "$1" | head -n1; }
 shown() { [ -n "$(titled "$1")" ]; }
 
 # start_game TITLE ARGUMENT...: the program in the background, its window once shown and given the focus.
@@ -35,7 +21,7 @@ start_game() {
   game_pid=$!
   window=""
   wait_for 10 shown "$name" && window=$(titled "$name")
-  [ -n "$window" ] && timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+  [ -n "$window" ] && activate "$window"
   [ -n "$window" ]
 }
 # stop_game: closes the window; the program's exit status.
@@ -47,30 +33,48 @@ stop_game() {
   game_pid=""
   return $code
 }
-hold() { xdotool keydown --window "$window" "$1"; sleep "$2"; xdotool keyup --window "$window" "$1"; }
 replays() { ls "$XDG_STATE_HOME/vekmora/replays/" 2>/dev/null | grep -c '\.replay$'; }
 newest() { ls -1 "$XDG_STATE_HOME"/vekmora/replays/*.replay | sort | tail -n1; }
 verdict() { "$sim" --replay "$@" 2>"$work/sim.err"; }
+# keys_lines KEYS: how many lines of the newest replay say KEYS (letters of LRUDS) are held from a frame on.
+keys_lines() {
+  local count
+  count=$(grep -cE "^[0-9]+ $1\$" "$(newest 2>/dev/null)" 2>/dev/null)
+  echo "${count:-0}"
+}
+more_keys_lines() { [ "$(keys_lines "$1")" -gt "$2" ]; }
+# hold KEY KEYS: holds the key (xdotool's name) down until the replay has one more line of KEYS held.
+hold() {
+  local before
+  before=$(keys_lines "$2")
+  xdotool keydown --window "$window" "$1"
+  wait_for 10 more_keys_lines "$2" "$before" || fail "the replay does not show $2 held"
+  xdotool keyup --window "$window" "$1"
+}
+# drawn: the window shows a frame of the game: the controls line of its heads-up display is drawn.
+drawn() {
+  local darkest
+  darkest=$(timeout 10 import -window "$window" png:- 2>/dev/null |
+    convert png:- -crop 104x16+10+10 +repage -colorspace Gray -format '%[fx:minima]' info: 2>/dev/null)
+  awk -v m="${darkest:-1}" 'BEGIN { exit !(m < 0.5) }'
+}
+paused() { asleep "$game_pid"; }
 
 xsession_start || exit 1
+focus_thief_start
 
 # A run with keys and a pause in the middle, recorded into the folder by default.
 check "the game starts" start_game "$title"
-hold Right 0.6
+hold Right R
 xdotool keydown --window "$window" space
-hold Up 0.5
+hold Up US
 xdotool keyup --window "$window" space
-xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
-dummy_pid=$!
-wait_for 5 shown vekmora-e2e-dummy
-timeout 5 xdotool windowactivate --sync "$(titled vekmora-e2e-dummy)" 2>/dev/null
-sleep 1
-timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
-hold Down 0.4
-hold Left 0.3
-xdotool keydown --window "$window" space
-sleep 0.8
-xdotool keyup --window "$window" space
+activate "$focus_thief"
+check "the game pauses while another window has the focus" wait_for 5 paused
+activate "$window"
+hold Down D
+hold Left L
+hold space S
 check "closing the window ends the recorded run with 0" stop_game
 check "one replay in the folder" test "$(replays)" -eq 1
 check "the folder is private" test "$(stat -c %a "$XDG_STATE_HOME/vekmora/replays")" = 700
@@ -90,9 +94,12 @@ ended() { shown "$title - replay: replay verified: $frames frames"; }
 check "the caption says the watched replay verified" wait_for 30 ended
 xdotool keyup --window "$window" Left
 "$sim" --replay "$work/run.replay" --png "$((frames - 1)):$work/last.png" >/dev/null 2>&1
-sleep 0.3
-timeout 10 import -window "$window" "$work/shown.png" 2>/dev/null
-difference=$(compare -metric AE "$work/shown.png" "$work/last.png" null: 2>&1)
+shows_last() {
+  timeout 10 import -window "$window" "$work/shown.png" 2>/dev/null &&
+    difference=$(compare -metric AE "$work/shown.png" "$work/last.png" null: 2>&1) && [ "$difference" = 0 ]
+}
+difference=""
+wait_for 5 shows_last
 check "the last frame shown is the simulator's (pixels differing: $difference)" test "$difference" = 0
 check "watching ends with 0" stop_game
 check "watching records nothing" test "$(replays)" -eq 1
@@ -116,10 +123,11 @@ check "the desync's dump ends at its frame, the picture is made" \
 # Killed with SIGKILL: the replay is cut at its last write, at most a second back, and verifies that far.
 check "the game starts again" start_game "$title"
 xdotool keydown --window "$window" Right
-sleep 2.5
+second_check_written() { grep -q '^check 119 ' "$(newest)"; }
+check "the second check is written" wait_for 10 second_check_written
 xdotool keyup --window "$window" Right
+# a key the replay has not taken yet when the game is killed
 xdotool keydown --window "$window" space
-sleep 0.4
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null
 game_pid=""
@@ -133,7 +141,7 @@ for i in $(seq 10 34); do : >"$XDG_STATE_HOME/vekmora/replays/20200101-0000${i}Z
 echo notes >"$XDG_STATE_HOME/vekmora/replays/notes.txt"
 # with the two runs above, 27 before this run and 28 after it: the 8 oldest go
 check "the game starts with 27 replays in the folder" start_game "$title"
-sleep 0.5
+check "the game plays" wait_for 5 drawn
 stop_game
 check "20 replays are kept (got $(replays))" test "$(replays)" -eq 20
 check "the oldest went first" test ! -e "$XDG_STATE_HOME/vekmora/replays/20200101-000017Z.replay" -a \
@@ -146,7 +154,7 @@ state=$XDG_STATE_HOME
 echo file >"$work/not-a-folder"
 export XDG_STATE_HOME=$work/not-a-folder
 check "the game starts with an unusable replay folder" start_game "$title"
-sleep 0.5
+check "the game plays" wait_for 5 drawn
 check "the game still runs" kill -0 "$game_pid"
 check "the game exits with 0" stop_game
 check "the folder is said once ($(head -c 300 "$work/game.err"))" test "$(grep -c 'cannot keep the replays' "$work/game.err")" -eq 1
@@ -155,14 +163,14 @@ export XDG_STATE_HOME=$state
 chmod 0777 "$XDG_STATE_HOME/vekmora/replays"
 before=$(replays)
 check "the game starts with a replay folder anyone may write in" start_game "$title"
-sleep 0.5
+check "the game plays" wait_for 5 drawn
 check "the game exits with 0" stop_game
 check "that folder is said once and left as it is" test "$(grep -c 'only they may write in' "$work/game.err")" -eq 1 -a \
   "$(replays)" -eq "$before" -a "$(stat -c %a "$XDG_STATE_HOME/vekmora/replays")" = 777
 chmod 0700 "$XDG_STATE_HOME/vekmora/replays"
 ln -s "$work/not-a-folder" "$work/link.replay"
 check "the game starts with --record through a link" start_game "$title" --record "$work/link.replay"
-sleep 0.5
+check "the game plays" wait_for 5 drawn
 check "the game exits with 0" stop_game
 check "the link is refused once and not followed" test "$(grep -c 'cannot create the replay' "$work/game.err")" -eq 1 -a \
   "$(cat "$work/not-a-folder")" = file

@@ -3,14 +3,9 @@
 # bad arguments, keys files and destinations refused with status 2 and nothing left behind, outputs to
 # streams and devices, write failures, interrupts, two runs writing one file, and replays verified.
 # Usage: sim_cli.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
-source_dir=$(cd "$2" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 sim=$build/tools/sim/vekmora-sim
-[ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
+e2e_needs "$sim"
 cd "$work" || exit 1
 
 # space held throughout while the ship tours the playfield
@@ -248,14 +243,17 @@ rmdir small
 echo "== every signal that ends the run removes the temporaries"
 # SIGQUIT would dump core; a background job starts with SIGINT and SIGQUIT ignored; the real-time signals
 # end a process as SIGTERM does
+# temporaries N: the run has made its N temporaries; dump_begun: frames are written into the dump's
+temporaries() { [ "$(ls -A | grep -c '^\.sig')" -eq "$1" ]; }
+dump_begun() { find . -maxdepth 1 -name '.sig.jsonl.*' -size +0 | grep -q .; }
 for signal in INT TERM QUIT ALRM USR1 USR2 VTALRM PROF RTMIN+2; do
   rm -f sig.jsonl sig.png
   bash -c 'ulimit -c 0; exec env --default-signal=INT,QUIT "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
     --png 1999999999:sig.png &
   pid=$!
-  for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] && break; sleep 0.05; done
-  [ "$(ls -A | grep -c '^\.sig')" -eq 2 ] || fail "SIG$signal: the temporaries were not made at the start"
-  sleep 0.3
+  wait_for 5 temporaries 2 || fail "SIG$signal: the temporaries were not made at the start"
+  # the signal comes while frames run: the dump has begun
+  wait_for 5 dump_begun
   kill -"$signal" $pid
   wait $pid
   status=$?
@@ -268,7 +266,7 @@ done
 # a signal ignored by whoever started the run stays ignored: of SIGUSR1 then SIGTERM, the second ends it
 env --ignore-signal=USR1 "$sim" --frames 2000000000 --dump sig.jsonl &
 pid=$!
-for _ in $(seq 100); do [ "$(ls -A | grep -c '^\.sig')" -eq 1 ] && break; sleep 0.05; done
+wait_for 5 temporaries 1
 kill -USR1 $pid
 kill -TERM $pid
 wait $pid
@@ -322,6 +320,8 @@ status=$?
 
 echo "== replays: verdicts, the dump and pictures with them, bad replays refused with their line"
 cp "$source_dir/tests/windows/window.replay" run.replay
+# the golden replay is re-recorded whenever the rules change: replays made here name its rules
+rules=$(sed -n 's/^rules //p' run.replay)
 said=$("$sim" --replay run.replay --dump replay.jsonl --png 1393:last.png 2>err.txt)
 status=$?
 [ $status -eq 0 ] && [ "$said" = "replay verified: 1394 frames" ] || fail "--replay: status $status, \"$said\""
@@ -334,7 +334,7 @@ sed 's/^end 1394 .*/end 1394 0000000000000000/' run.replay >bad-end.replay
 said=$(cat bad-end.replay | "$sim" --replay /dev/stdin 2>err.txt)
 status=$?
 [ $status -eq 1 ] && [ "$said" = "desync at frame 1393" ] || fail "a wrong end: status $status, \"$said\""
-printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n' >wrong-check.replay
+printf 'vekmora replay 1\nrules %s\nseed 3\n0 R\ncheck 59 0000000000000000\n' "$rules" >wrong-check.replay
 rm -f out.jsonl
 "$sim" --replay wrong-check.replay --dump out.jsonl --png 59:at.png --png 100:later.png >said.txt 2>err.txt
 status=$?
@@ -344,21 +344,34 @@ status=$?
 status=$?
 [ $status -eq 1 ] && grep -qx "desync at frame 59" said.txt && [ "$(wc -l <out.jsonl)" -eq 60 ] && [ -s at.png ] ||
   fail "a desync: status $status, $(cat said.txt err.txt | head -c 300)"
-printf 'vekmora replay 1\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' >cut.replay
+printf 'vekmora replay 1\nrules %s\nseed 3\n0 R\ncheck 59 0000000000000000\n70 L' "$rules" >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 [ "$said" = "desync at frame 59" ] || fail "a cut replay with a wrong check: \"$said\""
 head -n 12 run.replay >cut.replay
 said=$("$sim" --replay cut.replay 2>/dev/null)
 status=$?
-[ $status -eq 0 ] && [ "$said" = "replay cut at frame 206" ] || fail "a cut replay: status $status, \"$said\""
+[ $status -eq 0 ] && [ "$said" = "replay cut at frame 180" ] || fail "a cut replay: status $status, \"$said\""
+# made before replays named their rules: the first rules (while those are the game's, it verifies); made
+# with other rules: said at once, nothing made
+expected="0:replay verified: 1394 frames"
+[ "$rules" = 1 ] || expected="3:made with other rules: 1, this program plays $rules"
+grep -v '^rules ' run.replay >unnamed.replay
+said=$("$sim" --replay unnamed.replay 2>err.txt)
+[ "$?:$said" = "$expected" ] || fail "a replay without its rules line: \"$said\", not \"$expected\""
+grep -v '^rules ' run.replay | sed '1a rules 4294967295' >other-rules.replay
+rm -f out.jsonl at.png
+said=$("$sim" --replay other-rules.replay --dump out.jsonl --png 5:at.png 2>err.txt)
+status=$?
+[ $status -eq 3 ] && [[ $said == "made with other rules: 4294967295, this program plays "[0-9]* ]] && [ ! -e out.jsonl ] && [ ! -e at.png ] ||
+  fail "a replay of other rules: status $status, \"$said\", $(head -c 200 err.txt)"
 printf 'vekmora replay 1\nseed 3\n10 R\n5 L\n' >bad-order.replay
-expect_refused "bad-order.replay: replay line 4: frame 5 comes after a later frame's line" "$sim" --replay bad-order.replay \
+expect_refused "bad-order.replay: replay line 4: frame 5 does not come after frame 10" "$sim" --replay bad-order.replay \
   --dump out.jsonl
 printf 'vekmora replay 1\nseed 3\ncheck 59 00000000000000000000\n' >bad-hash.replay
 expect_refused "replay line 3: hash \"00000000000000000000\" is not 16 hexadecimal digits" "$sim" --replay bad-hash.replay \
   --dump out.jsonl
 head -c 100000 /dev/zero >zeros.replay
-expect_refused "zeros.replay: replay line 1: is too long" "$sim" --replay zeros.replay --dump out.jsonl
+expect_refused "zeros.replay: replay line 1 is too long" "$sim" --replay zeros.replay --dump out.jsonl
 expect_refused "cannot read the replay missing.replay: No such file or directory" "$sim" --replay missing.replay \
   --dump out.jsonl
 expect_refused "--replay gives the frames, the seed and the keys: --frames goes without it" "$sim" --replay run.replay \

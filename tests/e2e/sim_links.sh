@@ -2,20 +2,11 @@
 # Links at the simulator's destinations: a link swapped between a device and a file while runs start,
 # another user's link in a shared folder (as the name or a folder on the way), and standard output reached through /dev/stdout.
 # Usage: sim_links.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 sim=$build/tools/sim/vekmora-sim
-[ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
-work=$(mktemp -d)
+e2e_needs "$sim"
 swapper=""
 reader=""
-cleanup() {
-  [ -n "$swapper" ] && kill "$swapper" 2>/dev/null
-  [ -n "$reader" ] && kill "$reader" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
 cd "$work" || exit 1
 # what a file is: its inode, size, mode, change time and contents
 fingerprint() { stat -c '%i %s %a %Z' "$1" && cat "$1"; }

@@ -4,13 +4,9 @@
 # leaves no temporary and no output behind. Coarse steps over the whole span, fine ones where the run
 # starts to fit.
 # Usage: sim_memory.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$(cd "$1" && pwd) || exit 1
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 sim=$build/tools/sim/vekmora-sim
-[ -x "$sim" ] || { echo "FAIL: no simulator at $sim"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/common.sh"
+e2e_needs "$sim"
 cd "$work" || exit 1
 
 printf '0 S\n300 RS\n900 DS\n1500 LUS\n' >tour.keys

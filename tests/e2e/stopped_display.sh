@@ -1,34 +1,14 @@
 #!/usr/bin/env bash
 # A start on a stopped X server keeps no later start on a working display from opening its window.
 # Usage: stopped_display.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
-[ -x "$program" ] || { echo "no program at $program"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program"
 stopped_pid=""
 held_pid=""
 game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$held_pid" ] && kill -9 "$held_pid" 2>/dev/null
-  if [ -n "$stopped_pid" ]; then
-    kill -CONT "$stopped_pid" 2>/dev/null
-    kill "$stopped_pid" 2>/dev/null
-  fi
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-windows_titled() { xdotool search --name "^$title\$" 2>/dev/null; }
-one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
+one_window() { [ "$(windows_titled "$title" | wc -l)" -eq 1 ]; }
 # held_by PID: the pair's start lock names the process that holds it (what the start wrote there).
 held_by() { grep -qx "$1" "$XDG_RUNTIME_DIR"/vekmora/*.lock 2>/dev/null; }
 
@@ -66,7 +46,7 @@ kill -9 "$held_pid" 2>/dev/null
 wait "$held_pid" 2>/dev/null
 held_pid=""
 wmctrl -c "$title"
-wait_for 5 eval '! kill -0 "$game_pid" 2>/dev/null' || kill -9 "$game_pid" 2>/dev/null
+wait_for 5 process_ended "$game_pid" || kill -9 "$game_pid" 2>/dev/null
 wait "$game_pid"
 status=$?
 game_pid=""

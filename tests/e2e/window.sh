@@ -1,31 +1,13 @@
 #!/usr/bin/env bash
 # The real program in a private X session: window, heads-up display, keys, pause on focus loss,
 # fullscreen (sharply scaled or at whole factors), single instance, close. Usage: window.sh BUILD_DIR SOURCE_DIR
-set -uo pipefail
-build=$1
-source=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/e2e.sh" "$@"
 program="$build/vekmora"
-[ -x "$program" ] || { echo "no program at $program"; exit 1; }
-
-. "$source/scripts/common.sh"
-. "$source/scripts/xsession.sh"
-title=$VEKMORA_TITLE
-work=$(mktemp -d)
+e2e_needs "$program"
 game_pid=""
-dummy_pid=""
-refusing_pid=""
-cleanup() {
-  [ -n "$dummy_pid" ] && kill "$dummy_pid" 2>/dev/null
-  [ -n "$refusing_pid" ] && kill "$refusing_pid" 2>/dev/null
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  xsession_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-windows_titled() { xdotool search --name "^$title\$" 2>/dev/null; }
-one_window() { [ "$(windows_titled | wc -l)" -eq 1 ]; }
+one_window() { [ "$(windows_titled "$title" | wc -l)" -eq 1 ]; }
+first_window() { windows_titled "$title" | head -n1; }
 viewable() { xwininfo -id "$window" | grep -q 'IsViewable'; }
 
 # shot NAME: the window's client pixels as a PNG.
@@ -81,7 +63,7 @@ hud_matches_root() {
 # simulator's frame scaled by the rule worked out on its own in sharp_reference.py.
 hud_sharp_root() {
   root_shot hud_root &&
-    python3 "$source/tests/e2e/sharp_reference.py" "$work/sim.png" "$work/hud_root.png" "$1" $CONTROLS_AREA \
+    python3 "$source_dir/tests/e2e/sharp_reference.py" "$work/sim.png" "$work/hud_root.png" "$1" $CONTROLS_AREA \
       >"$work/sharp.log"
 }
 
@@ -148,7 +130,7 @@ xsession_start 1024x768 || exit 1
 game_pid=$!
 
 wait_for 10 one_window
-window=$(windows_titled | head -n1)
+window=$(first_window)
 check "the window is found by its title" test -n "$window"
 [ -n "$window" ] || exit 1
 size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
@@ -183,13 +165,10 @@ check "the ship reaches the top limit" not_white "$(darkest moved 48x16+40+50)"
 # other enemies only pass through, so the block must first be seen clear, and is then watched while
 # space is held: every picture has a one-in-two chance of catching the newest shot there.
 AHEAD_OF_SHIP=15x80+87+48
+ahead_clear() { shot before_fire && white "$(darkest before_fire $AHEAD_OF_SHIP)"; }
 fired=1
 for try in $(seq 10); do
-  shot before_fire
-  if ! white "$(darkest before_fire $AHEAD_OF_SHIP)"; then
-    sleep 0.3
-    continue
-  fi
+  wait_for 3 ahead_clear || break
   xdotool keydown --window "$window" space
   for sample in $(seq 12); do
     shot firing
@@ -211,36 +190,29 @@ left_top=$?
 xdotool keyup --window "$window" KP_Down
 check "the keypad's down arrow (NumLock off) moves the ship" test "$left_top" -eq 0
 
-# losing the focus pauses the game; regaining it resumes
-xev -geometry 120x80+0+0 -name vekmora-e2e-dummy >/dev/null 2>&1 &
-dummy_pid=$!
-dummy_shown() { xdotool search --name '^vekmora-e2e-dummy$' >/dev/null 2>&1; }
-wait_for 5 dummy_shown
-dummy=$(xdotool search --name '^vekmora-e2e-dummy$' | head -n1)
-# The one wait on time: the seconds may only be seen not to count over more than a second. The game takes
-# the focus change from its queue a moment after the window manager has made it.
-timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
-sleep 0.5
+# losing the focus pauses the game; regaining it resumes. Paused, the game waits for a message and wakes
+# for nothing, which /proc shows; playing, it runs every frame.
+focus_thief_start
+paused() { asleep "$game_pid"; }
+activate "$focus_thief"
+check "the game pauses while another window has the focus" wait_for 5 paused
+# The one wait on time: the seconds may only be seen not to count over more than a second.
 shot paused1
 sleep 1.5
 shot paused2
 check "the seconds stop while another window has the focus" same_region paused1 paused2 $SECONDS_AREA
-timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+activate "$window"
 resumed_counts() { shot resumed && differs paused2 resumed $SECONDS_AREA; }
 check "the seconds run again once the focus is back" wait_for 5 resumed_counts
 
 # P and Pause pause the game as the focus does, and resume it
 for key in p Pause; do
   xdotool key --window "$window" "$key"
-  sleep 0.3
-  shot paused1
-  sleep 1.5
-  shot paused2
-  check "$key: the seconds stop" same_region paused1 paused2 $SECONDS_AREA
+  check "$key: the game pauses" wait_for 5 paused
+  shot paused
   xdotool key --window "$window" "$key"
-  sleep 1.5
-  shot resumed
-  check "$key again: the seconds run" differs paused2 resumed $SECONDS_AREA
+  seconds_run() { shot resumed && differs paused resumed $SECONDS_AREA; }
+  check "$key again: the seconds run" wait_for 5 seconds_run
 done
 
 # F11: borderless fullscreen; 1024x768 takes the frame sharply scaled to the whole screen (1.6 times).
@@ -248,16 +220,10 @@ done
 windowed=$(geometry)
 xdotool key --window "$window" F11
 check "F11: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
-sleep 0.5
 check "F11: the controls text is the simulator's sharply scaled to 1024x768" wait_for 5 hud_sharp_root 1024x768+0+0
-timeout 5 xdotool windowactivate --sync "$dummy" 2>/dev/null
-sleep 0.5
-root_shot paused1
-sleep 1.5
-root_shot paused2
-check "fullscreen: the seconds stop while another window has the focus" \
-  same_region paused1 paused2 "64x26+$((380 * 8 / 5))+$((10 * 8 / 5))"
-timeout 5 xdotool windowactivate --sync "$window" 2>/dev/null
+activate "$focus_thief"
+check "fullscreen: the game pauses while another window has the focus" wait_for 5 paused
+activate "$window"
 xdotool key --window "$window" F11
 check "F11 again: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
 # Esc leaves fullscreen and nothing else; in a window it does nothing
@@ -265,9 +231,11 @@ xdotool key --window "$window" F11
 check "F11 once more: the window covers the screen" wait_for 5 geometry_is 1024x768+0+0
 xdotool key --window "$window" Escape
 check "Esc: the window is back at $windowed" wait_for 5 geometry_is "$windowed"
-xdotool key --window "$window" Escape
-sleep 0.5
+# The game takes its keys in order: once the P after it has paused the game, the Esc has been taken too.
+xdotool key --window "$window" Escape p
+wait_for 5 paused
 check "Esc in a window: it stays at $windowed" geometry_is "$windowed"
+xdotool key --window "$window" p
 
 # a second start while the first is minimised restores it, exits 0 and leaves one window
 timeout 5 xdotool windowminimize --sync "$window" 2>/dev/null
@@ -293,15 +261,13 @@ check "the program exits with 0 when closed (got $status)" test "$status" -eq 0
 # A 1280x1024 screen at 96 dpi: 1:1 unless asked. With --scale 2 or VEKMORA_SCALE=2 the client area is
 # 1280x960 and every game pixel a 2x2 block; Alt+Enter and the window manager's fullscreen request fill
 # the screen with the frame at 2x, centred at (0, 32).
-kill "$dummy_pid" 2>/dev/null
-dummy_pid=""
 xsession_start 1280x1024 || exit 1
 # start_game ARGUMENT...: the program in the background, and its window once it is shown.
 start_game() {
   "$program" "$@" >>"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  wait_for 10 one_window && window=$(first_window)
   [ -n "$window" ] && wait_for 5 viewable
 }
 # stop_game: closes the window; the program's exit status.
@@ -356,7 +322,7 @@ while IFS='|' read -r name screen dpi xft_dpi environment arguments expected; do
   env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  wait_for 10 one_window && window=$(first_window)
   size=$([ -n "$window" ] && geometry | cut -d+ -f1)
   check "$name: the client area is $expected (got $size)" test "$size" = "$expected"
   stop_game
@@ -409,13 +375,12 @@ while IFS='|' read -r name screen environment arguments picture factor; do
   env $environment "$program" $arguments >>"$work/game.log" 2>&1 &
   game_pid=$!
   window=""
-  wait_for 10 one_window && window=$(windows_titled | head -n1)
+  wait_for 10 one_window && window=$(first_window)
   check "$name: the program starts" test -n "$window"
   wait_for 5 viewable
   xdotool key --window "$window" F11
   check "$name: F11 covers the screen" wait_for 5 geometry_is "$screen+0+0"
-  sleep 0.5
-  check "$name: the picture is $picture, black around it" framed_on_black "$screen" "$picture"
+  check "$name: the picture is $picture, black around it" wait_for 5 framed_on_black "$screen" "$picture"
   if [ "$factor" -eq 0 ]; then
     check "$name: the controls text is the simulator's sharply scaled" wait_for 5 hud_sharp_root "$picture"
   else
@@ -438,7 +403,7 @@ printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s/fc-cache</cachedir></fon
 font_box() { wmctrl -l | awk '$NF == "Vekmora" && NF == 4 { print $1 }' | grep .; }
 game_shown() {
   local id
-  id=$(windows_titled | head -n1) && [ -n "$id" ] && xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
+  id=$(first_window) && [ -n "$id" ] && xwininfo -id "$id" | grep -q 'IsViewable' && window=$id
 }
 # start_without_font ERRORS: the program with the font-less configuration, standard error into the file
 # ERRORS (appended); true once its box is shown while the game's window is not.
@@ -483,7 +448,7 @@ standard_descriptors_null() {
 }
 "$program" 0<&- 1>&- 2>&- &
 game_pid=$!
-wait_for 10 one_window && window=$(windows_titled | head -n1)
+wait_for 10 one_window && window=$(first_window)
 check "started with closed descriptors: the window opens" test -n "$window"
 check "started with closed descriptors: 0, 1 and 2 are /dev/null" standard_descriptors_null
 stop_game

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-20}
 source "$root/tests/web/serve.sh"
-web_tools_install
+web_tools_require || exit 1
 "$root/scripts/build-web.sh" >/dev/null
 
 work=$(mktemp -d)

@@ -153,13 +153,13 @@ async function refusedReplays(page, simPng, folder) {
     ['binary', 'start.png', fs.readFileSync(simPng),
      /^replay line 1: not a replay: expected "vekmora replay 1", got "\\x89PNG\\x0D"$/],
     ['a line over 4096 bytes', 'long.replay', Buffer.from(header + '# ' + 'x'.repeat(5000) + '\n'),
-     /^replay line 3: is too long \(more than 4096 bytes\), starting "# x+"\.\.\.$/],
+     /^replay line 3 is too long \(more than 4096 bytes\), starting "# x+"\.\.\.$/],
     ['a bad line', 'bad.replay', Buffer.from(header + '3 R\n4 Q\n'),
-     /^replay line 4: keys "Q" are not letters of L R U D S, each at most once, or -$/],
+     /^replay line 4: unknown key 'Q' in "Q" \(use L R U D S, or - for none\)$/],
     ['a very large file', 'large.replay', 3221225472, /^too large \(3\.2 GB; the page watches replays up to 4\.0 MB\)$/],
     ['a file that cannot be read', null, null, /^it cannot be read \(NotReadableError\)$/],
     ['a bad line dropped on the game', 'dropped.replay', Buffer.from(header + '3 R\n4 Q\n'),
-     /^replay line 4: keys "Q" are not letters/],
+     /^replay line 4: unknown key 'Q'/],
   ];
   await page.click('#screen');
   await page.evaluate(() => { window.gameKept = true; });
@@ -407,7 +407,7 @@ async function main() {
   const runReplay = path.join(replayFolder, 'run.replay');
   await (await downloading).saveAs(runReplay);
   const recorded = fs.readFileSync(runReplay, 'utf8');
-  check(/^vekmora replay 1\nseed \d+\n/.test(recorded) && /\ncheck 299 [0-9a-f]{16}\n/.test(recorded) &&
+  check(/^vekmora replay 1\nrules \d+\nseed \d+\n/.test(recorded) && /\ncheck 299 [0-9a-f]{16}\n/.test(recorded) &&
         /\n\d+ [LRUDS-]+\n/.test(recorded), `the page offers the run's replay (${recorded.length} bytes)`);
   await refusedReplays(page, simPng, replayFolder);
 

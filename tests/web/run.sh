@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/common.sh"
 source "$root/tests/web/serve.sh"
-web_tools_install
+web_tools_require || exit 1
 
 "$root/scripts/build-web.sh"
 # The Linux simulator's pictures are what the page must show.

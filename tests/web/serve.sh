@@ -1,21 +1,21 @@
 # Sourced by the browser scripts: the driver's tools and a local static server for build/web.
-# Usage: . tests/web/serve.sh; web_tools_install; web_serve_start LOG (sets web_port); web_serve_stop
+# Usage: . tests/web/serve.sh; web_tools_require || exit 1; web_serve_start LOG (sets web_port); web_serve_stop
 web_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 web_tools=$web_root/build/web-test
 web_server=""
 web_port=""
 
-# Debian's Chromium, and playwright-core in the build tree; it must never fetch a browser of its own.
-web_tools_install() {
+# The driver, playwright-core, as scripts/setup-web.sh installs it from npm into the build tree.
+web_driver_version=1.66.1
+web_driver=$web_tools/node_modules/playwright-core/package.json
+
+# web_tools_require: true when what the browser scripts run is installed; else says what is missing.
+web_tools_require() {
   source "$web_root/scripts/packages.sh"
-  packages_install_missing chromium python3
-  # Node may come from elsewhere than Debian's packages, with its own npm.
-  command -v npm >/dev/null || packages_install_missing nodejs npm
-  mkdir -p "$web_tools"
-  if [ ! -f "$web_tools/node_modules/playwright-core/package.json" ]; then
-    PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --prefix "$web_tools" --no-save --ignore-scripts --no-audit \
-      --no-fund playwright-core@1.66.1 >/dev/null
-  fi
+  packages_require "the browser check" scripts/setup-web.sh "${packages_for_playing[@]}" "${packages_for_web[@]}" \
+    "${packages_for_browser_check[@]}" || return 1
+  command -v node >/dev/null && [ -f "$web_driver" ] ||
+    { echo "FAIL: the browser check needs Node.js and playwright-core, which scripts/setup-web.sh installs"; return 1; }
 }
 
 # web_serve_start LOG: a static server for build/web on a free port, told by its first line.

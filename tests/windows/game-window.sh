@@ -1,5 +1,5 @@
 # Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing,
-# its window on a display scaled to 200 %, and fullscreen.
+# its window on a display scaled to 200 %, its options and the message boxes that say what is wrong, and fullscreen.
 # Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, note and
 # scripts/common.sh (fail, VEKMORA_TITLE).
 
@@ -7,6 +7,12 @@ game_pid=""
 
 game_windows() {
   xdotool search --onlyvisible --name "^${VEKMORA_TITLE//./\\.}\$" 2>/dev/null
+}
+
+# game_client_size WINDOW: WIDTHxHEIGHT of the X window Wine maps, which is the client area (the window manager
+# draws the frame and caption).
+game_client_size() {
+  xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
 # game_window_open LOG EXE [ARG...]: starts the game under Wine and sets game_window to its window once it
@@ -63,8 +69,7 @@ game_window_check() {
     return
   fi
 
-  # The window manager draws the frame and caption, so the X window Wine maps is the client area.
-  size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  size=$(game_client_size "$window")
   if [ "$size" = 640x480 ]; then note "game window: found by its title, client area 640x480"; else
     fail "client area is $size, not 640x480"; fi
 
@@ -106,6 +111,94 @@ game_window_check() {
   if [ $status -eq 0 ]; then note "closing the window: exit 0"; else fail "closing the window: exit $status"; fi
 }
 
+# The program's message boxes, captioned as applib/names.h's ERROR_CAPTION.
+game_boxes() {
+  xdotool search --onlyvisible --name '^Vekmora$' 2>/dev/null
+}
+game_box_shown() {
+  game_box=$(game_boxes | head -n1)
+  [ -n "$game_box" ]
+}
+
+# game_box_check LOG WHAT STATUS WORDS EXE [ARG...]: the game, started so, says what is wrong in a message box
+# whose text (as Wine's msgbox channel traces it, a quote as \") holds WORDS, opens no window of its own, and
+# ends with STATUS once the box is closed.
+game_box_check() {
+  local log=$1 what=$2 want=$3 words=$4 status
+  shift 4
+  WINEDEBUG=+msgbox "${jwine[@]}" "$@" >"$log" 2>&1 &
+  game_pid=$!
+  if ! wait_for 30 game_box_shown; then
+    fail "$what: no message box appeared"
+    game_window_stop
+    return
+  fi
+  [ -z "$(game_windows)" ] || fail "$what: a game window opened beside the box"
+  grep -aq -F "$words" "$log" ||
+    fail "$what: the box does not say \"$words\" ($(grep -a 'msgbox' "$log" | head -n1 | cut -c1-200))"
+  wmctrl -i -c "$game_box"
+  if ! wait_for 20 process_ended "$game_pid"; then
+    fail "$what: the game did not end when its box was closed"
+    game_window_stop
+    return
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  if [ "$status" -eq "$want" ]; then note "$what: a message box saying so, then exit $status"; else
+    fail "$what: exit $status after the box, not $want"; fi
+}
+
+# game_window_options_check EXE WORKDIR LINUX_SIM: the options as the C runtime splits the command line, in
+# any order: --low-power --scale 2 gives the 2x window (a screen that holds it, at 96 dpi); --record
+# "a b.replay" --low-power records into that one file, which the Linux simulator verifies; a replay that
+# cannot be read and an unknown argument are said in a message box, with status 2.
+game_window_options_check() {
+  local exe=$1 dir=$2 sim=$3 window size status verdict made
+  if game_window_open "$dir/game-scale.log" "$exe" --low-power --scale 2; then
+    window=$game_window
+    size=$(game_client_size "$window")
+    if [ "$size" = 1280x960 ]; then note "--low-power --scale 2: client area 1280x960"; else
+      fail "--low-power --scale 2: client area is $size, not 1280x960"; fi
+    wmctrl -i -c "$window"
+    wait_for 20 process_ended "$game_pid"
+  else
+    fail "--low-power --scale 2: no window titled $VEKMORA_TITLE appeared"
+  fi
+  game_window_stop
+
+  # The names are the working folder's, as a player types them.
+  pushd "$dir" >/dev/null || { fail "cannot enter $dir"; return; }
+  rm -rf record && mkdir record
+  if game_window_open "$dir/game-record.log" "$exe" --record "record/a b.replay" --low-power; then
+    window=$game_window
+    # The first check line comes after frame 59, written out with it.
+    wait_for 30 grep -qs '^check ' "record/a b.replay" || fail "--record \"a b.replay\": no check line written"
+    wmctrl -i -c "$window"
+    wait_for 20 process_ended "$game_pid"
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    made=$(cd record && ls -A | tr '\n' '|')
+    verdict=$(timeout 120 "$sim" --replay "record/a b.replay" 2>&1)
+    if [ "$status" -eq 0 ] && [ "$made" = "a b.replay|" ] && [[ $verdict =~ ^"replay verified: "[0-9]+" frames"$ ]]; then
+      note "--record \"a b.replay\" --low-power: that file alone, exit 0, Linux's simulator: $verdict"
+    else
+      fail "--record \"a b.replay\" --low-power: exit $status, files \"$made\", Linux's simulator: $verdict"
+    fi
+  else
+    fail "--record \"a b.replay\" --low-power: no window titled $VEKMORA_TITLE appeared"
+  fi
+  game_window_stop
+
+  printf 'vekmora replay 1\nseed 1\n5 X\n' >record/bad.replay
+  game_box_check "$dir/box-replay.log" "a malformed replay" 2 'bad.replay: replay line 3: keys \"X\"' \
+    "$exe" --replay record/bad.replay
+  game_box_check "$dir/box-argument.log" "an unknown argument" 2 \
+    'unknown argument \"--fullscreen\" (usage: vekmora [--scale N]' "$exe" --low-power --fullscreen
+  popd >/dev/null
+}
+
 # game_window_scaled_check EXE WORKDIR REFERENCE_PNG: on a display scaled to 200 % (Wine's LogPixels 192,
 # on a screen that holds the window twice as large) the game knows the scale from its manifest: a client
 # area of 1280x960, every frame pixel a 2x2 block, the heads-up display's controls where they belong.
@@ -122,7 +215,7 @@ game_window_scaled_check() {
   if [ -z "$window" ]; then
     fail "192 dpi: no window titled $VEKMORA_TITLE appeared"
   else
-    size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    size=$(game_client_size "$window")
     if [ "$size" = 1280x960 ]; then note "192 dpi: client area 1280x960"; else
       fail "192 dpi: client area is $size, not 1280x960"; fi
     sleep 2

@@ -1,12 +1,15 @@
 // vekmora-bake-glyphs: renders every character the game can draw, with the Linux build's FreeType
 // glyph source, into the glyph table of the browser build.
 #include <stdio.h>
+#include <string.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "applib/names.h"
 #include "platform/core/codepage.h"
+#include "platform/core/font_faces.h"
 #include "platform/core/text_glyphs.h"
 #include "tools/common/output_file.h"
 #include "tools/glyphs/literals.h"
@@ -24,7 +27,7 @@ static const struct {
 // DrawNumber's characters, whatever the sources spell out.
 static const char NUMBER_CHARACTERS[] = "-0123456789";
 
-static const char USAGE[] = "usage: vekmora-bake-glyphs OUTPUT.cpp SOURCE...";
+static const char USAGE[] = "usage: vekmora-bake-glyphs [--depfile FILE] OUTPUT.cpp SOURCE...";
 
 static bool ReadFile(const char *path, std::string &text)
 {
@@ -60,15 +63,55 @@ static void WriteGlyph(FILE *out, unsigned code, const FontGlyph &glyph)
     fprintf(out, "}}},\n");
 }
 
+// A path as a make rule names it: spaces and # escaped with a backslash, $ doubled.
+static std::string RulePath(const std::string &path)
+{
+    std::string escaped;
+    for (char c : path) {
+        if (c == ' ' || c == '#')
+            escaped += '\\';
+        if (c == '$')
+            escaped += '$';
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The build's dependency file: the table depends on the font files it was rendered from, so a changed
+// font bakes it again.
+static bool WriteDependencies(const char *path, const char *table, const std::set<std::string> &fontFiles)
+{
+    std::string rule = RulePath(table) + ":";
+    for (const std::string &file : fontFiles)
+        rule += " " + RulePath(file);
+    rule += "\n";
+    OutputFile output;
+    std::string error;
+    if (!OpenOutput(output, path, error) || !WriteOutput(output, rule.data(), rule.size(), error) ||
+        !CommitOutput(output, error)) {
+        AbandonOutput(output);
+        fprintf(stderr, "vekmora-bake-glyphs: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
+    const char *depfile = nullptr;
+    int first = 1;
+    if (argc > 2 && strcmp(argv[1], "--depfile") == 0) {
+        depfile = argv[2];
+        first = 3;
+    }
+    if (argc - first < 2) {
         fprintf(stderr, "%s\n", USAGE);
         return 2;
     }
+    const char *tablePath = argv[first];
     std::map<unsigned, std::string> characters;
     AddCharacters(NUMBER_CHARACTERS, characters);
-    for (int i = 2; i < argc; i++) {
+    for (int i = first + 1; i < argc; i++) {
         std::string source;
         if (!ReadFile(argv[i], source)) {
             fprintf(stderr, "vekmora-bake-glyphs: cannot read %s\n", argv[i]);
@@ -81,7 +124,7 @@ int main(int argc, char **argv)
     // built under a private temporary name and renamed when whole, as the simulator's outputs are
     OutputFile output;
     std::string error;
-    if (!OpenOutput(output, argv[1], error)) {
+    if (!OpenOutput(output, tablePath, error)) {
         fprintf(stderr, "vekmora-bake-glyphs: %s\n", error.c_str());
         return 1;
     }
@@ -91,9 +134,12 @@ int main(int argc, char **argv)
     const int sizeCount = (int)(sizeof SIZES / sizeof SIZES[0]);
     int glyphCounts[sizeCount];
     FontSize layouts[sizeCount];
+    std::set<std::string> fontFiles;
     for (int s = 0; s < sizeCount; s++) {
         int size = TextFindSize(SIZES[s].faceNameCp932, SIZES[s].height, SIZES[s].width);
         const FontSize *layout = TextSizeRecord(size);
+        if (layout)
+            fontFiles.insert(FontFaceFile(size));
         if (!layout) {
             fprintf(stderr, "vekmora-bake-glyphs: no font for the %dx%d size\n", SIZES[s].height, SIZES[s].width);
             AbandonOutput(output);
@@ -122,5 +168,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "vekmora-bake-glyphs: %s\n", error.c_str());
         return 1;
     }
+    if (depfile && !WriteDependencies(depfile, tablePath, fontFiles))
+        return 1;
     return 0;
 }

@@ -42,7 +42,7 @@ static bool ParseRequest(const std::string &text, IconRequest &request)
     return true;
 }
 
-// The icon as a C++ header for the SDL backend: pixels 0xAARRGGBB, rows top-down.
+// The icon as a C++ header for a backend that gives its window an icon: pixels 0xAARRGGBB, rows top-down.
 static std::string PixelsHeader(const IconImage &icon)
 {
     std::string text = "// Made by vekmora-icon at build time: the window icon, the ship scaled into a square.\n";

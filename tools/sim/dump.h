@@ -8,7 +8,7 @@
 
 #include "game/game.h"
 
-// The behaviour's name without "Behave", or "Unknown" for a routine that is none of the eleven.
+// The behaviour's name without "Behave", or "Unknown" for a routine that is none of GAME_BEHAVIOUR_LIST's.
 const char *BehaviourKind(Behaviour behaviour);
 
 // Called after each frame has run, with the frameCount it ran with: appends that frame's line to out.

@@ -1,5 +1,5 @@
 // The game's invariants: the player's limits, the ring cursors, the shot count, counters that only rise,
-// enemies driven by one of the eleven behaviours.
+// enemies driven by one of the game's behaviours.
 #include "tools/sim/invariants.h"
 
 #include <string.h>
@@ -39,7 +39,7 @@ std::string BrokenInvariant(Progress &progress)
         return Number(shotsAlive) + " shots are alive, more than " + Number(MOST_SHOTS_ALIVE);
     for (int32_t i = 0; i < POOL_SIZE; i++) {
         if (enemies[i].alive && strcmp(BehaviourKind(behaviours[i]), "Unknown") == 0)
-            return "enemy " + Number(i) + " is alive with no behaviour of the eleven";
+            return "enemy " + Number(i) + " is alive with no behaviour of the game's list";
     }
     progress.level = level;
     progress.kills = kills;

@@ -22,13 +22,14 @@
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
 #include "tools/sim/invariants.h"
-#include "tools/sim/keys_script.h"
 #include "tools/sim/options.h"
 
 // Exit statuses: bad arguments, input or destination; an output that could not be written (the system ran
 // out of something), or a broken check.
 static const int EXIT_BAD_INPUT = 2;
 static const int EXIT_FAILED = 1;
+// A replay made with other rules than the game's: it cannot be played again.
+static const int EXIT_OTHER_RULES = 3;
 // No font draws the sprites: every picture would be blank.
 static const int EXIT_NO_FONT = 1;
 // The system would not give the memory for a surface, the font or a frame's drawing.
@@ -47,24 +48,27 @@ struct Outputs {
     std::vector<OutputFile> pictureFiles;  // one per request
 };
 
-// The replay being verified, released however the run ends.
+// The replay being verified, or the keys file, released however the run ends.
 struct ReplayHeld {
     Replay replay = {};
     ~ReplayHeld() { FreeReplay(&replay); }
 };
 
-// Reads the replay and takes its frames and seed; a --png past its frames is refused as for a run.
-static bool LoadReplay(SimOptions &options, ReplayHeld &held, std::string &error)
+// Reads the replay and takes its frames and seed; a --png past its frames is refused as for a run. A
+// replay of other rules plays no frame: nothing more is asked of it.
+static bool LoadReplay(SimOptions &options, ReplayHeld &held, int &status, std::string &error)
 {
     char fault[REPLAY_ERROR_SIZE];
-    if (!ReadReplayFile(options.replayPath.c_str(), &held.replay, fault)) {
-        error = Printable(fault);
+    ReplayFileResult result = ReadReplayFile(options.replayPath.c_str(), &held.replay, fault);
+    status = result == REPLAY_FILE_NO_MEMORY ? EXIT_NO_MEMORY : EXIT_BAD_INPUT;
+    if (result != REPLAY_FILE_READ) {
+        error = fault;
         return false;
     }
     options.frames = held.replay.frames;
     options.seed = held.replay.seed;
     for (const PictureRequest &picture : options.pictures) {
-        if (picture.frame >= options.frames) {
+        if (!ReplayRulesDiffer(&held.replay) && picture.frame >= options.frames) {
             error = "--png frame " + std::to_string(picture.frame) + " is not run (the replay has " +
                     std::to_string(options.frames) + " frames; frames are numbered from 0)";
             return false;
@@ -167,21 +171,19 @@ static int Stop(Outputs &outputs, int status, const std::string &why)
     return status;
 }
 
-// The replay's verdict, on standard output unless the dump is there: desync (exit 1), verified or cut.
+// The replay's verdict, on standard output unless the dump is there: verified or cut (exit 0), desync
+// (exit 1), made with other rules (exit 3).
 static int SayVerdict(const Replay &replay, int64_t desyncAfter, bool dumpOnStandardOutput)
 {
     FILE *out = dumpOnStandardOutput ? stderr : stdout;
-    if (desyncAfter >= 0)
-        fprintf(out, desyncAfter > 0 ? "desync at frame %lld\n" : "desync before frame 0\n", (long long)desyncAfter - 1);
-    else if (replay.ended)
-        fprintf(out, "replay verified: %ld frames\n", (long)replay.frames);
-    else
-        fprintf(out, "replay cut at frame %ld\n", (long)replay.frames);
+    char verdict[REPLAY_VERDICT_SIZE];
+    ReplayOutcome outcome = ReplayVerdict(&replay, desyncAfter, verdict);
+    fprintf(out, "%s\n", verdict);
     if (fflush(out) != 0 && out == stdout) {
         fprintf(stderr, "vekmora-sim: cannot write the verdict: %s\n", strerror(errno));
         return EXIT_FAILED;
     }
-    return desyncAfter >= 0 ? EXIT_FAILED : 0;
+    return outcome == REPLAY_OTHER_RULES ? EXIT_OTHER_RULES : outcome == REPLAY_DESYNC ? EXIT_FAILED : 0;
 }
 
 // The whole run; outputs is the caller's, so that a failure thrown from any depth can abandon them.
@@ -201,17 +203,26 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         return Stop(outputs, EXIT_FAILED, std::string("cannot write the help: ") + strerror(errno));
     }
 
-    std::vector<KeyChange> changes;
+    ReplayHeld keys;
     doing = "reading the keys file";
-    if (!options.keysPath.empty() && !ReadKeysFile(options.keysPath, options.frames, changes, error))
-        return Stop(outputs, EXIT_BAD_INPUT, error);
+    if (!options.keysPath.empty()) {
+        char fault[REPLAY_ERROR_SIZE];
+        ReplayFileResult result = ReadKeysFile(options.keysPath.c_str(), options.frames, &keys.replay, fault);
+        if (result != REPLAY_FILE_READ)
+            return Stop(outputs, result == REPLAY_FILE_NO_MEMORY ? EXIT_NO_MEMORY : EXIT_BAD_INPUT, fault);
+    }
     ReplayHeld held;
     bool verifying = !options.replayPath.empty();
-    if (verifying && !LoadReplay(options, held, error))
-        return Stop(outputs, EXIT_BAD_INPUT, error);
-    const Replay &replay = held.replay;
-
     int status = 0;
+    if (verifying && !LoadReplay(options, held, status, error))
+        return Stop(outputs, status, error);
+    const Replay &replay = held.replay;
+    // no frame of other rules is played: the verdict comes at once
+    if (verifying && ReplayRulesDiffer(&replay))
+        return SayVerdict(replay, -1, options.dumpPath == "-");
+    // the keys come from the replay verified, else from the keys file (none without one)
+    const Replay &script = verifying ? replay : keys.replay;
+
     doing = "creating the outputs";
     if (!OpenAll(options, outputs, status, error))
         return Stop(outputs, status, error);
@@ -238,12 +249,11 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
     if (options.stats)
         samples.kept.reserve((size_t)std::min<int64_t>(options.frames, FRAME_SAMPLE_MAX));
     std::string pending;
-    KeysPlayback playback;
-    ReplayPlayback replayPlayback = {};
+    ReplayPlayback playback = {};
     // The frames run so far when a replay's check failed, or -1.
     int64_t desyncAfter = -1;
-    if (verifying && ReplayWantsHash(&replay, &replayPlayback, 0) &&
-        !ReplayHashMatches(&replay, &replayPlayback, 0, GameStateHash()))
+    if (verifying && ReplayWantsHash(&replay, &playback, 0) &&
+        !ReplayHashMatches(&replay, &playback, 0, GameStateHash()))
         desyncAfter = 0;
     Progress progress;
     doing = "running the frames";
@@ -251,9 +261,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         int32_t frame = frameCount;
 
 // run one frame with its keys
-        uint8_t keys = verifying ? ReplayKeysAt(&replay, &replayPlayback, (int32_t)i) : KeysAtFrame(changes, i, playback);
+        uint8_t frameKeys = ReplayKeysAt(&script, &playback, (int32_t)i);
         auto start = std::chrono::steady_clock::now();
-        RunFrame(keys);
+        RunFrame(frameKeys);
         auto stop = std::chrono::steady_clock::now();
         if (options.stats)
             AddFrame(samples, std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count());
@@ -263,8 +273,8 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
                                                      std::to_string(frame) + ") cannot be drawn");
 
 // hold the frame to the replay's checks: the outputs end with the frame that broke one
-        if (verifying && ReplayWantsHash(&replay, &replayPlayback, i + 1) &&
-            !ReplayHashMatches(&replay, &replayPlayback, i + 1, GameStateHash()))
+        if (verifying && ReplayWantsHash(&replay, &playback, i + 1) &&
+            !ReplayHashMatches(&replay, &playback, i + 1, GameStateHash()))
             desyncAfter = i + 1;
 
 // hold the frame to the invariants

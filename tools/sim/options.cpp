@@ -20,7 +20,7 @@ const char SIM_HELP[] =
     "  --start-frame F    the game clock at the first frame (default 0); it wraps after 2147483647\n"
     "  --replay FILE      play a replay and verify its checks: its seed, keys and frames in place of the above\n"
     "Exit status: 0 done (a replay verified, or cut and verified as far as it goes), 1 an output could not be\n"
-    "written, a check failed or a replay desynced, 2 bad arguments or input.\n";
+    "written, a check failed or a replay desynced, 2 bad arguments or input, 3 a replay made with other rules.\n";
 
 static bool ParseNumber(const std::string &option, const std::string &value, uint64_t max, uint64_t &number,
                         std::string &error)

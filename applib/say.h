@@ -1,0 +1,14 @@
+// How the program tells its user what goes wrong outside the window: where a GUI program has no terminal
+// (Windows) in a message box, where our subset runs on standard error and output.
+#ifndef VEKMORA_APPLIB_SAY_H
+#define VEKMORA_APPLIB_SAY_H
+
+// Called by WinMain, the recorder and the watcher: one problem, in a sentence without the program's name.
+// On a terminal it is one line after "vekmora: ", with the control characters of the names in it written
+// as \xHH.
+void SayProblem(const char *text);
+
+// Called by WinMain for --help: shows the text. False when it could not be written (said as a problem).
+bool SayHelp(const char *text);
+
+#endif
