@@ -15,7 +15,9 @@ EM_JS(void, WebOpenTouchControls, (), {
     // between them and the edges.
     var ARM = 48, FIRE = 88, GAP = 12;
     var PAD = 3 * ARM;
-    var touch = web.touch = {shown: false, side: PAD + 2 * GAP, depth: PAD + 2 * GAP};
+    // The room the layout leaves them: a column each side of the picture, the pad centred in its column,
+    // or a band below it.
+    var touch = web.touch = {shown: false, side: PAD + GAP, depth: PAD + 2 * GAP};
     // The fingers on the controls by identifier: the control each came down on, and where it is now.
     var fingers = new Map();
     // The key codes the controls hold down.

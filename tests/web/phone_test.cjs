@@ -105,20 +105,24 @@ async function playByTouch(page, session, name, layout) {
   });
 }
 
-// A phone upright, the same on its side, and a tablet: the page is laid out for the device, the controls
-// are there for a finger and cover nothing, the picture is sharp, touches move nothing but the ship.
+// A phone upright, the same on its side, one on its side with a notch and rounded corners (the safe area's
+// insets of a common phone), and a tablet: the page is laid out for the device, within its safe area, the
+// controls are there for a finger and cover nothing, the picture is sharp, touches move nothing but the ship.
 async function devices(browser) {
+  const none = { top: 0, right: 0, bottom: 0, left: 0 };
   const cases = [
-    ['portrait phone', 390, 844, 3],
-    ['landscape phone', 844, 390, 3],
-    ['tablet', 1024, 1366, 2],
+    ['portrait phone', 390, 844, 3, none],
+    ['landscape phone', 844, 390, 3, none],
+    ['notched phone', 844, 390, 3, { top: 0, right: 47, bottom: 21, left: 47 }],
+    ['tablet', 1024, 1366, 2, none],
   ];
-  for (const [name, width, height, ratio] of cases) {
+  for (const [name, width, height, ratio, safe] of cases) {
     const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: ratio, isMobile: true,
                                                hasTouch: true });
     const page = await context.newPage();
     watchErrors(page, name);
     const session = await context.newCDPSession(page);
+    await session.send('Emulation.setSafeAreaInsetsOverride', { insets: safe });
     await page.goto(url);
     await page.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
     await sleep(300);
@@ -131,12 +135,15 @@ async function devices(browser) {
     check(layout.shown && LABELS.every((label) => labelled[label] && labelled[label].width >= 44 &&
                                                    labelled[label].height >= 44),
           `${name}: the touch controls show, each named for its key and at least 44 px`);
-    const inside = (box) => box.left >= 0 && box.top >= 0 && box.right <= width && box.bottom <= bar.top;
+    const inside = (box) => box.left >= safe.left && box.top >= safe.top && box.right <= width - safe.right &&
+                            box.bottom <= bar.top;
     check(!overlap(pad, canvas) && !overlap(fire, canvas) && !overlap(pad, fire) && inside(pad) && inside(fire) &&
-          inside(canvas), `${name}: the controls cover neither the picture nor each other nor the bar`);
-    const room = bar.top;
-    check(upright ? Math.abs(canvas.width - width) <= 1 / ratio && canvas.top === 0 && pad.top >= canvas.bottom
-                  : Math.abs(canvas.height - room) <= 1 / ratio && pad.right <= canvas.left && fire.left >= canvas.right,
+          inside(canvas) && bar.bottom - bar.top >= 40 + safe.bottom,
+          `${name}: the controls cover neither the picture nor each other nor the bar, all in the safe area`);
+    // within a CSS pixel: the picture keeps the frame's shape on whole device pixels
+    const room = { width: width - safe.left - safe.right, height: bar.top - safe.top };
+    check(upright ? Math.abs(canvas.width - room.width) <= 1 && canvas.top === safe.top && pad.top >= canvas.bottom
+                  : Math.abs(canvas.height - room.height) <= 1 && pad.right <= canvas.left && fire.left >= canvas.right,
           upright ? `${name}: the picture spans the width at the top, the controls below`
                   : `${name}: the picture spans the height, the controls beside it`);
 
