@@ -1,4 +1,5 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
+#include "applib/file_drop.h"
 #include "applib/fullscreen.h"
 #include "applib/names.h"
 #include "applib/renderer.h"
@@ -107,12 +108,14 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
     ShowWindow(window, showCommand);
     // Delivers the first paint, before the renderer exists.
     UpdateWindow(window);
+    // A replay dropped on the window is watched in another.
+    AcceptDroppedFiles(window);
     return window;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (FullscreenKeyMessage(window, message, wParam, lParam))
+    if (FullscreenKeyMessage(window, message, wParam, lParam) || DroppedFilesMessage(window, message, wParam, lParam))
         return 0;
     switch (message) {
     case WM_DESTROY:
