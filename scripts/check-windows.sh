@@ -45,9 +45,11 @@ locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' ||
   { echo "FAIL: the Windows check needs the ja_JP.UTF-8 locale, which scripts/setup-windows.sh makes"; exit 1; }
 
 echo "== Windows: builds"
-cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&
+# The drop tool is a test program: the tree is told to have them, whoever configured it last.
+cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON -DVEKMORA_TESTS=ON \
+      -DVEKMORA_E2E=ON >/dev/null &&
   cmake --build "$linuxBuild" -j"$jobs" --target vekmora-sim xdnd_drop >/dev/null ||
-  { echo "Linux simulator build failed"; exit 1; }
+  { echo "Linux simulator or drop tool build failed"; exit 1; }
 cmake -S "$root" -B "$windowsBuild" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DVEKMORA_WERROR=ON \
       >/dev/null && cmake --build "$windowsBuild" -j"$jobs" || { echo "Windows cross build failed"; exit 1; }
 linuxSim=$linuxBuild/tools/sim/vekmora-sim

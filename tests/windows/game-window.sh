@@ -193,7 +193,7 @@ game_window_options_check() {
   game_window_stop
 
   printf 'vekmora replay 1\nseed 1\n5 X\n' >record/bad.replay
-  game_box_check "$dir/box-replay.log" "a malformed replay" 2 'bad.replay: replay line 3: keys \"X\"' \
+  game_box_check "$dir/box-replay.log" "a malformed replay" 2 "bad.replay: replay line 3: unknown key 'X'" \
     "$exe" --replay record/bad.replay
   game_box_check "$dir/box-argument.log" "an unknown argument" 2 \
     'unknown argument \"--fullscreen\" (usage: vekmora [--scale N]' "$exe" --low-power --fullscreen
