@@ -38,7 +38,7 @@ allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win3
 # The floor is applib's too, on every build: its escaper and whole numbers for the replay reader's messages
 # and lines (plain buffers, no heap), the sharp scaler for the present of a fullscreen client area.
 allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
-allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|stddef|stdint)\.h>'
+allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|shellapi|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
