@@ -2,10 +2,12 @@
 # Usage: . scripts/packages.sh; packages_install_missing PACKAGE...; packages_update (after adding an architecture)
 
 # What building and playing the game need, and nothing more (scripts/setup-play.sh): the compiler and CMake,
-# the game's libraries and its font. scripts/setup.sh adds what the tests and package checks use.
+# the game's libraries and its font, and FFmpeg's libraries, with which the simulator makes clips.
+# scripts/setup.sh adds what the tests and package checks use.
 packages_for_playing=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfontconfig-dev libfreetype-dev libstb-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   fonts-ipafont-gothic
 )
 

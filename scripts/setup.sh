@@ -11,6 +11,7 @@ packages=(
   "${packages_for_playing[@]}"
   libgtest-dev libbenchmark-dev libpng-dev libxtst-dev
   xvfb xauth xdotool openbox wmctrl imagemagick x11-utils
+  ffmpeg
   dpkg-dev lintian desktop-file-utils appstream groff man-db
   "$@"
 )

@@ -1,0 +1,595 @@
+// Clips made with FFmpeg's libraries: VP9 in WebM, H.264 in MP4, GIF; built in memory, then written whole.
+#include "tools/sim/clip.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "base/quote.h"
+
+// How each format is made. The encoders' settings are the fastest found that keep every frame of the
+// game's pictures at 38 dB or more (scripts/bench-clips.sh times them): VP9 in real time at its highest
+// speed, tuned for screen content, which halves the file; H.264 at x264's fastest preset, which also keeps
+// to the constrained baseline profile every player takes. Both then sit near 48 dB in the busiest play.
+// A keyframe every four seconds lets a player seek.
+struct FormatSettings {
+    const char *muxer;
+    const char *encoder;
+    const char *encoderOptions;  // key=value:key=value
+    const char *muxerOptions;
+    AVPixelFormat pixels;
+};
+static const FormatSettings FORMAT_SETTINGS[] = {
+    // CLIP_WEBM
+    {"webm", "libvpx-vp9",
+     "deadline=realtime:cpu-used=8:row-mt=1:tile-columns=1:lag-in-frames=0:tune-content=screen:crf=32:b=0:g=240", "",
+     AV_PIX_FMT_YUV420P},
+    // CLIP_MP4: the index at the front, so that a page can play it as it arrives
+    {"mp4", "libx264", "preset=ultrafast:crf=23:g=240", "movflags=+faststart", AV_PIX_FMT_YUV420P},
+    // CLIP_GIF
+    {"gif", "gif", "", "", AV_PIX_FMT_PAL8},
+};
+
+// A clip longer than this shows its progress on a terminal, updated once a second of the run.
+static const int64_t PROGRESS_FRAMES_MIN = 10 * CLIP_GAME_RATE;
+static const size_t IO_BUFFER_BYTES = 1 << 16;
+// A GIF frame's colours, and the table that finds their entries.
+static const int PALETTE_SIZE = 256;
+static const size_t COLOUR_SLOTS = 1024;
+
+// Where a muxer's output context reads or writes in the clip's bytes.
+struct MemoryCursor {
+    std::vector<uint8_t> *bytes;
+    int64_t position;
+};
+
+// A palette and the table from colour to entry: open addressing, an entry of -1 marking a free slot.
+struct Palette {
+    uint32_t colours[PALETTE_SIZE];  // 0xAARRGGBB as the encoder takes them, opaque
+    int count = 0;  // entries in use; -1 for the fixed levels NearestEntry picks from
+    int capacity = PALETTE_SIZE;
+    uint32_t slotColour[COLOUR_SLOTS];
+    int16_t slotEntry[COLOUR_SLOTS];
+};
+
+struct ClipWriter {
+    ClipRequest clip;
+    const FormatSettings *settings;
+    std::string shownPath;
+    std::vector<uint8_t> bytes;  // the whole file as the muxer leaves it
+    MemoryCursor cursor = {&bytes, 0};
+    AVIOContext *io = nullptr;
+    AVFormatContext *muxer = nullptr;
+    AVCodecContext *encoder = nullptr;
+    AVStream *stream = nullptr;
+    SwsContext *converter = nullptr;
+    AVFrame *frame = nullptr;
+    AVPacket *packet = nullptr;
+    int64_t framesEncoded = 0;
+    std::vector<uint32_t> previous;  // the picture encoded last, as it was given
+    std::vector<uint8_t> changed;    // by row from the top: the row differs from the one encoded last
+    std::vector<uint32_t> pair;      // two rows enlarged to --video-scale
+    Palette clipPalette;             // the first GIF frame's colours, kept for every frame they draw
+    Palette framePalette;            // a GIF frame's own, when it has a colour the clip's lacks
+    const Palette *lastPalette = nullptr;  // the last GIF frame's
+    uint32_t firstSent[PALETTE_SIZE];      // the palette sent with the first GIF frame, and whether the
+    bool lastSentFirst = false;            // last frame's was the same
+    bool showProgress = false;
+    bool progressShown = false;
+};
+
+static std::string Why(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE];
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// The muxers' output: the clip's bytes in memory, which the muxer may seek back into and, for the MP4's
+// index at the front, read again.
+static int WriteToMemory(void *opaque, uint8_t *data, int size)
+{
+    MemoryCursor *cursor = (MemoryCursor *)opaque;
+    try {
+        size_t end = (size_t)cursor->position + (size_t)size;
+        if (end > cursor->bytes->size())
+            cursor->bytes->resize(end);
+        memcpy(cursor->bytes->data() + cursor->position, data, (size_t)size);
+        cursor->position = (int64_t)end;
+    } catch (const std::bad_alloc &) {
+        return AVERROR(ENOMEM);
+    }
+    return size;
+}
+
+static int ReadFromMemory(void *opaque, uint8_t *data, int size)
+{
+    MemoryCursor *cursor = (MemoryCursor *)opaque;
+    int64_t left = (int64_t)cursor->bytes->size() - cursor->position;
+    if (left <= 0)
+        return AVERROR_EOF;
+    int count = (int)std::min<int64_t>(left, size);
+    memcpy(data, cursor->bytes->data() + cursor->position, (size_t)count);
+    cursor->position += count;
+    return count;
+}
+
+static int64_t SeekInMemory(void *opaque, int64_t offset, int whence)
+{
+    MemoryCursor *cursor = (MemoryCursor *)opaque;
+    int64_t size = (int64_t)cursor->bytes->size();
+    if (whence & AVSEEK_SIZE)
+        return size;
+    whence &= ~AVSEEK_FORCE;
+    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? cursor->position : whence == SEEK_END ? size : -1;
+    if (base < 0 || base + offset < 0)
+        return AVERROR(EINVAL);
+    cursor->position = base + offset;
+    return cursor->position;
+}
+
+static AVIOContext *MemoryContext(MemoryCursor *cursor, bool writing)
+{
+    uint8_t *buffer = (uint8_t *)av_malloc(IO_BUFFER_BYTES);
+    if (buffer == nullptr)
+        return nullptr;
+    AVIOContext *io = avio_alloc_context(buffer, (int)IO_BUFFER_BYTES, writing, cursor, writing ? nullptr : ReadFromMemory,
+                                         writing ? WriteToMemory : nullptr, SeekInMemory);
+    if (io == nullptr)
+        av_free(buffer);
+    return io;
+}
+
+static void FreeMemoryContext(AVIOContext *&io)
+{
+    if (io == nullptr)
+        return;
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+// The MP4 muxer reopens its output to read it back when it moves the index to the front.
+static int OpenForReading(AVFormatContext *muxer, AVIOContext **io, const char *, int flags, AVDictionary **)
+{
+    if (flags & AVIO_FLAG_WRITE)
+        return AVERROR(EINVAL);
+    ClipWriter *writer = (ClipWriter *)muxer->opaque;
+    MemoryCursor *cursor = new (std::nothrow) MemoryCursor{&writer->bytes, 0};
+    if (cursor == nullptr)
+        return AVERROR(ENOMEM);
+    *io = MemoryContext(cursor, false);
+    if (*io == nullptr) {
+        delete cursor;
+        return AVERROR(ENOMEM);
+    }
+    return 0;
+}
+
+static int CloseReading(AVFormatContext *, AVIOContext *io)
+{
+    delete (MemoryCursor *)io->opaque;
+    FreeMemoryContext(io);
+    return 0;
+}
+
+// Options as FFmpeg's dictionary; null for none.
+static AVDictionary *Dictionary(const char *options)
+{
+    AVDictionary *dictionary = nullptr;
+    if (*options != '\0' && av_dict_parse_string(&dictionary, options, "=", ":", 0) < 0)
+        av_dict_free(&dictionary);
+    return dictionary;
+}
+
+// One entry it refused, for the message when options were not taken.
+static std::string Unused(AVDictionary *left)
+{
+    const AVDictionaryEntry *entry = av_dict_get(left, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    return entry == nullptr ? "" : std::string(entry->key) + "=" + entry->value;
+}
+
+ClipWriter *StartClip(const ClipRequest &clip, bool &notInBuild, std::string &error)
+{
+    av_log_set_level(AV_LOG_ERROR);
+    const FormatSettings &settings = FORMAT_SETTINGS[clip.format];
+    notInBuild = avcodec_find_encoder_by_name(settings.encoder) == nullptr ||
+                 av_guess_format(settings.muxer, nullptr, nullptr) == nullptr;
+    if (notInBuild) {
+        error = "--video " + Printable(clip.path) + ": the FFmpeg libraries here have no " + settings.encoder +
+                " encoder or " + settings.muxer + " muxer";
+        return nullptr;
+    }
+    ClipWriter *writer = new ClipWriter;
+    writer->clip = clip;
+    writer->settings = &settings;
+    writer->shownPath = Printable(clip.path);
+    writer->showProgress = isatty(STDERR_FILENO) && clip.end - clip.first >= PROGRESS_FRAMES_MIN;
+    return writer;
+}
+
+// Opens the encoder and the muxer at the first frame, when the picture's size is known.
+static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::string &error)
+{
+    const FormatSettings &settings = *writer->settings;
+    int scale = writer->clip.scale;
+    bool gif = writer->clip.format == CLIP_GIF;
+    error = "--video " + writer->shownPath + ": ";
+    const AVCodec *codec = avcodec_find_encoder_by_name(settings.encoder);
+    writer->io = MemoryContext(&writer->cursor, true);
+    writer->encoder = avcodec_alloc_context3(codec);
+    writer->frame = av_frame_alloc();
+    writer->packet = av_packet_alloc();
+    if (writer->io == nullptr || writer->encoder == nullptr || writer->frame == nullptr || writer->packet == nullptr ||
+        avformat_alloc_output_context2(&writer->muxer, nullptr, settings.muxer, nullptr) < 0) {
+        error += "out of memory for the encoder";
+        return false;
+    }
+    AVCodecContext *encoder = writer->encoder;
+    encoder->width = width * scale;
+    encoder->height = height * scale;
+    encoder->pix_fmt = settings.pixels;
+    int rate = gif ? CLIP_GIF_RATE : CLIP_GAME_RATE;
+    encoder->time_base = AVRational{1, rate};
+    encoder->framerate = AVRational{rate, 1};
+    if (!gif) {
+        // what the conversion below makes: BT.601's matrix, studio range
+        encoder->colorspace = AVCOL_SPC_SMPTE170M;
+        encoder->color_range = AVCOL_RANGE_MPEG;
+    }
+    if (writer->muxer->oformat->flags & AVFMT_GLOBALHEADER)
+        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary *options = Dictionary(settings.encoderOptions);
+    int code = avcodec_open2(encoder, codec, &options);
+    std::string unused = Unused(options);
+    av_dict_free(&options);
+    if (code < 0 || !unused.empty()) {
+        error += std::string("the ") + settings.encoder + " encoder cannot start: " +
+                 (code < 0 ? Why(code) : "it takes no option " + unused);
+        return false;
+    }
+
+    writer->frame->format = settings.pixels;
+    writer->frame->width = encoder->width;
+    writer->frame->height = encoder->height;
+    if ((code = av_frame_get_buffer(writer->frame, 0)) < 0) {
+        error += "out of memory for a frame";
+        return false;
+    }
+    if (!gif) {
+        // two rows at a time, the chroma of each pair of pixels averaged
+        writer->converter = sws_getContext(encoder->width, 2, AV_PIX_FMT_BGR0, encoder->width, 2, settings.pixels,
+                                           SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (writer->converter == nullptr) {
+            error += "out of memory for the colour conversion";
+            return false;
+        }
+        writer->pair.resize((size_t)encoder->width * 2);
+    }
+
+    AVFormatContext *muxer = writer->muxer;
+    muxer->pb = writer->io;
+    muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
+    muxer->opaque = writer;
+    muxer->io_open = OpenForReading;
+    muxer->io_close2 = CloseReading;
+    writer->stream = avformat_new_stream(muxer, nullptr);
+    if (writer->stream == nullptr) {
+        error += "out of memory for the muxer";
+        return false;
+    }
+    writer->stream->time_base = encoder->time_base;
+    writer->stream->avg_frame_rate = encoder->framerate;
+    if ((code = avcodec_parameters_from_context(writer->stream->codecpar, encoder)) < 0) {
+        error += "out of memory for the muxer";
+        return false;
+    }
+    options = Dictionary(settings.muxerOptions);
+    code = avformat_write_header(muxer, &options);
+    unused = Unused(options);
+    av_dict_free(&options);
+    if (code < 0 || !unused.empty()) {
+        error += std::string("the ") + settings.muxer + " muxer cannot start: " +
+                 (code < 0 ? Why(code) : "it takes no option " + unused);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+// Sends a frame (null: the end) and passes on every packet the encoder has ready.
+static bool Encode(ClipWriter *writer, const AVFrame *frame, std::string &error)
+{
+    int code = avcodec_send_frame(writer->encoder, frame);
+    while (code >= 0) {
+        code = avcodec_receive_packet(writer->encoder, writer->packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+            return true;
+        if (code < 0)
+            break;
+        writer->packet->duration = 1;
+        av_packet_rescale_ts(writer->packet, writer->encoder->time_base, writer->stream->time_base);
+        writer->packet->stream_index = writer->stream->index;
+        code = av_interleaved_write_frame(writer->muxer, writer->packet);
+    }
+    error = "--video " + writer->shownPath + ": cannot encode: " + Why(code);
+    return false;
+}
+
+// Row y, counting from the top, of a bottom-up picture.
+static const uint32_t *SourceRow(const uint32_t *pixels, int32_t width, int32_t height, int32_t y)
+{
+    return pixels + (size_t)(height - 1 - y) * (size_t)width;
+}
+
+// Marks the rows that differ from the frame encoded last, and keeps them for the next: a frame of play
+// changes few rows, and only those are converted again. Every row is marked at the first frame.
+static void MarkChangedRows(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
+{
+    bool first = writer->previous.empty();
+    if (first) {
+        writer->previous.assign(pixels, pixels + (size_t)width * (size_t)height);
+        writer->changed.assign((size_t)height, 1);
+        return;
+    }
+    size_t bytes = (size_t)width * sizeof(uint32_t);
+    for (int32_t y = 0; y < height; y++) {
+        const uint32_t *row = SourceRow(pixels, width, height, y);
+        uint32_t *kept = writer->previous.data() + (row - pixels);
+        writer->changed[(size_t)y] = memcmp(row, kept, bytes) != 0;
+        if (writer->changed[(size_t)y])
+            memcpy(kept, row, bytes);
+    }
+}
+
+static void EnlargeRow(const uint32_t *source, int32_t width, int scale, uint32_t *row)
+{
+    for (int32_t x = 0; x < width; x++)
+        std::fill_n(row + (size_t)x * scale, scale, source[x]);
+}
+
+// Converts the changed rows into the encoder's picture two rows at a time (they share a row of chroma),
+// enlarged first at a scale above 1.
+static bool FillVideoFrame(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
+{
+    int scale = writer->clip.scale;
+    int32_t scaledWidth = width * scale;
+    AVFrame *frame = writer->frame;
+    for (int32_t pair = 0; pair < height * scale / 2; pair++) {
+        int32_t top = 2 * pair / scale, bottom = (2 * pair + 1) / scale;
+        if (!writer->changed[(size_t)top] && !writer->changed[(size_t)bottom])
+            continue;
+        const uint8_t *rows[1];
+        int strides[1];
+        if (scale == 1) {
+            // bottom-up: the row below is stored before
+            rows[0] = (const uint8_t *)SourceRow(pixels, width, height, top);
+            strides[0] = -(int)(width * sizeof(uint32_t));
+        } else {
+            EnlargeRow(SourceRow(pixels, width, height, top), width, scale, writer->pair.data());
+            EnlargeRow(SourceRow(pixels, width, height, bottom), width, scale, writer->pair.data() + scaledWidth);
+            rows[0] = (const uint8_t *)writer->pair.data();
+            strides[0] = (int)(scaledWidth * sizeof(uint32_t));
+        }
+        uint8_t *planes[3] = {frame->data[0] + (size_t)(2 * pair) * (size_t)frame->linesize[0],
+                              frame->data[1] + (size_t)pair * (size_t)frame->linesize[1],
+                              frame->data[2] + (size_t)pair * (size_t)frame->linesize[2]};
+        if (sws_scale(writer->converter, rows, strides, 0, 2, planes, frame->linesize) != 2)
+            return false;
+    }
+    return true;
+}
+
+static void ClearPalette(Palette &palette, int capacity)
+{
+    palette.count = 0;
+    palette.capacity = capacity;
+    std::fill_n(palette.colours, PALETTE_SIZE, 0xFF000000u);
+    std::fill_n(palette.slotEntry, COLOUR_SLOTS, (int16_t)-1);
+}
+
+// The entry of colour (0x00RRGGBB), added when add is set and there is room; -1 when it has none.
+static int PaletteEntry(Palette &palette, uint32_t colour, bool add)
+{
+    size_t slot = (colour * 2654435761u) % COLOUR_SLOTS;
+    while (palette.slotEntry[slot] >= 0 && palette.slotColour[slot] != colour)
+        slot = (slot + 1) % COLOUR_SLOTS;
+    if (palette.slotEntry[slot] >= 0)
+        return palette.slotEntry[slot];
+    if (!add || palette.count == palette.capacity)
+        return -1;
+    palette.slotColour[slot] = colour;
+    palette.slotEntry[slot] = (int16_t)palette.count;
+    palette.colours[palette.count] = 0xFF000000u | colour;
+    return palette.count++;
+}
+
+// Gives every colour of a row an entry of palette, adding them when add is set: false when one has none.
+// A run of one colour is looked up once.
+static bool MapColours(Palette &palette, const uint32_t *row, int32_t width, bool add)
+{
+    uint32_t last = 0xFFFFFFFFu;
+    for (int32_t x = 0; x < width; x++) {
+        uint32_t colour = row[x] & 0xFFFFFF;
+        if (colour != last && PaletteEntry(palette, colour, add) < 0)
+            return false;
+        last = colour;
+    }
+    return true;
+}
+
+// For a picture of more than 256 colours: 3 bits of red and green, 2 of blue.
+static void FillNearestPalette(Palette &palette)
+{
+    for (uint32_t i = 0; i < PALETTE_SIZE; i++)
+        palette.colours[i] = 0xFF000000u | (i >> 5) * 255 / 7 << 16 | (i >> 2 & 7) * 255 / 7 << 8 | (i & 3) * 255 / 3;
+    palette.count = -1;
+}
+
+static uint8_t NearestEntry(uint32_t colour)
+{
+    uint32_t r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+    return (uint8_t)((r * 7 + 127) / 255 << 5 | (g * 7 + 127) / 255 << 2 | (b * 3 + 127) / 255);
+}
+
+// The palette of a GIF frame: the clip's (up to 255 of the first frame's colours) while it holds the
+// frame's, so that the encoder sends only what changed; else one of the frame's own, exact up to 256
+// colours, which the encoder writes with the frame. Rows kept from the last frame are looked at again
+// only when that frame had another palette.
+static Palette *GifPalette(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
+{
+    bool first = writer->lastPalette == nullptr;
+    bool rowsKept = writer->lastPalette == &writer->clipPalette;
+    if (first)
+        ClearPalette(writer->clipPalette, PALETTE_SIZE - 1);
+    for (int32_t y = 0; y < height; y++) {
+        if ((!rowsKept || writer->changed[(size_t)y]) &&
+            !MapColours(writer->clipPalette, SourceRow(pixels, width, height, y), width, first)) {
+            Palette &own = writer->framePalette;
+            ClearPalette(own, PALETTE_SIZE);
+            for (int32_t row = 0; row < height; row++) {
+                if (!MapColours(own, SourceRow(pixels, width, height, row), width, true)) {
+                    FillNearestPalette(own);
+                    break;
+                }
+            }
+            return &own;
+        }
+    }
+    return &writer->clipPalette;
+}
+
+// Writes the changed rows' palette entries into the frame, every row when the palette is not the last's.
+static bool FillGifFrame(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
+{
+    Palette *palette = GifPalette(writer, pixels, width, height);
+    bool everyRow = palette != writer->lastPalette || palette == &writer->framePalette;
+    writer->lastPalette = palette;
+    AVFrame *frame = writer->frame;
+    uint32_t *sent = (uint32_t *)frame->data[1];
+    memcpy(sent, palette->colours, sizeof palette->colours);
+    // The encoder sends a frame in its first frame's palette as what changed from the last frame's entries,
+    // whatever palette those were in. After a frame in another, such a frame goes with the clip palette's
+    // spare last entry changed, and so is sent whole.
+    if (writer->framesEncoded == 0) {
+        memcpy(writer->firstSent, sent, sizeof writer->firstSent);
+    } else if (memcmp(sent, writer->firstSent, sizeof writer->firstSent) == 0 && !writer->lastSentFirst) {
+        sent[PALETTE_SIZE - 1] ^= 1;
+    }
+    writer->lastSentFirst = memcmp(sent, writer->firstSent, sizeof writer->firstSent) == 0;
+    int scale = writer->clip.scale;
+    size_t stride = (size_t)frame->linesize[0];
+    for (int32_t y = 0; y < height; y++) {
+        if (!everyRow && !writer->changed[(size_t)y])
+            continue;
+        const uint32_t *source = SourceRow(pixels, width, height, y);
+        uint8_t *row = frame->data[0] + (size_t)y * (size_t)scale * stride;
+        uint32_t last = 0xFFFFFFFFu;
+        uint8_t entry = 0;
+        for (int32_t x = 0; x < width; x++) {
+            uint32_t colour = source[x] & 0xFFFFFF;
+            if (colour != last)
+                entry = palette->count < 0 ? NearestEntry(colour) : (uint8_t)PaletteEntry(*palette, colour, false);
+            last = colour;
+            if (scale == 1)
+                row[x] = entry;
+            else
+                memset(row + (size_t)x * scale, entry, (size_t)scale);
+        }
+        for (int copy = 1; copy < scale; copy++)
+            memcpy(row + copy * stride, row, (size_t)width * scale);
+    }
+    return true;
+}
+
+// A GIF at 50 frames a second shows, at its frame k, the clip's frame floor(6k / 5): five of every six.
+static bool GifShows(int64_t offset)
+{
+    int64_t k = (offset * CLIP_GIF_RATE + CLIP_GAME_RATE - 1) / CLIP_GAME_RATE;
+    return k * CLIP_GAME_RATE / CLIP_GIF_RATE == offset;
+}
+
+static void ShowProgress(ClipWriter *writer, int64_t frame)
+{
+    int64_t end = writer->clip.end;
+    if (!writer->showProgress || frame >= end || ((frame + 1) % CLIP_GAME_RATE != 0 && frame + 1 != end))
+        return;
+    fprintf(stderr, "\rvekmora-sim: making %s: frame %lld of %lld (%d%%)", writer->shownPath.c_str(),
+            (long long)frame + 1, (long long)end, (int)((frame + 1) * 100 / end));
+    fflush(stderr);
+    writer->progressShown = true;
+}
+
+static void ClearProgress(ClipWriter *writer)
+{
+    if (writer->progressShown)
+        fputs("\r\033[K", stderr);
+    writer->progressShown = false;
+}
+
+bool AddClipFrame(ClipWriter *writer, int64_t frame, const uint32_t *pixels, int32_t width, int32_t height,
+                  std::string &error)
+{
+    ShowProgress(writer, frame);
+    const ClipRequest &clip = writer->clip;
+    if (frame < clip.first || frame >= clip.end)
+        return true;
+    bool gif = clip.format == CLIP_GIF;
+    if (gif && !GifShows(frame - clip.first))
+        return true;
+    if (writer->encoder == nullptr && !OpenEncoder(writer, width, height, error))
+        return false;
+    int code = av_frame_make_writable(writer->frame);
+    if (code < 0) {
+        error = "--video " + writer->shownPath + ": out of memory for a frame";
+        return false;
+    }
+    MarkChangedRows(writer, pixels, width, height);
+    if (!(gif ? FillGifFrame(writer, pixels, width, height) : FillVideoFrame(writer, pixels, width, height))) {
+        error = "--video " + writer->shownPath + ": the colour conversion failed";
+        return false;
+    }
+    writer->frame->pts = writer->framesEncoded++;
+    return Encode(writer, writer->frame, error);
+}
+
+bool FinishClip(ClipWriter *writer, OutputFile &output, std::string &error)
+{
+    ClearProgress(writer);
+    if (!Encode(writer, nullptr, error))
+        return false;
+    int code = av_write_trailer(writer->muxer);
+    if (code >= 0) {
+        avio_flush(writer->io);
+        code = writer->io->error;
+    }
+    if (code < 0) {
+        error = "--video " + writer->shownPath + ": cannot complete the file: " + Why(code);
+        return false;
+    }
+    return WriteOutput(output, writer->bytes.data(), writer->bytes.size(), error);
+}
+
+void FreeClip(ClipWriter *writer)
+{
+    if (writer == nullptr)
+        return;
+    ClearProgress(writer);
+    avformat_free_context(writer->muxer);
+    FreeMemoryContext(writer->io);
+    avcodec_free_context(&writer->encoder);
+    sws_freeContext(writer->converter);
+    av_frame_free(&writer->frame);
+    av_packet_free(&writer->packet);
+    delete writer;
+}
