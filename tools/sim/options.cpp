@@ -22,8 +22,8 @@ const char SIM_HELP[] =
     "  --replay FILE      play a replay and verify its checks: its seed, keys and frames in place of the above\n"
     "  --video OUT        a clip of the frames: OUT.webm (VP9), OUT.mp4 (H.264), both at 60 frames a second,\n"
     "                     or OUT.gif at 50 (five frames of six)\n"
-    "  --from T, --to T   the clip holds the frames shown from T seconds up to but not including T (frame i is\n"
-    "                     shown at i/60 s); by default from the first frame to the last\n"
+    "  --from T, --to T   the clip holds the frames shown from --from up to but not including --to, in seconds\n"
+    "                     (frame i is shown at i/60 s); by default the first frame and the last\n"
     "  --video-scale N    each pixel of the clip N x N pixels (1 to 4, default 1)\n"
     "Exit status: 0 done (a replay verified, or cut and verified as far as it goes), 1 an output could not be\n"
     "written, a check failed or a replay desynced, 2 bad arguments or input.\n";
