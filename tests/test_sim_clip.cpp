@@ -63,9 +63,9 @@ std::string MakeClip(const std::string &path, ClipFormat format, const std::vect
     request.path = path;
     request.format = format;
     request.end = (int64_t)pictures.size();
-    bool notInBuild = false;
+    bool unavailable = false;
     std::string error;
-    ClipWriter *writer = StartClip(request, notInBuild, error);
+    ClipWriter *writer = StartClip(request, unavailable, error);
     if (writer == nullptr)
         return error;
     OutputFile output;
@@ -142,9 +142,9 @@ bool ClipsAreBuilt()
     ClipRequest request;
     request.path = "probe.gif";
     request.format = CLIP_GIF;
-    bool notInBuild = false;
+    bool unavailable = false;
     std::string error;
-    ClipWriter *writer = StartClip(request, notInBuild, error);
+    ClipWriter *writer = StartClip(request, unavailable, error);
     FreeClip(writer);
     return writer != nullptr;
 }

@@ -42,10 +42,10 @@ bool CheckClipFrames(ClipRequest &clip, int64_t frames, bool replay, std::string
 
 struct ClipWriter;
 
-// Called by main before the outputs open, after CheckClipFrames: sets up the encoder and its muxer.
-// Null with error when the format cannot be made (this build has no encoder for it) or memory runs out;
-// notInBuild tells the first.
-ClipWriter *StartClip(const ClipRequest &clip, bool &notInBuild, std::string &error);
+// Called by main before the outputs open, after CheckClipFrames: readies the encoder, loading FFmpeg's
+// libraries the first time. Null with error when the format cannot be made here (a build without FFmpeg,
+// its libraries missing, or without the encoder) or memory runs out; unavailable tells the first.
+ClipWriter *StartClip(const ClipRequest &clip, bool &unavailable, std::string &error);
 
 // Called by main after every frame of the run, frame counting from 0: encodes the picture (0x00RRGGBB,
 // bottom-up rows) when the clip holds the frame, and keeps a progress line on a terminal. False with

@@ -9,14 +9,8 @@
 #include <new>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
 #include "base/quote.h"
+#include "tools/sim/ffmpeg_calls.h"
 
 // How each format is made. The encoders' settings are the fastest found that keep every frame of the
 // game's pictures at 38 dB or more (scripts/bench-clips.sh times them): VP9 in real time at its highest
@@ -92,7 +86,7 @@ struct ClipWriter {
 static std::string Why(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE];
-    av_strerror(code, text, sizeof text);
+    ffmpeg.av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -141,13 +135,13 @@ static int64_t SeekInMemory(void *opaque, int64_t offset, int whence)
 
 static AVIOContext *MemoryContext(MemoryCursor *cursor, bool writing)
 {
-    uint8_t *buffer = (uint8_t *)av_malloc(IO_BUFFER_BYTES);
+    uint8_t *buffer = (uint8_t *)ffmpeg.av_malloc(IO_BUFFER_BYTES);
     if (buffer == nullptr)
         return nullptr;
-    AVIOContext *io = avio_alloc_context(buffer, (int)IO_BUFFER_BYTES, writing, cursor, writing ? nullptr : ReadFromMemory,
+    AVIOContext *io = ffmpeg.avio_alloc_context(buffer, (int)IO_BUFFER_BYTES, writing, cursor, writing ? nullptr : ReadFromMemory,
                                          writing ? WriteToMemory : nullptr, SeekInMemory);
     if (io == nullptr)
-        av_free(buffer);
+        ffmpeg.av_free(buffer);
     return io;
 }
 
@@ -155,8 +149,8 @@ static void FreeMemoryContext(AVIOContext *&io)
 {
     if (io == nullptr)
         return;
-    av_freep(&io->buffer);
-    avio_context_free(&io);
+    ffmpeg.av_freep(&io->buffer);
+    ffmpeg.avio_context_free(&io);
 }
 
 // The MP4 muxer reopens its output to read it back when it moves the index to the front.
@@ -187,29 +181,35 @@ static int CloseReading(AVFormatContext *, AVIOContext *io)
 static AVDictionary *Dictionary(const char *options)
 {
     AVDictionary *dictionary = nullptr;
-    if (*options != '\0' && av_dict_parse_string(&dictionary, options, "=", ":", 0) < 0)
-        av_dict_free(&dictionary);
+    if (*options != '\0' && ffmpeg.av_dict_parse_string(&dictionary, options, "=", ":", 0) < 0)
+        ffmpeg.av_dict_free(&dictionary);
     return dictionary;
 }
 
 // One entry it refused, for the message when options were not taken.
 static std::string Unused(AVDictionary *left)
 {
-    const AVDictionaryEntry *entry = av_dict_get(left, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    const AVDictionaryEntry *entry = ffmpeg.av_dict_get(left, "", nullptr, AV_DICT_IGNORE_SUFFIX);
     return entry == nullptr ? "" : std::string(entry->key) + "=" + entry->value;
 }
 
-ClipWriter *StartClip(const ClipRequest &clip, bool &notInBuild, std::string &error)
+ClipWriter *StartClip(const ClipRequest &clip, bool &unavailable, std::string &error)
 {
-    av_log_set_level(AV_LOG_ERROR);
+    unavailable = true;
+    std::string why;
+    if (!LoadFFmpeg(why)) {
+        error = "--video " + Printable(clip.path) + ": " + why;
+        return nullptr;
+    }
+    ffmpeg.av_log_set_level(AV_LOG_ERROR);
     const FormatSettings &settings = FORMAT_SETTINGS[clip.format];
-    notInBuild = avcodec_find_encoder_by_name(settings.encoder) == nullptr ||
-                 av_guess_format(settings.muxer, nullptr, nullptr) == nullptr;
-    if (notInBuild) {
+    if (ffmpeg.avcodec_find_encoder_by_name(settings.encoder) == nullptr ||
+        ffmpeg.av_guess_format(settings.muxer, nullptr, nullptr) == nullptr) {
         error = "--video " + Printable(clip.path) + ": the FFmpeg libraries here have no " + settings.encoder +
                 " encoder or " + settings.muxer + " muxer";
         return nullptr;
     }
+    unavailable = false;
     ClipWriter *writer = new ClipWriter;
     writer->clip = clip;
     writer->settings = &settings;
@@ -225,13 +225,13 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
     int scale = writer->clip.scale;
     bool gif = writer->clip.format == CLIP_GIF;
     error = "--video " + writer->shownPath + ": ";
-    const AVCodec *codec = avcodec_find_encoder_by_name(settings.encoder);
+    const AVCodec *codec = ffmpeg.avcodec_find_encoder_by_name(settings.encoder);
     writer->io = MemoryContext(&writer->cursor, true);
-    writer->encoder = avcodec_alloc_context3(codec);
-    writer->frame = av_frame_alloc();
-    writer->packet = av_packet_alloc();
+    writer->encoder = ffmpeg.avcodec_alloc_context3(codec);
+    writer->frame = ffmpeg.av_frame_alloc();
+    writer->packet = ffmpeg.av_packet_alloc();
     if (writer->io == nullptr || writer->encoder == nullptr || writer->frame == nullptr || writer->packet == nullptr ||
-        avformat_alloc_output_context2(&writer->muxer, nullptr, settings.muxer, nullptr) < 0) {
+        ffmpeg.avformat_alloc_output_context2(&writer->muxer, nullptr, settings.muxer, nullptr) < 0) {
         error += "out of memory for the encoder";
         return false;
     }
@@ -250,9 +250,9 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
     if (writer->muxer->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *options = Dictionary(settings.encoderOptions);
-    int code = avcodec_open2(encoder, codec, &options);
+    int code = ffmpeg.avcodec_open2(encoder, codec, &options);
     std::string unused = Unused(options);
-    av_dict_free(&options);
+    ffmpeg.av_dict_free(&options);
     if (code < 0 || !unused.empty()) {
         error += std::string("the ") + settings.encoder + " encoder cannot start: " +
                  (code < 0 ? Why(code) : "it takes no option " + unused);
@@ -262,13 +262,13 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
     writer->frame->format = settings.pixels;
     writer->frame->width = encoder->width;
     writer->frame->height = encoder->height;
-    if ((code = av_frame_get_buffer(writer->frame, 0)) < 0) {
+    if ((code = ffmpeg.av_frame_get_buffer(writer->frame, 0)) < 0) {
         error += "out of memory for a frame";
         return false;
     }
     if (!gif) {
         // two rows at a time, the chroma of each pair of pixels averaged
-        writer->converter = sws_getContext(encoder->width, 2, AV_PIX_FMT_BGR0, encoder->width, 2, settings.pixels,
+        writer->converter = ffmpeg.sws_getContext(encoder->width, 2, AV_PIX_FMT_BGR0, encoder->width, 2, settings.pixels,
                                            SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (writer->converter == nullptr) {
             error += "out of memory for the colour conversion";
@@ -283,21 +283,21 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
     muxer->opaque = writer;
     muxer->io_open = OpenForReading;
     muxer->io_close2 = CloseReading;
-    writer->stream = avformat_new_stream(muxer, nullptr);
+    writer->stream = ffmpeg.avformat_new_stream(muxer, nullptr);
     if (writer->stream == nullptr) {
         error += "out of memory for the muxer";
         return false;
     }
     writer->stream->time_base = encoder->time_base;
     writer->stream->avg_frame_rate = encoder->framerate;
-    if ((code = avcodec_parameters_from_context(writer->stream->codecpar, encoder)) < 0) {
+    if ((code = ffmpeg.avcodec_parameters_from_context(writer->stream->codecpar, encoder)) < 0) {
         error += "out of memory for the muxer";
         return false;
     }
     options = Dictionary(settings.muxerOptions);
-    code = avformat_write_header(muxer, &options);
+    code = ffmpeg.avformat_write_header(muxer, &options);
     unused = Unused(options);
-    av_dict_free(&options);
+    ffmpeg.av_dict_free(&options);
     if (code < 0 || !unused.empty()) {
         error += std::string("the ") + settings.muxer + " muxer cannot start: " +
                  (code < 0 ? Why(code) : "it takes no option " + unused);
@@ -310,17 +310,17 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
 // Sends a frame (null: the end) and passes on every packet the encoder has ready.
 static bool Encode(ClipWriter *writer, const AVFrame *frame, std::string &error)
 {
-    int code = avcodec_send_frame(writer->encoder, frame);
+    int code = ffmpeg.avcodec_send_frame(writer->encoder, frame);
     while (code >= 0) {
-        code = avcodec_receive_packet(writer->encoder, writer->packet);
+        code = ffmpeg.avcodec_receive_packet(writer->encoder, writer->packet);
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
             return true;
         if (code < 0)
             break;
         writer->packet->duration = 1;
-        av_packet_rescale_ts(writer->packet, writer->encoder->time_base, writer->stream->time_base);
+        ffmpeg.av_packet_rescale_ts(writer->packet, writer->encoder->time_base, writer->stream->time_base);
         writer->packet->stream_index = writer->stream->index;
-        code = av_interleaved_write_frame(writer->muxer, writer->packet);
+        code = ffmpeg.av_interleaved_write_frame(writer->muxer, writer->packet);
     }
     error = "--video " + writer->shownPath + ": cannot encode: " + Why(code);
     return false;
@@ -384,7 +384,7 @@ static bool FillVideoFrame(ClipWriter *writer, const uint32_t *pixels, int32_t w
         uint8_t *planes[3] = {frame->data[0] + (size_t)(2 * pair) * (size_t)frame->linesize[0],
                               frame->data[1] + (size_t)pair * (size_t)frame->linesize[1],
                               frame->data[2] + (size_t)pair * (size_t)frame->linesize[2]};
-        if (sws_scale(writer->converter, rows, strides, 0, 2, planes, frame->linesize) != 2)
+        if (ffmpeg.sws_scale(writer->converter, rows, strides, 0, 2, planes, frame->linesize) != 2)
             return false;
     }
     return true;
@@ -549,7 +549,7 @@ bool AddClipFrame(ClipWriter *writer, int64_t frame, const uint32_t *pixels, int
         return true;
     if (writer->encoder == nullptr && !OpenEncoder(writer, width, height, error))
         return false;
-    int code = av_frame_make_writable(writer->frame);
+    int code = ffmpeg.av_frame_make_writable(writer->frame);
     if (code < 0) {
         error = "--video " + writer->shownPath + ": out of memory for a frame";
         return false;
@@ -568,9 +568,9 @@ bool FinishClip(ClipWriter *writer, OutputFile &output, std::string &error)
     ClearProgress(writer);
     if (!Encode(writer, nullptr, error))
         return false;
-    int code = av_write_trailer(writer->muxer);
+    int code = ffmpeg.av_write_trailer(writer->muxer);
     if (code >= 0) {
-        avio_flush(writer->io);
+        ffmpeg.avio_flush(writer->io);
         code = writer->io->error;
     }
     if (code < 0) {
@@ -585,11 +585,11 @@ void FreeClip(ClipWriter *writer)
     if (writer == nullptr)
         return;
     ClearProgress(writer);
-    avformat_free_context(writer->muxer);
+    ffmpeg.avformat_free_context(writer->muxer);
     FreeMemoryContext(writer->io);
-    avcodec_free_context(&writer->encoder);
-    sws_freeContext(writer->converter);
-    av_frame_free(&writer->frame);
-    av_packet_free(&writer->packet);
+    ffmpeg.avcodec_free_context(&writer->encoder);
+    ffmpeg.sws_freeContext(writer->converter);
+    ffmpeg.av_frame_free(&writer->frame);
+    ffmpeg.av_packet_free(&writer->packet);
     delete writer;
 }

@@ -3,9 +3,9 @@
 
 #include "base/quote.h"
 
-ClipWriter *StartClip(const ClipRequest &clip, bool &notInBuild, std::string &error)
+ClipWriter *StartClip(const ClipRequest &clip, bool &unavailable, std::string &error)
 {
-    notInBuild = true;
+    unavailable = true;
     error = "--video " + Printable(clip.path) + ": this simulator is built without FFmpeg's libraries and makes no "
             "clips (the Linux one, built where they are installed, makes them)";
     return nullptr;

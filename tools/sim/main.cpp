@@ -171,9 +171,9 @@ static bool StartClipAsked(SimOptions &options, Outputs &outputs, std::string &e
         return false;
     if (options.clip.path.empty())
         return true;
-    bool notInBuild;
-    outputs.clip = StartClip(options.clip, notInBuild, error);
-    if (outputs.clip == nullptr && !notInBuild)
+    bool unavailable;
+    outputs.clip = StartClip(options.clip, unavailable, error);
+    if (outputs.clip == nullptr && !unavailable)
         throw std::bad_alloc();
     return outputs.clip != nullptr;
 }
