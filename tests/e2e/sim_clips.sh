@@ -121,14 +121,15 @@ expect_refused '--from "ten" is not a time in seconds' "$sim" --replay run.repla
 expect_refused '--to "-1" is not a time in seconds' "$sim" --replay run.replay --video out.webm --to -1
 expect_refused '--from "1.0000000001" is not a time' "$sim" --replay run.replay --video out.webm --from 1.0000000001
 expect_refused '--from "1." is not a time' "$sim" --replay run.replay --video out.webm --from 1.
-expect_refused "--from 10 --to 5: the clip would hold no frame (frame i is shown at i/60 s)" "$sim" --replay run.replay \
-  --video out.webm --from 10 --to 5
+expect_refused "--from 10 --to 5: the clip would hold no frame (frame i is shown at i/60 s)" "$sim" \
+  --replay run.replay --video out.webm --from 10 --to 5
 expect_refused "--from 5.001 --to 5.01: the clip would hold no frame" "$sim" --replay run.replay --video out.webm \
   --from 5.001 --to 5.01
 expect_refused "--from 0 --to 0: the clip would hold no frame" "$sim" --replay run.replay --video out.webm --to 0
 expect_refused "--to 24 is past the end of the replay (1394 frames, 23.233 s)" "$sim" --replay run.replay \
   --video out.webm --to 24
-expect_refused "--from 23.24 is at or past the end of the replay" "$sim" --replay run.replay --video out.gif --from 23.24
+expect_refused "--from 23.24 is at or past the end of the replay" "$sim" --replay run.replay --video out.gif \
+  --from 23.24
 expect_refused "--to 2.5 is past the end of the run (120 frames, 2.000 s)" "$sim" --frames 120 --video out.mp4 --to 2.5
 expect_refused '--video "out.avi": the name must end in .webm (VP9), .mp4 (H.264) or .gif' "$sim" --replay run.replay \
   --video out.avi
@@ -182,7 +183,8 @@ echo "== the progress line: on a terminal, for a clip of ten seconds or more, go
 script -qefc "'$sim' --replay run.replay --video long.gif --from 1 2>&1 >/dev/null" /dev/null >typescript.txt ||
   fail "a clip on a terminal: status $?"
 grep -qF "vekmora-sim: making long.gif: frame 60 of 1394 (4%)" typescript.txt &&
-  grep -qF $'frame 1394 of 1394 (100%)\r\033[K' typescript.txt || fail "no progress line: $(head -c 300 typescript.txt | od -c | head)"
+  grep -qF $'frame 1394 of 1394 (100%)\r\033[K' typescript.txt ||
+  fail "no progress line: $(head -c 300 typescript.txt | od -c | head)"
 script -qefc "'$sim' --replay run.replay --video short.gif --from 15 --to 23 2>&1 >/dev/null" /dev/null >typescript.txt
 grep -q making typescript.txt && fail "a progress line for a clip under ten seconds"
 "$sim" --replay run.replay --video long.gif >/dev/null 2>err.txt

@@ -40,6 +40,12 @@ bool ParseClipOption(const std::string &option, const std::string &value, ClipRe
 // fixes the clip's end and checks that the clip is asked for, lies inside the run and is not empty.
 bool CheckClipFrames(ClipRequest &clip, int64_t frames, bool replay, std::string &error);
 
+// Row y, counting from the top, of a picture stored bottom-up as the back buffer is.
+inline const uint32_t *PictureRow(const uint32_t *pixels, int32_t width, int32_t height, int32_t y)
+{
+    return pixels + (size_t)(height - 1 - y) * (size_t)width;
+}
+
 struct ClipWriter;
 
 // Called by main before the outputs open, after CheckClipFrames: readies the encoder, loading FFmpeg's

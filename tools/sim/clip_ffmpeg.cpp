@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "base/quote.h"
+#include "tools/sim/clip_memory_io.h"
 #include "tools/sim/ffmpeg_calls.h"
+#include "tools/sim/gif_palette.h"
 
 // How each format is made. The encoders' settings are the fastest found that keep every frame of the
 // game's pictures at 38 dB or more (scripts/bench-clips.sh times them): VP9 in real time at its highest
@@ -37,25 +38,6 @@ static const FormatSettings FORMAT_SETTINGS[] = {
 
 // A clip longer than this shows its progress on a terminal, updated once a second of the run.
 static const int64_t PROGRESS_FRAMES_MIN = 10 * CLIP_GAME_RATE;
-static const size_t IO_BUFFER_BYTES = 1 << 16;
-// A GIF frame's colours, and the table that finds their entries.
-static const int PALETTE_SIZE = 256;
-static const size_t COLOUR_SLOTS = 1024;
-
-// Where a muxer's output context reads or writes in the clip's bytes.
-struct MemoryCursor {
-    std::vector<uint8_t> *bytes;
-    int64_t position;
-};
-
-// A palette and the table from colour to entry: open addressing, an entry of -1 marking a free slot.
-struct Palette {
-    uint32_t colours[PALETTE_SIZE];  // 0xAARRGGBB as the encoder takes them, opaque
-    int count = 0;  // entries in use; -1 for the fixed levels NearestEntry picks from
-    int capacity = PALETTE_SIZE;
-    uint32_t slotColour[COLOUR_SLOTS];
-    int16_t slotEntry[COLOUR_SLOTS];
-};
 
 struct ClipWriter {
     ClipRequest clip;
@@ -74,11 +56,7 @@ struct ClipWriter {
     std::vector<uint32_t> previous;  // the picture encoded last, as it was given
     std::vector<uint8_t> changed;    // by row from the top: the row differs from the one encoded last
     std::vector<uint32_t> pair;      // two rows enlarged to --video-scale
-    Palette clipPalette;             // the first GIF frame's colours, kept for every frame they draw
-    Palette framePalette;            // a GIF frame's own, when it has a colour the clip's lacks
-    const Palette *lastPalette = nullptr;  // the last GIF frame's
-    uint32_t firstSent[PALETTE_SIZE];      // the palette sent with the first GIF frame, and whether the
-    bool lastSentFirst = false;            // last frame's was the same
+    GifPalettes palettes;
     bool showProgress = false;
     bool progressShown = false;
 };
@@ -88,93 +66,6 @@ static std::string Why(int code)
     char text[AV_ERROR_MAX_STRING_SIZE];
     ffmpeg.av_strerror(code, text, sizeof text);
     return text;
-}
-
-// The muxers' output: the clip's bytes in memory, which the muxer may seek back into and, for the MP4's
-// index at the front, read again.
-static int WriteToMemory(void *opaque, uint8_t *data, int size)
-{
-    MemoryCursor *cursor = (MemoryCursor *)opaque;
-    try {
-        size_t end = (size_t)cursor->position + (size_t)size;
-        if (end > cursor->bytes->size())
-            cursor->bytes->resize(end);
-        memcpy(cursor->bytes->data() + cursor->position, data, (size_t)size);
-        cursor->position = (int64_t)end;
-    } catch (const std::bad_alloc &) {
-        return AVERROR(ENOMEM);
-    }
-    return size;
-}
-
-static int ReadFromMemory(void *opaque, uint8_t *data, int size)
-{
-    MemoryCursor *cursor = (MemoryCursor *)opaque;
-    int64_t left = (int64_t)cursor->bytes->size() - cursor->position;
-    if (left <= 0)
-        return AVERROR_EOF;
-    int count = (int)std::min<int64_t>(left, size);
-    memcpy(data, cursor->bytes->data() + cursor->position, (size_t)count);
-    cursor->position += count;
-    return count;
-}
-
-static int64_t SeekInMemory(void *opaque, int64_t offset, int whence)
-{
-    MemoryCursor *cursor = (MemoryCursor *)opaque;
-    int64_t size = (int64_t)cursor->bytes->size();
-    if (whence & AVSEEK_SIZE)
-        return size;
-    whence &= ~AVSEEK_FORCE;
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? cursor->position : whence == SEEK_END ? size : -1;
-    if (base < 0 || base + offset < 0)
-        return AVERROR(EINVAL);
-    cursor->position = base + offset;
-    return cursor->position;
-}
-
-static AVIOContext *MemoryContext(MemoryCursor *cursor, bool writing)
-{
-    uint8_t *buffer = (uint8_t *)ffmpeg.av_malloc(IO_BUFFER_BYTES);
-    if (buffer == nullptr)
-        return nullptr;
-    AVIOContext *io = ffmpeg.avio_alloc_context(buffer, (int)IO_BUFFER_BYTES, writing, cursor, writing ? nullptr : ReadFromMemory,
-                                         writing ? WriteToMemory : nullptr, SeekInMemory);
-    if (io == nullptr)
-        ffmpeg.av_free(buffer);
-    return io;
-}
-
-static void FreeMemoryContext(AVIOContext *&io)
-{
-    if (io == nullptr)
-        return;
-    ffmpeg.av_freep(&io->buffer);
-    ffmpeg.avio_context_free(&io);
-}
-
-// The MP4 muxer reopens its output to read it back when it moves the index to the front.
-static int OpenForReading(AVFormatContext *muxer, AVIOContext **io, const char *, int flags, AVDictionary **)
-{
-    if (flags & AVIO_FLAG_WRITE)
-        return AVERROR(EINVAL);
-    ClipWriter *writer = (ClipWriter *)muxer->opaque;
-    MemoryCursor *cursor = new (std::nothrow) MemoryCursor{&writer->bytes, 0};
-    if (cursor == nullptr)
-        return AVERROR(ENOMEM);
-    *io = MemoryContext(cursor, false);
-    if (*io == nullptr) {
-        delete cursor;
-        return AVERROR(ENOMEM);
-    }
-    return 0;
-}
-
-static int CloseReading(AVFormatContext *, AVIOContext *io)
-{
-    delete (MemoryCursor *)io->opaque;
-    FreeMemoryContext(io);
-    return 0;
 }
 
 // Options as FFmpeg's dictionary; null for none.
@@ -268,8 +159,8 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
     }
     if (!gif) {
         // two rows at a time, the chroma of each pair of pixels averaged
-        writer->converter = ffmpeg.sws_getContext(encoder->width, 2, AV_PIX_FMT_BGR0, encoder->width, 2, settings.pixels,
-                                           SWS_BILINEAR, nullptr, nullptr, nullptr);
+        writer->converter = ffmpeg.sws_getContext(encoder->width, 2, AV_PIX_FMT_BGR0, encoder->width, 2,
+                                                  settings.pixels, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (writer->converter == nullptr) {
             error += "out of memory for the colour conversion";
             return false;
@@ -280,7 +171,7 @@ static bool OpenEncoder(ClipWriter *writer, int32_t width, int32_t height, std::
     AVFormatContext *muxer = writer->muxer;
     muxer->pb = writer->io;
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
-    muxer->opaque = writer;
+    muxer->opaque = &writer->bytes;
     muxer->io_open = OpenForReading;
     muxer->io_close2 = CloseReading;
     writer->stream = ffmpeg.avformat_new_stream(muxer, nullptr);
@@ -326,12 +217,6 @@ static bool Encode(ClipWriter *writer, const AVFrame *frame, std::string &error)
     return false;
 }
 
-// Row y, counting from the top, of a bottom-up picture.
-static const uint32_t *SourceRow(const uint32_t *pixels, int32_t width, int32_t height, int32_t y)
-{
-    return pixels + (size_t)(height - 1 - y) * (size_t)width;
-}
-
 // Marks the rows that differ from the frame encoded last, and keeps them for the next: a frame of play
 // changes few rows, and only those are converted again. Every row is marked at the first frame.
 static void MarkChangedRows(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
@@ -344,7 +229,7 @@ static void MarkChangedRows(ClipWriter *writer, const uint32_t *pixels, int32_t 
     }
     size_t bytes = (size_t)width * sizeof(uint32_t);
     for (int32_t y = 0; y < height; y++) {
-        const uint32_t *row = SourceRow(pixels, width, height, y);
+        const uint32_t *row = PictureRow(pixels, width, height, y);
         uint32_t *kept = writer->previous.data() + (row - pixels);
         writer->changed[(size_t)y] = memcmp(row, kept, bytes) != 0;
         if (writer->changed[(size_t)y])
@@ -373,11 +258,11 @@ static bool FillVideoFrame(ClipWriter *writer, const uint32_t *pixels, int32_t w
         int strides[1];
         if (scale == 1) {
             // bottom-up: the row below is stored before
-            rows[0] = (const uint8_t *)SourceRow(pixels, width, height, top);
+            rows[0] = (const uint8_t *)PictureRow(pixels, width, height, top);
             strides[0] = -(int)(width * sizeof(uint32_t));
         } else {
-            EnlargeRow(SourceRow(pixels, width, height, top), width, scale, writer->pair.data());
-            EnlargeRow(SourceRow(pixels, width, height, bottom), width, scale, writer->pair.data() + scaledWidth);
+            EnlargeRow(PictureRow(pixels, width, height, top), width, scale, writer->pair.data());
+            EnlargeRow(PictureRow(pixels, width, height, bottom), width, scale, writer->pair.data() + scaledWidth);
             rows[0] = (const uint8_t *)writer->pair.data();
             strides[0] = (int)(scaledWidth * sizeof(uint32_t));
         }
@@ -386,128 +271,6 @@ static bool FillVideoFrame(ClipWriter *writer, const uint32_t *pixels, int32_t w
                               frame->data[2] + (size_t)pair * (size_t)frame->linesize[2]};
         if (ffmpeg.sws_scale(writer->converter, rows, strides, 0, 2, planes, frame->linesize) != 2)
             return false;
-    }
-    return true;
-}
-
-static void ClearPalette(Palette &palette, int capacity)
-{
-    palette.count = 0;
-    palette.capacity = capacity;
-    std::fill_n(palette.colours, PALETTE_SIZE, 0xFF000000u);
-    std::fill_n(palette.slotEntry, COLOUR_SLOTS, (int16_t)-1);
-}
-
-// The entry of colour (0x00RRGGBB), added when add is set and there is room; -1 when it has none.
-static int PaletteEntry(Palette &palette, uint32_t colour, bool add)
-{
-    size_t slot = (colour * 2654435761u) % COLOUR_SLOTS;
-    while (palette.slotEntry[slot] >= 0 && palette.slotColour[slot] != colour)
-        slot = (slot + 1) % COLOUR_SLOTS;
-    if (palette.slotEntry[slot] >= 0)
-        return palette.slotEntry[slot];
-    if (!add || palette.count == palette.capacity)
-        return -1;
-    palette.slotColour[slot] = colour;
-    palette.slotEntry[slot] = (int16_t)palette.count;
-    palette.colours[palette.count] = 0xFF000000u | colour;
-    return palette.count++;
-}
-
-// Gives every colour of a row an entry of palette, adding them when add is set: false when one has none.
-// A run of one colour is looked up once.
-static bool MapColours(Palette &palette, const uint32_t *row, int32_t width, bool add)
-{
-    uint32_t last = 0xFFFFFFFFu;
-    for (int32_t x = 0; x < width; x++) {
-        uint32_t colour = row[x] & 0xFFFFFF;
-        if (colour != last && PaletteEntry(palette, colour, add) < 0)
-            return false;
-        last = colour;
-    }
-    return true;
-}
-
-// For a picture of more than 256 colours: 3 bits of red and green, 2 of blue.
-static void FillNearestPalette(Palette &palette)
-{
-    for (uint32_t i = 0; i < PALETTE_SIZE; i++)
-        palette.colours[i] = 0xFF000000u | (i >> 5) * 255 / 7 << 16 | (i >> 2 & 7) * 255 / 7 << 8 | (i & 3) * 255 / 3;
-    palette.count = -1;
-}
-
-static uint8_t NearestEntry(uint32_t colour)
-{
-    uint32_t r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
-    return (uint8_t)((r * 7 + 127) / 255 << 5 | (g * 7 + 127) / 255 << 2 | (b * 3 + 127) / 255);
-}
-
-// The palette of a GIF frame: the clip's (up to 255 of the first frame's colours) while it holds the
-// frame's, so that the encoder sends only what changed; else one of the frame's own, exact up to 256
-// colours, which the encoder writes with the frame. Rows kept from the last frame are looked at again
-// only when that frame had another palette.
-static Palette *GifPalette(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
-{
-    bool first = writer->lastPalette == nullptr;
-    bool rowsKept = writer->lastPalette == &writer->clipPalette;
-    if (first)
-        ClearPalette(writer->clipPalette, PALETTE_SIZE - 1);
-    for (int32_t y = 0; y < height; y++) {
-        if ((!rowsKept || writer->changed[(size_t)y]) &&
-            !MapColours(writer->clipPalette, SourceRow(pixels, width, height, y), width, first)) {
-            Palette &own = writer->framePalette;
-            ClearPalette(own, PALETTE_SIZE);
-            for (int32_t row = 0; row < height; row++) {
-                if (!MapColours(own, SourceRow(pixels, width, height, row), width, true)) {
-                    FillNearestPalette(own);
-                    break;
-                }
-            }
-            return &own;
-        }
-    }
-    return &writer->clipPalette;
-}
-
-// Writes the changed rows' palette entries into the frame, every row when the palette is not the last's.
-static bool FillGifFrame(ClipWriter *writer, const uint32_t *pixels, int32_t width, int32_t height)
-{
-    Palette *palette = GifPalette(writer, pixels, width, height);
-    bool everyRow = palette != writer->lastPalette || palette == &writer->framePalette;
-    writer->lastPalette = palette;
-    AVFrame *frame = writer->frame;
-    uint32_t *sent = (uint32_t *)frame->data[1];
-    memcpy(sent, palette->colours, sizeof palette->colours);
-    // The encoder sends a frame in its first frame's palette as what changed from the last frame's entries,
-    // whatever palette those were in. After a frame in another, such a frame goes with the clip palette's
-    // spare last entry changed, and so is sent whole.
-    if (writer->framesEncoded == 0) {
-        memcpy(writer->firstSent, sent, sizeof writer->firstSent);
-    } else if (memcmp(sent, writer->firstSent, sizeof writer->firstSent) == 0 && !writer->lastSentFirst) {
-        sent[PALETTE_SIZE - 1] ^= 1;
-    }
-    writer->lastSentFirst = memcmp(sent, writer->firstSent, sizeof writer->firstSent) == 0;
-    int scale = writer->clip.scale;
-    size_t stride = (size_t)frame->linesize[0];
-    for (int32_t y = 0; y < height; y++) {
-        if (!everyRow && !writer->changed[(size_t)y])
-            continue;
-        const uint32_t *source = SourceRow(pixels, width, height, y);
-        uint8_t *row = frame->data[0] + (size_t)y * (size_t)scale * stride;
-        uint32_t last = 0xFFFFFFFFu;
-        uint8_t entry = 0;
-        for (int32_t x = 0; x < width; x++) {
-            uint32_t colour = source[x] & 0xFFFFFF;
-            if (colour != last)
-                entry = palette->count < 0 ? NearestEntry(colour) : (uint8_t)PaletteEntry(*palette, colour, false);
-            last = colour;
-            if (scale == 1)
-                row[x] = entry;
-            else
-                memset(row + (size_t)x * scale, entry, (size_t)scale);
-        }
-        for (int copy = 1; copy < scale; copy++)
-            memcpy(row + copy * stride, row, (size_t)width * scale);
     }
     return true;
 }
@@ -555,7 +318,9 @@ bool AddClipFrame(ClipWriter *writer, int64_t frame, const uint32_t *pixels, int
         return false;
     }
     MarkChangedRows(writer, pixels, width, height);
-    if (!(gif ? FillGifFrame(writer, pixels, width, height) : FillVideoFrame(writer, pixels, width, height))) {
+    if (gif) {
+        FillGifFrame(writer->palettes, pixels, width, height, clip.scale, writer->changed.data(), writer->frame);
+    } else if (!FillVideoFrame(writer, pixels, width, height)) {
         error = "--video " + writer->shownPath + ": the colour conversion failed";
         return false;
     }

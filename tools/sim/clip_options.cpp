@@ -76,7 +76,8 @@ bool ParseClipOption(const std::string &option, const std::string &value, ClipRe
     if (option == "--video-scale") {
         uint64_t scale;
         if (!ParseWholeNumber(value, CLIP_SCALE_MAX, scale) || scale == 0) {
-            error = "--video-scale " + Quote(value) + " is not a whole number from 1 to " + std::to_string(CLIP_SCALE_MAX);
+            error = "--video-scale " + Quote(value) + " is not a whole number from 1 to " +
+                    std::to_string(CLIP_SCALE_MAX);
             return false;
         }
         clip.scale = (int32_t)scale;

@@ -87,7 +87,8 @@ static void AbandonAll(Outputs &outputs)
 }
 
 // The clip's destination against another output's: false with error when they are one file.
-static bool ApartFromVideo(const std::string &video, const char *option, const std::string &other, std::string &error)
+static bool ApartFromVideo(const std::string &video, const char *option, const std::string &other,
+                           std::string &error)
 {
     if (video.empty() || other.empty() || !SameDestination(video, other))
         return true;

@@ -6,7 +6,8 @@
 
 const char SIM_USAGE[] = "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... "
                          "[--stats] [--check] [--start-frame F] [CLIP]\n"
-                         "       vekmora-sim --replay FILE [--dump FILE] [--png FRAME:FILE]... [--stats] [--check] [CLIP]\n"
+                         "       vekmora-sim --replay FILE [--dump FILE] [--png FRAME:FILE]... [--stats] [--check] "
+                         "[CLIP]\n"
                          "CLIP:  --video OUT [--from T] [--to T] [--video-scale N]";
 
 const char SIM_HELP[] =
