@@ -54,7 +54,9 @@ PROJECT_UP='"(game|applib)/[a-z_]+\.h"|"platform/win32\.h"|"(base|tools/common)/
 # What the tools share: each system's file calls (and the kinds of file system a destination may be on), stb
 # for the PNG encoding.
 allowed tools/common      1 '"(base|tools/common)/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"'|<sys/(resource|statfs)\.h>|<linux/magic\.h>|<(windows|io)\.h>|<stb_image_write\.h>'
-allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
+# The clip writer encodes with FFmpeg's libraries, loaded when a clip is asked for, and shows its progress
+# only on a terminal.
+allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"'|<(unistd|dlfcn)\.h>|<lib(avcodec|avformat|avutil|swscale)/[a-z]+\.h>'
 allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 # The glyph baker runs this system's text code itself: the core's text headers too.
 allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage|font_faces)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"
