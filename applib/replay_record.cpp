@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "applib/game_keys.h"
+#include "applib/renderer.h"
 #include "applib/replay_text.h"
 #include "applib/say.h"
 #include "applib/state_hash.h"
@@ -43,13 +44,14 @@ static const char *FailureWords(DWORD error)
     }
 }
 
-// Said once: the replay cannot be created or written (what), and the run goes on unrecorded.
+// Said once: the replay cannot be created or written (what), and the run goes on unrecorded. While the game
+// plays, a notice that stops nothing; a box once its window is gone.
 static void SayUnrecorded(const char *what)
 {
     static char problem[sizeof recorder.path + 128];
     snprintf(problem, sizeof problem, "cannot %s the replay %s (%s); the run goes on unrecorded", what,
              recorder.path, FailureWords(GetLastError()));
-    SayProblem(problem);
+    SayNotice(mainWindow, problem);
 }
 
 // Said once: the file is closed and the run goes on unrecorded.
@@ -88,6 +90,12 @@ void StartRecording(const char *path)
         SayUnrecorded("create");
         return;
     }
+    StartRecordingInto(file, path);
+}
+
+void StartRecordingInto(HANDLE file, const char *path)
+{
+    snprintf(recorder.path, sizeof recorder.path, "%s", path);
     recorder.file = file;
 }
 

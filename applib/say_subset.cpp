@@ -14,6 +14,13 @@ void SayProblem(const char *text)
     fflush(stderr);
 }
 
+void SayNotice(HWND window, const char *text)
+{
+    // A line on a terminal stops nothing.
+    (void)window;
+    SayProblem(text);
+}
+
 bool SayHelp(const char *text)
 {
     // a usage that did not reach its reader is not a success

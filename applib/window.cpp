@@ -1,7 +1,11 @@
 // The main window: single-instance check, class and window creation, placement and the window procedure.
+#include <stdio.h>
+
+#include "applib/file_drop.h"
 #include "applib/fullscreen.h"
 #include "applib/names.h"
 #include "applib/renderer.h"
+#include "applib/say.h"
 #include "applib/window.h"
 #include "base/program_options.h"
 
@@ -41,15 +45,30 @@ int32_t WindowOuterHeight(void)
     return 480 + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION);
 }
 
-// The display's scale as a whole factor, the screen's dpi over 96 rounded down (150 %: 1, 200 %: 2), no more
-// than lets the enlarged window fit the screen; a factor --scale asked for is kept as it is. A program the
-// system enlarges (unaware of the scale: where our subset runs, its backend enlarges the window) keeps to 1.
-static int32_t DisplayFactor(void)
+// The largest factor up to factor (1 at least) at which the enlarged window fits the screen.
+static int32_t FittingFactor(int32_t factor)
 {
+    while (factor > 1 && (WindowOuterWidth() + 640 * (factor - 1) > GetSystemMetrics(SM_CXSCREEN) ||
+                          WindowOuterHeight() + 480 * (factor - 1) > GetSystemMetrics(SM_CYSCREEN)))
+        factor--;
+    return factor;
+}
+
+// The display's scale as a whole factor, the screen's dpi over 96 rounded down (150 %: 1, 200 %: 2), or the
+// factor --scale asked for; no more than lets the enlarged window fit the screen (*tooLarge is then the
+// factor asked for, else 0). A program the system enlarges (unaware of the scale: where our subset runs,
+// its backend enlarges the window) keeps to 1.
+static int32_t DisplayFactor(int32_t *tooLarge)
+{
+    *tooLarge = 0;
     if (!IsProcessDPIAware())
         return 1;
-    if (programOptions.scale > 0)
-        return programOptions.scale;
+    if (programOptions.scale > 0) {
+        int32_t fitting = FittingFactor(programOptions.scale);
+        if (fitting < programOptions.scale)
+            *tooLarge = programOptions.scale;
+        return fitting;
+    }
     HDC screen = GetDC(nullptr);
     int32_t dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
     if (screen)
@@ -57,10 +76,18 @@ static int32_t DisplayFactor(void)
     int32_t factor = dpi >= 96 ? dpi / 96 : 1;
     if (factor > OPTION_SCALE_MAX)
         factor = OPTION_SCALE_MAX;
-    while (factor > 1 && (WindowOuterWidth() + 640 * (factor - 1) > GetSystemMetrics(SM_CXSCREEN) ||
-                          WindowOuterHeight() + 480 * (factor - 1) > GetSystemMetrics(SM_CYSCREEN)))
-        factor--;
-    return factor;
+    return FittingFactor(factor);
+}
+
+// Said once the window shows: the scale asked for was made smaller to fit the screen.
+static void SayScaleFitted(HWND window, int32_t asked)
+{
+    char text[192];
+    snprintf(text, sizeof text,
+             "at scale %d the game's %dx%d pixels do not fit the %dx%d screen: the window is at scale %d, which fits",
+             (int)asked, 640 * (int)asked, 480 * (int)asked, GetSystemMetrics(SM_CXSCREEN),
+             GetSystemMetrics(SM_CYSCREEN), (int)windowFactor);
+    SayNotice(window, text);
 }
 
 HWND CreateMainWindow(HINSTANCE instance, int showCommand)
@@ -83,7 +110,8 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
 
     // Centred, then raised by half the caption height rounded up; divisions truncate. On a scaled display
     // the client area holds every frame pixel as a block of windowFactor x windowFactor.
-    windowFactor = DisplayFactor();
+    int32_t tooLarge;
+    windowFactor = DisplayFactor(&tooLarge);
     int32_t outerWidth = WindowOuterWidth() + 640 * (windowFactor - 1);
     int32_t outerHeight = WindowOuterHeight() + 480 * (windowFactor - 1);
     int32_t captionHeight = GetSystemMetrics(SM_CYCAPTION);
@@ -107,12 +135,16 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
     ShowWindow(window, showCommand);
     // Delivers the first paint, before the renderer exists.
     UpdateWindow(window);
+    // A replay dropped on the window is watched in another.
+    AcceptDroppedFiles(window);
+    if (tooLarge)
+        SayScaleFitted(window, tooLarge);
     return window;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (FullscreenKeyMessage(window, message, wParam, lParam))
+    if (FullscreenKeyMessage(window, message, wParam, lParam) || DroppedFilesMessage(window, message, wParam, lParam))
         return 0;
     switch (message) {
     case WM_DESTROY:

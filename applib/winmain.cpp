@@ -4,6 +4,7 @@
 #include "applib/input.h"
 #include "applib/pacer.h"
 #include "applib/renderer.h"
+#include "applib/replay_folder.h"
 #include "applib/replay_record.h"
 #include "applib/replay_watch.h"
 #include "applib/window.h"
@@ -69,11 +70,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     if (watched || !ActivateExistingInstance()) {
         HWND window = CreateMainWindow(instance, showCommand);
         if (window && InitRenderer(window)) {
+            // Every run is recorded, unless told otherwise; a replay watched is not a run.
             if (programOptions.recordPath)
                 StartRecording(programOptions.recordPath);
+            else if (!watched && !programOptions.noRecord)
+                RecordIntoReplayFolder(window);
             BeginWatch();
             exitCode = RunMainLoop();
             FinishRecording();
+            TidyReplayFolder();
         } else if (window) {
             // Every frame draws on both surfaces: without them there is no game to run.
             MessageBoxA(window, NO_MEMORY_TEXT, NO_MEMORY_CAPTION, MB_ICONERROR);

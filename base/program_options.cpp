@@ -28,11 +28,19 @@ const OptionRow OPTION_ROWS[] = {
      .isOn = &ProgramOptions::lowPower},
     {.name = "--record", .kind = OPTION_FILE, .valueName = "FILE", .help = "record the run into FILE, replacing it",
      .builds = EVERY_BUILD, .group = REPLAY_GROUP, .file = &ProgramOptions::recordPath},
+    // One option, said each system's way: where the runs go when it is not given.
     {.name = "--no-record", .kind = OPTION_SWITCH,
      .help = "record nothing (else every run goes to $XDG_STATE_HOME/vekmora/replays/, the newest 20 kept)",
      .builds = OPTION_LINUX, .group = REPLAY_GROUP, .isOn = &ProgramOptions::noRecord},
+    {.name = "--no-record", .kind = OPTION_SWITCH,
+     .help = "record nothing (else every run goes to %LOCALAPPDATA%\\Vekmora\\replays\\, the newest 20 kept)",
+     .builds = OPTION_WINDOWS, .group = REPLAY_GROUP, .isOn = &ProgramOptions::noRecord},
     {.name = "--replay", .kind = OPTION_FILE, .valueName = "FILE", .help = "show the replay in FILE instead of playing",
      .builds = EVERY_BUILD, .group = REPLAY_GROUP, .file = &ProgramOptions::replayPath},
+    // What opening a .replay file passes (Explorer's double-click, Open with, a drop on the program).
+    {.name = "REPLAY", .kind = OPTION_FILE, .help = "a file name alone: show that replay, as --replay does",
+     .builds = OPTION_LINUX | OPTION_WINDOWS, .group = REPLAY_GROUP, .positional = true,
+     .file = &ProgramOptions::replayPath},
     {.name = "--help", .alias = "-h", .kind = OPTION_HELP, .help = "show this and exit",
      .builds = OPTION_LINUX | OPTION_WINDOWS, .isOn = &ProgramOptions::help},
 };
@@ -131,7 +139,7 @@ static const OptionRow *FindRow(const char *argument, unsigned builds, const cha
 {
     *attached = nullptr;
     for (const OptionRow &row : OPTION_ROWS) {
-        if (!Taken(row, builds))
+        if (!Taken(row, builds) || row.positional)
             continue;
         if (strcmp(argument, row.name) == 0 || (row.alias && strcmp(argument, row.alias) == 0))
             return &row;
@@ -139,6 +147,18 @@ static const OptionRow *FindRow(const char *argument, unsigned builds, const cha
         if (row.kind == OPTION_FACTOR && strncmp(argument, row.name, length) == 0 && argument[length] == '=') {
             *attached = argument + length + 1;
             return &row;
+        }
+    }
+    return nullptr;
+}
+
+// The positional row these builds take, when it is not given yet: argument is its value.
+static const OptionRow *PositionalRow(const char *argument, unsigned builds, const bool *given, const char **value)
+{
+    for (size_t i = 0; i < OPTION_ROW_COUNT; i++) {
+        if (OPTION_ROWS[i].positional && Taken(OPTION_ROWS[i], builds) && !given[i]) {
+            *value = argument;
+            return &OPTION_ROWS[i];
         }
     }
     return nullptr;
@@ -232,6 +252,8 @@ OptionsRead ReadProgramOptions(int argc, const char *const *argv, VariableReader
     for (int i = 1; i < argc; i++) {
         const char *value;
         const OptionRow *row = FindRow(argv[i], builds, &value);
+        if (!row && argv[i][0] != '-' && argv[i][0] != '\0')
+            row = PositionalRow(argv[i], builds, given, &value);
         if (!row) {
             char usage[OPTION_MESSAGE_SIZE / 2];
             Writer out = Begin(usage, sizeof usage);

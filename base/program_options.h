@@ -67,6 +67,8 @@ struct OptionRow {
     unsigned builds = 0;
     // Rows with the same non-zero group exclude each other and share one bracket of the usage.
     int group = 0;
+    // Taken as an argument that is no option (does not start with "-"), once; name is what the usage calls it.
+    bool positional = false;
     bool ProgramOptions::*isOn = nullptr;
     int ProgramOptions::*factor = nullptr;
     const char *ProgramOptions::*file = nullptr;

@@ -98,6 +98,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; the font is read at run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-ipafont-gothic)
+# The simulator loads FFmpeg's libraries only to make a clip.
+get_property(CPACK_DEBIAN_PACKAGE_RECOMMENDS GLOBAL PROPERTY VEKMORA_CLIP_PACKAGES)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian-layout.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -27,10 +27,11 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/vekmora.rc PROPERTIES
                             OBJECT_DEPENDS "${icon};${PROJECT_SOURCE_DIR}/data/vekmora.manifest")
 target_sources(vekmora PRIVATE ${CMAKE_BINARY_DIR}/vekmora.rc)
 
-# The zip: the program and a short text for Windows, with Windows line ends; nothing else is needed.
+# The zip: the program, the simulator that verifies its replays (a console program) and a short text for
+# Windows, with Windows line ends; nothing else is needed.
 set(VEKMORA_VERSION ${PROJECT_VERSION})
 configure_file(${PROJECT_SOURCE_DIR}/data/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
-install(TARGETS vekmora RUNTIME DESTINATION .)
+install(TARGETS vekmora vekmora-sim RUNTIME DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 set(CPACK_PACKAGE_NAME vekmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

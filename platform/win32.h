@@ -18,6 +18,8 @@
 #include <mmsystem.h>
 // XInput's pads; the program loads the DLL itself and imports none of it.
 #include <xinput.h>
+// Files dropped on a window (DragAcceptFiles, DragQueryFileA), which the lean set leaves out; in shell32.
+#include <shellapi.h>
 // Windows 10 from version 1803 knows the flag; older headers lack the name.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002

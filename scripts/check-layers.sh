@@ -38,7 +38,7 @@ allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win3
 # The floor is applib's too, on every build: its escaper and whole numbers for the replay reader's messages
 # and lines (plain buffers, no heap), the sharp scaler for the present of a fullscreen client area.
 allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
-allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|stddef|stdint)\.h>'
+allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|shellapi|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
@@ -54,7 +54,9 @@ PROJECT_UP='"(game|applib)/[a-z_]+\.h"|"platform/win32\.h"|"(base|tools/common)/
 # What the tools share: each system's file calls (and the kinds of file system a destination may be on), stb
 # for the PNG encoding.
 allowed tools/common      1 '"(base|tools/common)/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY|$POSIX"'|<sys/(resource|statfs)\.h>|<linux/magic\.h>|<(windows|io)\.h>|<stb_image_write\.h>'
-allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
+# The clip writer encodes with FFmpeg's libraries, loaded when a clip is asked for, and shows its progress
+# only on a terminal.
+allowed tools/sim         1 '"tools/sim/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"'|<(unistd|dlfcn)\.h>|<lib(avcodec|avformat|avutil|swscale)/[a-z]+\.h>'
 allowed tools/icon        1 '"tools/icon/[a-z_]+\.h"|'"$PROJECT_UP|$C_LIBRARY|$CXX_LIBRARY"
 # The glyph baker runs this system's text code itself: the core's text headers too.
 allowed tools/glyphs      1 '"tools/glyphs/[a-z_]+\.h"|'"$PROJECT_UP"'|"platform/core/(text_glyphs|codepage|font_faces)\.h"|'"$C_LIBRARY|$CXX_LIBRARY"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs and packs the zip, holds the simulator under Wine to the Linux one, and
-# runs the real game, taken out of the zip, under Wine on a private X display.
+# runs the real game, taken out of the zip, under Wine on a private X display: its window, pads, replays.
+# The zip's simulator is the one checked.
 # Usage: scripts/check-windows.sh [--fresh] [FRAMES]   (--fresh rebuilds the Wine prefix; FRAMES defaults to 12000)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,12 +45,18 @@ locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' ||
   { echo "FAIL: the Windows check needs the ja_JP.UTF-8 locale, which scripts/setup-windows.sh makes"; exit 1; }
 
 echo "== Windows: builds"
-cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON >/dev/null &&
-  cmake --build "$linuxBuild" -j"$jobs" --target vekmora-sim >/dev/null || { echo "Linux simulator build failed"; exit 1; }
+# The drop tool is a test program: the tree is told to have them, whoever configured it last.
+cmake -S "$root" -B "$linuxBuild" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKMORA_WERROR=ON -DVEKMORA_TESTS=ON \
+      -DVEKMORA_E2E=ON >/dev/null &&
+  cmake --build "$linuxBuild" -j"$jobs" --target vekmora-sim xdnd_drop >/dev/null ||
+  { echo "Linux simulator or drop tool build failed"; exit 1; }
 cmake -S "$root" -B "$windowsBuild" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DVEKMORA_WERROR=ON \
       >/dev/null && cmake --build "$windowsBuild" -j"$jobs" || { echo "Windows cross build failed"; exit 1; }
 linuxSim=$linuxBuild/tools/sim/vekmora-sim
-windowsSim=$windowsBuild/tools/sim/vekmora-sim.exe
+# Drops files on a window as a file manager does.
+xdndDrop=$linuxBuild/tests/xdnd_drop
+# The stand-in for XInput's DLL the pads are driven through.
+padDll=$windowsBuild/tests/windows/xinput1_4.dll
 
 # pe_check FILE SUBSYSTEM: a 32-bit PE of that subsystem that imports nothing but the system's own DLLs.
 pe_check() {
@@ -65,17 +72,19 @@ pe_check() {
 rm -rf "$work"
 mkdir -p "$work/keys"
 
-# The game is checked as players get it: out of the zip, which holds the program and the README only.
+# The game is checked as players get it: out of the zip, which holds the program, the simulator and the
+# README only.
 (cd "$windowsBuild" && rm -f vekmora-*.zip && cpack -G ZIP) >"$windowsBuild/cpack.log" 2>&1 ||
   { echo "cpack -G ZIP failed: $(tail -n3 "$windowsBuild/cpack.log")"; exit 1; }
 zip=$(ls "$windowsBuild"/vekmora-*.zip | head -n1)
 unzip -q "$zip" -d "$work/zip" || { echo "cannot unpack $zip"; exit 1; }
 windowsGame=$(ls "$work"/zip/*/vekmora.exe 2>/dev/null | head -n1)
+windowsSim=$(ls "$work"/zip/*/vekmora-sim.exe 2>/dev/null | head -n1)
 zipped=$(cd "$work/zip" && find . -type f | sed 's|^\./[^/]*/||' | sort | tr '\n' ' ')
-if [ "$zipped" = "README.txt vekmora.exe " ]; then
-  note "zip: $(basename "$zip") holds vekmora.exe and README.txt"
+if [ "$zipped" = "README.txt vekmora-sim.exe vekmora.exe " ]; then
+  note "zip: $(basename "$zip") holds vekmora.exe, vekmora-sim.exe and README.txt"
 else
-  fail "zip holds \"$zipped\", not vekmora.exe and README.txt"
+  fail "zip holds \"$zipped\", not vekmora.exe, vekmora-sim.exe and README.txt"
 fi
 # The README is a short text for Windows: every line ends in CR LF, it names the font Windows has, and it is
 # not the Linux Markdown README with its Debian commands.
@@ -86,6 +95,10 @@ if [ -n "$readme" ] && [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")"
 else
   fail "zip: README.txt is not the Windows text with CR LF line ends"
 fi
+# It says where the replays go, how to open and verify one, and where clips are made.
+for words in 'LOCALAPPDATA%\Vekmora\replays' 'vekmora-sim.exe --replay' 'Open with' 'clips of replays are made by the Linux'; do
+  grep -qF "$words" "$readme" || fail "zip: README.txt does not say \"$words\""
+done
 # The icon file holds the sizes Windows shows in lists, the taskbar, the desktop and large views.
 icoSizes=$(identify -format '%w ' "$windowsBuild/vekmora.ico" 2>&1)
 [ "$icoSizes" = "16 32 48 256 " ] || fail "vekmora.ico holds the sizes $icoSizes, not 16 32 48 256"
@@ -266,9 +279,12 @@ note "replays: verified, cut and desynced alike on Windows and Linux ($(wc -c <r
 echo "== Windows: the real game under Wine"
 reference=$(ls "$work"/*.0.windows.png 2>/dev/null | head -n1)
 game_window_check "$windowsGame" "$work" "$reference"
+game_window_pads_check "$windowsGame" "$work" "$linuxSim" "$padDll"
+game_window_folder_check "$windowsGame" "$work" "$linuxSim" "$xdndDrop"
 xsession_start 1920x1200 || exit 1
 game_window_scaled_check "$windowsGame" "$work" "$reference"
 game_window_options_check "$windowsGame" "$work" "$linuxSim"
+game_window_command_line_check "$windowsGame" "$work"
 # The commonest laptop screen, where no whole factor above 1 fits: 1024x768 sharply scaled, centred.
 xsession_start 1366x768 || exit 1
 game_window_fullscreen_check "$windowsGame" "$work" "$reference" 1366x768 1024x768+171+0 "640x480+363+144 1"

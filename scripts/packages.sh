@@ -4,10 +4,11 @@
 #        architecture); packages_require WHAT SETUP PACKAGE... || exit 1
 
 # What building and playing the game need, and nothing more (scripts/setup-play.sh): the compiler and CMake,
-# the game's libraries and its font.
+# the game's libraries and its font, and FFmpeg's libraries, with which the simulator makes clips.
 packages_for_playing=(
   build-essential cmake pkg-config
   libsdl2-dev libx11-dev libfontconfig-dev libfreetype-dev libstb-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   fonts-ipafont-gothic
 )
 
@@ -15,7 +16,7 @@ packages_for_playing=(
 # per line, a package on the line of what needs it.
 packages_for_tests=(
   libgtest-dev libbenchmark-dev libpng-dev libxtst-dev libxdamage-dev
-  xvfb xauth xdotool openbox wmctrl imagemagick x11-utils python3
+  xvfb xauth xdotool openbox wmctrl imagemagick x11-utils python3 ffmpeg
   dpkg-dev lintian desktop-file-utils appstream groff man-db
   clang libclang-rt-14-dev time
 )

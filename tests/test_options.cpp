@@ -114,7 +114,6 @@ const OptionsCase OPTIONS_CASES[] = {
     {.arguments = {"--integer-scale=1"}, .result = OPTIONS_BAD, .says = "unknown argument \"--integer-scale=1\""},
     {.arguments = {"--low-power=1"}, .result = OPTIONS_BAD, .says = "unknown argument \"--low-power=1\""},
     {.arguments = {"--record=a.replay"}, .result = OPTIONS_BAD, .says = "unknown argument \"--record=a.replay\""},
-    {.arguments = {"a.replay"}, .result = OPTIONS_BAD, .says = "unknown argument \"a.replay\""},
     // no option makes the game fullscreen: the word is refused, not passed on and played unrecorded
     {.arguments = {"--fullscreen"}, .result = OPTIONS_BAD, .says = "unknown argument \"--fullscreen\""},
     {.arguments = {"--scale", "2", "--fullscreen"}, .builds = WINDOWS, .result = OPTIONS_BAD,
@@ -156,9 +155,22 @@ const OptionsCase OPTIONS_CASES[] = {
     {.arguments = {"--record"}, .result = OPTIONS_BAD, .says = "--record needs a file name"},
     {.arguments = {"--replay", ""}, .result = OPTIONS_BAD, .says = "--replay needs a file name"},
     {.arguments = {"--record", "a", "--replay", "b"}, .result = OPTIONS_BAD,
-     .says = "--record, --no-record and --replay exclude each other (a replay watched is not recorded)"},
-    {.arguments = {"--record", "a", "--no-record"}, .result = OPTIONS_BAD, .says = "--record, --no-record and --replay exclude each other"},
-    {.arguments = {"--record", "a", "--replay", "b", "--no-record"}, .result = OPTIONS_BAD, .says = "--record, --no-record and --replay exclude each other"},
+     .says = "--record, --no-record, --replay and REPLAY exclude each other (a replay watched is not recorded)"},
+    {.arguments = {"--record", "a", "--no-record"}, .result = OPTIONS_BAD, .says = "--record, --no-record, --replay and REPLAY exclude each other"},
+    {.arguments = {"--record", "a", "--replay", "b", "--no-record"}, .result = OPTIONS_BAD, .says = "--record, --no-record, --replay and REPLAY exclude each other"},
+    // a file name alone is a replay to watch (what opening a .replay file passes), once, as --replay's
+    {.arguments = {"a.replay"}, .replay = "a.replay"},
+    {.arguments = {"--low-power", "a b.replay", "--scale", "2"}, .scale = 2, .lowPower = true, .replay = "a b.replay"},
+    {.arguments = {"a.replay", "--no-record"}, .replay = "a.replay", .noRecord = true},
+    {.arguments = {"a.replay", "b.replay"}, .result = OPTIONS_BAD, .says = "unknown argument \"b.replay\" (usage: "},
+    {.arguments = {"--replay", "a.replay", "b.replay"}, .result = OPTIONS_BAD, .says = "--record, --no-record, --replay and REPLAY exclude each other"},
+    {.arguments = {"a.replay", "--record", "b"}, .result = OPTIONS_BAD, .says = "--record, --no-record, --replay and REPLAY exclude each other"},
+    // what starts with "-" is an option or nothing; an empty argument names no file
+    {.arguments = {"-"}, .result = OPTIONS_BAD, .says = "unknown argument \"-\""},
+    {.arguments = {"-a.replay"}, .result = OPTIONS_BAD, .says = "unknown argument \"-a.replay\""},
+    {.arguments = {""}, .result = OPTIONS_BAD, .says = "unknown argument \"\""},
+    // a name after an option that takes one is its value, not the replay
+    {.arguments = {"--record", "a.replay"}, .record = "a.replay"},
     // Windows: any order, a name with spaces one argument as the runtime splits it, the variables too
     {.arguments = {"--low-power", "--scale", "2"}, .builds = WINDOWS, .scale = 2, .lowPower = true},
     {.arguments = {"--integer-scale", "--scale", "3"}, .builds = WINDOWS, .scale = 3, .integerScale = true},
@@ -169,15 +181,20 @@ const OptionsCase OPTIONS_CASES[] = {
     {.arguments = {}, .variables = {.scale = "2", .lowPower = "1"}, .builds = WINDOWS, .scale = 2, .lowPower = true},
     {.arguments = {"--scale", "9", "--low-power"}, .builds = WINDOWS, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"9\""},
     {.arguments = {"--help"}, .builds = WINDOWS, .result = OPTIONS_HELP},
-    // Windows records nothing unless told: there is no --no-record to give
-    {.arguments = {"--no-record"}, .builds = WINDOWS, .result = OPTIONS_BAD, .says = "unknown argument \"--no-record\""},
+    // Windows records every run too, unless told not to; Explorer hands it a replay's path alone
+    {.arguments = {"--no-record"}, .builds = WINDOWS, .noRecord = true},
+    {.arguments = {"--no-record", "--low-power"}, .builds = WINDOWS, .lowPower = true, .noRecord = true},
+    {.arguments = {"C:\\Users\\Ann Lee\\Documents\\run 1.replay"}, .builds = WINDOWS,
+     .replay = "C:\\Users\\Ann Lee\\Documents\\run 1.replay"},
     {.arguments = {"--replay", "w", "--record", "r"}, .builds = WINDOWS, .result = OPTIONS_BAD,
-     .says = "--record and --replay exclude each other (a replay watched is not recorded)"},
+     .says = "--record, --no-record, --replay and REPLAY exclude each other (a replay watched is not recorded)"},
     // the browser's page: the low-power wait and a replay; the window's scale is the page's, its variable unread
     {.arguments = {"--low-power", "--record", "/run.replay"}, .builds = BROWSER, .lowPower = true, .record = "/run.replay"},
     {.arguments = {"--replay", "/watched.replay"}, .variables = {.scale = "two"}, .builds = BROWSER, .replay = "/watched.replay"},
     {.arguments = {"--scale", "2"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--scale\""},
     {.arguments = {"--help"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--help\""},
+    {.arguments = {"--no-record"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--no-record\""},
+    {.arguments = {"/watched.replay"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"/watched.replay\""},
 };
 
 std::string Label(const OptionsCase &test)
@@ -222,15 +239,20 @@ TEST(Options, FromArgumentsAndVariables)
 TEST(Options, FileNamesUpToTheLimit)
 {
     const unsigned builds[] = {OPTION_LINUX, OPTION_WINDOWS, OPTION_BROWSER};
-    const char *options[] = {"--record", "--replay"};
+    // REPLAY: the name alone, where the build takes it
+    const char *options[] = {"--record", "--replay", "REPLAY"};
     const size_t lengths[] = {1, OPTION_PATH_MAX, OPTION_PATH_MAX + 1, 4108, 70000};
     for (unsigned build : builds) {
         for (const char *option : options) {
+            bool alone = option[0] != '-';
+            if (alone && build == OPTION_BROWSER)
+                continue;
             for (size_t length : lengths) {
                 SCOPED_TRACE(std::string(option) + " " + std::to_string(length) + " bytes, build " + std::to_string(build));
                 std::string name = "/" + std::string(length - 1, 'n');
-                const char *arguments[] = {option, name.c_str()};
-                Reading reading = Read(arguments, 2, Variables{}, build);
+                const char *withOption[] = {option, name.c_str()};
+                const char *nameAlone[] = {name.c_str()};
+                Reading reading = alone ? Read(nameAlone, 1, Variables{}, build) : Read(withOption, 2, Variables{}, build);
                 if (length <= OPTION_PATH_MAX) {
                     ASSERT_EQ(reading.result, OPTIONS_RUN) << reading.message;
                     const char *taken = option[4] == 'c' ? reading.options.recordPath : reading.options.replayPath;
@@ -263,8 +285,8 @@ TEST(Options, UsageOfEachBuild)
         unsigned builds;
         const char *usage;
     } cases[] = {
-        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]"},
-        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --replay FILE]"},
+        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | REPLAY]"},
+        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | REPLAY]"},
         {OPTION_BROWSER, "usage: vekmora [--low-power] [--record FILE | --replay FILE]"},
     };
     for (const auto &c : cases) {
@@ -299,8 +321,14 @@ TEST(Options, HelpHasALineForEachOptionTaken)
             // "--help" is not "--help-me", and "--record" is not "--record-all"
             if (at != std::string::npos && text[at + line.size()] != ' ' && text[at + line.size()] != ',')
                 at = std::string::npos;
+            // a name another build's row has may be this build's in a row of its own
+            bool nameTaken = false;
+            for (size_t j = 0; j < OPTION_ROW_COUNT; j++)
+                nameTaken |= (OPTION_ROWS[j].builds & build) && strcmp(OPTION_ROWS[j].name, row.name) == 0;
             if (!(row.builds & build)) {
-                EXPECT_EQ(at, std::string::npos) << row.name;
+                if (!nameTaken) {
+                    EXPECT_EQ(at, std::string::npos) << row.name;
+                }
                 continue;
             }
             ASSERT_NE(at, std::string::npos) << row.name;
@@ -316,6 +344,10 @@ TEST(Options, HelpHasALineForEachOptionTaken)
     EXPECT_NE(strstr(help, "\n  --scale N          each pixel as NxN screen pixels, N from 1 to 8 (also VEKMORA_SCALE=N)\n"), nullptr)
         << help;
     EXPECT_NE(strstr(help, "\n  --help, -h         "), nullptr) << help;
+    EXPECT_NE(strstr(help, "\n  --no-record        record nothing (else every run goes to $XDG_STATE_HOME/vekmora/replays/"), nullptr) << help;
+    ASSERT_TRUE(ProgramHelp(OPTION_WINDOWS, help, sizeof help));
+    EXPECT_NE(strstr(help, "\n  --no-record        record nothing (else every run goes to %LOCALAPPDATA%\\Vekmora\\replays\\,"), nullptr) << help;
+    EXPECT_NE(strstr(help, "\n  REPLAY             a file name alone: show that replay, as --replay does"), nullptr) << help;
     // a buffer too small for it is filled as far as it goes and said so
     char small[40];
     EXPECT_FALSE(ProgramHelp(OPTION_LINUX, small, sizeof small));

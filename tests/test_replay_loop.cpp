@@ -173,6 +173,17 @@ void Watch(WatchRun &out)
     snprintf(out.caption, sizeof out.caption, "%s", HeadlessWindowTitle());
 }
 
+// The replay's name alone, as opening the file passes it.
+void WatchByNameAlone(WatchRun &out)
+{
+    watchRun = &out;
+    HeadlessSetPumpHook(WatchHook);
+    HeadlessSetYieldTicks(1000);
+    out.exitCode = StartWinMain({replayPath});
+    out.finalHash = GameStateHash();
+    snprintf(out.caption, sizeof out.caption, "%s", HeadlessWindowTitle());
+}
+
 class ReplayLoop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -221,6 +232,11 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     EXPECT_EQ(watched.framesAfterMore, CLOSE_AT) << "no frame runs once the replay is over";
     EXPECT_TRUE(watched.lastFrameStays);
     EXPECT_EQ(watched.finalHash, recorded.finalHash);
+    static WatchRun byName;
+    ASSERT_TRUE(RunInChild(WatchByNameAlone, byName));
+    EXPECT_EQ(byName.exitCode, 0);
+    EXPECT_EQ(std::string(byName.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames");
+    EXPECT_EQ(byName.finalHash, recorded.finalHash);
 
     // one key line changed: the first check after it fails, and the watch stops there
     std::string changedText = text;

@@ -538,8 +538,8 @@ TEST(WinMain, EarlyExits)
         {"creation refused", FailCreation, {}, 0, 0, false, false, ""},
         {"a game running", SecondStart, {}, 0, 0, true, true, ""},
         {"--help", StartAndRecord, {"--help"}, 0, 0, false, false,
-         "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE]\n"
-         "  --scale N "},
+         "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | "
+         "REPLAY]\n  --scale N "},
         {"-h after an option", StartAndRecord, {"--low-power", "-h"}, 0, 0, false, false, "usage: vekmora "},
         {"an unknown argument", StartAndRecord, {"--fullscreen"}, 2, 0, false, false,
          "vekmora: unknown argument \"--fullscreen\" (usage: vekmora [--scale N] "},
@@ -555,6 +555,8 @@ TEST(WinMain, EarlyExits)
          "vekmora: --replay: the file name is too long (more than 4095 bytes)\n"},
         {"a replay that cannot be read", StartAndRecord, {"--replay", "/nonexistent/a\x1b[2Jb.replay"}, 2, 0, false,
          false, "vekmora: cannot read the replay /nonexistent/a\\x1B[2Jb.replay: No such file or directory\n"},
+        {"a replay by its name alone that cannot be read", StartAndRecord, {"/nonexistent/b.replay"}, 2, 0, false,
+         false, "vekmora: cannot read the replay /nonexistent/b.replay: No such file or directory\n"},
     };
     for (const EarlyExitCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 # Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing,
-# its window on a display scaled to 200 %, its options and the message boxes that say what is wrong, and fullscreen.
+# its window on a display scaled to 200 %, its options and the message boxes that say what is wrong, fullscreen,
+# gamepads through a stand-in XInput DLL, the replay folder, a replay opened by its name or dropped on the window.
 # Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, note and
 # scripts/common.sh (fail, VEKMORA_TITLE).
 
@@ -192,7 +193,7 @@ game_window_options_check() {
   game_window_stop
 
   printf 'vekmora replay 1\nseed 1\n5 X\n' >record/bad.replay
-  game_box_check "$dir/box-replay.log" "a malformed replay" 2 'bad.replay: replay line 3: keys \"X\"' \
+  game_box_check "$dir/box-replay.log" "a malformed replay" 2 "bad.replay: replay line 3: unknown key 'X'" \
     "$exe" --replay record/bad.replay
   game_box_check "$dir/box-argument.log" "an unknown argument" 2 \
     'unknown argument \"--fullscreen\" (usage: vekmora [--scale N]' "$exe" --low-power --fullscreen
@@ -321,5 +322,273 @@ game_window_fullscreen_check() {
   fi
   wmctrl -i -c "$window"
   wait_for 20 process_ended "$game_pid"
+  game_window_stop
+}
+
+# pad_state LINE...: what the stand-in XInput DLL reports from now on, a line per connected controller
+# ("INDEX BUTTONS LX LY RT", as tests/windows/xinput_standin.cpp reads it); none: every pad unplugged.
+pad_state() {
+  if [ $# -eq 0 ]; then
+    rm -f "$pad_dir/pad.txt"
+  else
+    printf '%s\n' "$@" >"$pad_dir/pad.tmp" && mv "$pad_dir/pad.tmp" "$pad_dir/pad.txt"
+  fi
+}
+
+# pad_keys_held KEYS: the replay's latest keys line holds KEYS, with two check lines after it (so that it
+# was held for a second of play at least).
+pad_keys_held() {
+  awk -v want="$1" '$1 ~ /^[0-9]+$/ { keys = $2; checks = 0 } $1 == "check" { checks++ }
+                    END { exit !(keys == want && checks >= 2) }' "$pad_dir/pad.replay" 2>/dev/null
+}
+
+# pad_step WHAT KEYS LINE...: sets the pads so and waits for the game to record KEYS.
+pad_step() {
+  local what=$1 keys=$2
+  shift 2
+  pad_state "$@"
+  wait_for 30 pad_keys_held "$keys" && return 0
+  fail "pad: $what: the game did not record the keys $keys ($(grep -v '^check' "$pad_dir/pad.replay" | tail -n2 | tr '\n' ' '))"
+  return 1
+}
+
+# with_overrides DLLS COMMAND...: the command with Wine's DLL overrides DLLS added to the prefix's own.
+with_overrides() {
+  local saved=$WINEDLLOVERRIDES status
+  export WINEDLLOVERRIDES="$saved;$1"
+  shift
+  "$@"
+  status=$?
+  export WINEDLLOVERRIDES=$saved
+  return $status
+}
+
+# game_close_and_wait WHAT: closes the game's window and waits for its exit; 0 when it exits with 0.
+game_close_and_wait() {
+  local status
+  wmctrl -i -c "$game_window"
+  if ! wait_for 20 process_ended "$game_pid"; then
+    fail "$1: the game did not end when its window was closed"
+    game_window_stop
+    return 1
+  fi
+  wait "$game_pid"
+  status=$?
+  game_pid=""
+  [ $status -eq 0 ] || { fail "$1: exit $status after its window was closed"; return 1; }
+}
+
+# game_window_pads_check EXE WORKDIR LINUX_SIM DLL: the game beside the stand-in XInput DLL, which wins over
+# Wine's own: the D-pad, the left stick, A and the right trigger of controllers 0 to 3 become the recorded
+# keys (a stick and a trigger short of their thresholds hold nothing), an unplugged pad lets go; the Linux
+# simulator's dump of the replay shows the ship moving and firing with them. The stand-in as
+# xinput9_1_0.dll, where xinput1_4.dll is missing, works the same; without either the game plays.
+game_window_pads_check() {
+  local exe=$1 dir=$2 sim=$3 dll=$4 report
+  pad_dir=$dir/pads
+  rm -rf "$pad_dir" && mkdir -p "$pad_dir" && cp "$exe" "$pad_dir/vekmora.exe" && cp "$dll" "$pad_dir/xinput1_4.dll" ||
+    { fail "pad: cannot lay out $pad_dir"; return; }
+  VEKMORA_PAD_FILE=$(winepath -w "$pad_dir/pad.txt" 2>/dev/null)
+  export VEKMORA_PAD_FILE
+  pushd "$pad_dir" >/dev/null || return
+  if with_overrides "xinput1_4=n" game_window_open "$pad_dir/game.log" ./vekmora.exe --record pad.replay; then
+    # the replay's keys: each step waits for the game to have recorded the one before
+    pad_step "D-pad right" R "0 0008 0 0 0" &&
+      pad_step "left stick left" L "0 0000 -20000 0 0" &&
+      pad_step "controller 1's left stick up" U "1 0000 0 20000 0" &&
+      pad_step "controller 3's D-pad down" D "3 0002 0 0 0" &&
+      pad_step "A" S "0 1000 0 0 0" &&
+      pad_step "a stick and a trigger short of their thresholds" - "0 0000 8000 -8000 30" &&
+      pad_step "the right trigger" S "0 0000 0 0 255" &&
+      pad_step "D-pad up with the trigger" US "0 0001 0 0 255" &&
+      pad_step "the pad unplugged" - &&
+      note "pad: D-pad, stick, A and trigger of controllers 0, 1 and 3 recorded as keys; unplugged, none"
+    game_close_and_wait "pad"
+    if timeout 120 "$sim" --replay pad.replay --dump pad.jsonl >sim.log 2>&1 &&
+       report=$(python3 "$root/tests/windows/replay_motion.py" pad.replay pad.jsonl R L U D S - S US -); then
+      note "pad: the Linux simulator verifies the replay; its dump: the ship moves and fires as the pad says"
+    else
+      fail "pad: the replay's dump: $(cat sim.log) $(grep -v '^ok' <<<"$report" | tr '\n' ' ')"
+    fi
+    echo "$report" >motion.txt
+  else
+    fail "pad: no window titled $VEKMORA_TITLE appeared beside the stand-in xinput1_4.dll"
+  fi
+  game_window_stop
+
+  # Windows 7's name, where there is no xinput1_4.dll
+  mv xinput1_4.dll xinput9_1_0.dll
+  rm -f pad.replay
+  pad_state
+  if with_overrides "xinput1_4=;xinput9_1_0=n" game_window_open "$pad_dir/game-9.log" ./vekmora.exe --record pad.replay; then
+    pad_step "xinput9_1_0.dll's D-pad right" R "2 0008 0 0 0" && note "pad: xinput9_1_0.dll serves when xinput1_4.dll is missing"
+    game_close_and_wait "xinput9_1_0.dll"
+  else
+    fail "pad: no window appeared beside the stand-in xinput9_1_0.dll"
+  fi
+  game_window_stop
+
+  # no XInput at all: the keyboard alone, and the game plays
+  rm -f xinput9_1_0.dll pad.replay
+  if with_overrides "xinput1_4,xinput9_1_0=" game_window_open "$pad_dir/game-none.log" ./vekmora.exe --record pad.replay; then
+    if wait_for 30 grep -qs '^check 59 ' pad.replay; then note "pad: without any XInput DLL the game starts and plays"; else
+      fail "pad: without any XInput DLL no frames were recorded"; fi
+    game_close_and_wait "no XInput"
+  else
+    fail "pad: without any XInput DLL no window appeared"
+  fi
+  game_window_stop
+  unset VEKMORA_PAD_FILE
+  popd >/dev/null
+}
+
+# The folder Wine's programs see as %LOCALAPPDATA%, as a path of this system.
+local_app_data() {
+  winepath -u "$("${jwine[@]}" cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null
+}
+
+# folder_replays: the replay names of the folder, one a line, in order.
+folder_replays() {
+  (cd "$replay_folder" 2>/dev/null && ls -1 | grep -E '^[0-9]{8}-[0-9]{6}Z(-[0-9]{1,2})?\.replay$')
+}
+replay_has_check() { grep -qs '^check 59 ' "$1"; }
+caption_shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+
+# game_window_folder_check EXE WORKDIR LINUX_SIM XDND_DROP: a run without options is recorded into
+# %LOCALAPPDATA%\Vekmora\replays\ (inside the check's Wine prefix) under its start in UTC, the newest 20 kept
+# and other files left alone, and the Linux simulator verifies it; --no-record records nothing; a folder that
+# cannot be used is said in a notice over the window, no box, while the game plays on. The replay's name
+# alone on the command line watches it to "replay verified"; dropped on the window of a game being played,
+# it opens a second window that does the same.
+game_window_folder_check() {
+  local exe=$1 dir=$2 sim=$3 drop=$4 local before after made kept removed verdict name shot1 shot2 moved watched
+  local=$(local_app_data)
+  [ -d "$local" ] || { fail "replay folder: %LOCALAPPDATA% is not a folder (${local:-none})"; return; }
+  replay_folder=$local/Vekmora/replays
+  rm -rf "$local/Vekmora" && mkdir -p "$replay_folder" || { fail "replay folder: cannot make $replay_folder"; return; }
+  # 21 replays of 2020, a second apart, and a file of the player's own
+  for second in $(seq -w 0 20); do
+    printf 'vekmora replay 1\nseed 1\nend 0 0000000000000000\n' >"$replay_folder/20200101-0000${second}Z.replay"
+    touch -d "2020-01-01 00:00:$second UTC" "$replay_folder/20200101-0000${second}Z.replay"
+  done
+  echo "mine" >"$replay_folder/notes.txt"
+  touch -d "2019-01-01 UTC" "$replay_folder/notes.txt"
+  pushd "$dir" >/dev/null || return
+
+  before=$(date -u +%Y%m%d-%H%M%SZ)
+  if game_window_open "$dir/game-folder.log" "$exe"; then
+    made=""
+    wait_for 30 eval '[ -n "$(folder_replays | grep -v ^2020)" ]' && made=$(folder_replays | grep -v '^2020' | head -n1)
+    [ -n "$made" ] && wait_for 30 replay_has_check "$replay_folder/$made" || fail "replay folder: no run recorded (${made:-no file})"
+    game_close_and_wait "replay folder"
+    after=$(date -u +%Y%m%d-%H%M%SZ)
+    name=${made%.replay}
+    kept=$(folder_replays | wc -l)
+    removed=$(for second in 00 01; do [ -e "$replay_folder/20200101-0000${second}Z.replay" ] || echo "$second"; done | wc -l)
+    verdict=$(timeout 120 "$sim" --replay "$replay_folder/$made" 2>&1)
+    # named by its start: the stamp between the times read before and after the run
+    if [[ ! ${name:0:16} < $before && ! ${name:0:16} > $after ]] && [ "$kept" -eq 20 ] && [ "$removed" -eq 2 ] && [ -e "$replay_folder/notes.txt" ] &&
+       [[ $verdict =~ ^"replay verified: "[0-9]+" frames"$ ]]; then
+      note "replay folder: the run recorded as $made, 20 replays kept (the 2 oldest gone, notes.txt left), Linux's simulator: $verdict"
+    else
+      fail "replay folder: run $made (started between $before and $after), $kept replays kept, $removed of the 2 oldest gone, notes.txt $([ -e "$replay_folder/notes.txt" ] && echo kept || echo gone), Linux's simulator: $verdict"
+    fi
+  else
+    fail "replay folder: no window titled $VEKMORA_TITLE appeared"
+  fi
+  game_window_stop
+
+  # --no-record: the folder as it was
+  before=$(folder_replays | tr '\n' ' ')
+  if game_window_open "$dir/game-norecord.log" "$exe" --no-record --low-power; then
+    sleep 1.5
+    game_close_and_wait "--no-record"
+    if [ "$(folder_replays | tr '\n' ' ')" = "$before" ]; then note "--no-record: nothing recorded"; else
+      fail "--no-record: the folder changed: $(folder_replays | tr '\n' ' ')"; fi
+  else
+    fail "--no-record: no window appeared"
+  fi
+  game_window_stop
+
+  # The name alone, as Explorer passes a .replay opened with the game: a full path with a space in it.
+  # Its window is captioned as a replay's from the start.
+  cp "$replay_folder/$made" "$dir/watch me.replay"
+  "${jwine[@]}" "$exe" "$(winepath -w "$dir/watch me.replay")" >"$dir/game-watch.log" 2>&1 &
+  game_pid=$!
+  if wait_for 60 caption_shown "replay: ${verdict%%:*}: "; then
+    game_window=$(xdotool search --onlyvisible --name 'replay: ' | head -n1)
+    note "a replay's path alone: watched to \"$(xdotool getwindowname "$game_window" | sed 's/.*replay: //')\""
+    game_close_and_wait "watching a replay by its path"
+  else
+    fail "a replay's path alone: no caption with the verdict ($(tr -d '\r' <"$dir/game-watch.log" | tail -n1))"
+  fi
+  game_window_stop
+
+  # Dropped on the window of a game being played: a second window watches it; the game plays on.
+  if game_window_open "$dir/game-drop.log" "$exe" --no-record; then
+    if "$drop" "$game_window" "$dir/watch me.replay" 2>"$dir/drop.log" &&
+       wait_for 60 caption_shown "replay: ${verdict%%:*}: "; then
+      watched=$(xdotool search --onlyvisible --name 'replay: ' | head -n1)
+      if [ -n "$(game_windows)" ] && kill -0 "$game_pid" 2>/dev/null; then
+        note "a replay dropped on the game's window: a second window watched it to \"$(xdotool getwindowname "$watched" | sed 's/.*replay: //')\", the game still open"
+      else
+        fail "a replay dropped on the game's window: the game's window went away"
+      fi
+      wmctrl -i -c "$watched"
+      wait_for 20 eval '! caption_shown "replay: "' || fail "a replay dropped: its window did not close"
+    else
+      fail "a replay dropped on the game's window: no window watched it ($(cat "$dir/drop.log"))"
+    fi
+    game_close_and_wait "dropping a replay"
+  else
+    fail "dropping a replay: no window appeared"
+  fi
+  game_window_stop
+
+  # A folder that cannot be used: a file where Vekmora's folder belongs.
+  mv "$local/Vekmora" "$local/Vekmora.kept" && echo "not a folder" >"$local/Vekmora"
+  if game_window_open "$dir/game-unusable.log" "$exe"; then
+    if wait_for 20 caption_shown '^cannot keep the replays in .*Vekmora: a file stands where the folder belongs; the game plays unrecorded$'; then
+      import -window "$game_window" "$dir/unusable-1.png" 2>/dev/null
+      sleep 1.5
+      import -window "$game_window" "$dir/unusable-2.png" 2>/dev/null
+      moved=$(compare -metric AE "$dir/unusable-1.png" "$dir/unusable-2.png" null: 2>&1)
+      if [ -z "$(game_boxes)" ] && [[ $moved =~ ^[0-9]+$ ]] && [ "$moved" -gt 0 ]; then
+        note "a replay folder that cannot be used: a notice over the window says so, no box, the game plays on ($moved pixels changed in 1.5 s)"
+      else
+        fail "a replay folder that cannot be used: box \"$(game_boxes)\", $moved pixels changed in 1.5 s"
+      fi
+    else
+      fail "a replay folder that cannot be used: no notice said so"
+    fi
+    game_close_and_wait "a replay folder that cannot be used"
+  else
+    fail "a replay folder that cannot be used: no window appeared"
+  fi
+  game_window_stop
+  rm -f "$local/Vekmora" && mv "$local/Vekmora.kept" "$local/Vekmora"
+  popd >/dev/null
+}
+
+# game_window_command_line_check EXE WORKDIR: --help shows the usage, with --no-record and the replay's name
+# alone among it, in a message box and exits 0 (as on Linux: the usage asked for is no mistake); a --scale too large for the screen is fitted (on a 1920x1200 screen at
+# 96 dpi, 8 becomes 2), said in a notice over the window.
+game_window_command_line_check() {
+  local exe=$1 dir=$2 size
+  # Wine's trace shows the text's start only.
+  game_box_check "$dir/box-help.log" "--help" 0 \
+    'usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | REPLAY]' \
+    "$exe" --help
+  if game_window_open "$dir/game-scale8.log" "$exe" --scale 8; then
+    size=$(game_client_size "$game_window")
+    if [ "$size" = 1280x960 ] && wait_for 20 caption_shown '^at scale 8 .* the window is at scale 2, which fits$'; then
+      note "--scale 8 on 1920x1200: fitted to 1280x960, a notice says so"
+    else
+      fail "--scale 8 on 1920x1200: client area $size, notice $(caption_shown 'at scale 8' && echo shown || echo missing)"
+    fi
+    game_close_and_wait "--scale 8"
+  else
+    fail "--scale 8: no window appeared"
+  fi
   game_window_stop
 }

@@ -19,6 +19,7 @@
 #include "platform/win32.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png.h"
+#include "tools/sim/clip.h"
 #include "tools/sim/dump.h"
 #include "tools/sim/frame_stats.h"
 #include "tools/sim/invariants.h"
@@ -46,6 +47,8 @@ struct Outputs {
     OutputFile dump;
     std::vector<PictureRequest> pictures;  // in frame order
     std::vector<OutputFile> pictureFiles;  // one per request
+    OutputFile video;
+    ClipWriter *clip = nullptr;  // the clip's encoder while --video is being made
 };
 
 // The replay being verified, or the keys file, released however the run ends.
@@ -82,6 +85,19 @@ static void AbandonAll(Outputs &outputs)
     AbandonOutput(outputs.dump);
     for (OutputFile &file : outputs.pictureFiles)
         AbandonOutput(file);
+    AbandonOutput(outputs.video);
+    FreeClip(outputs.clip);
+    outputs.clip = nullptr;
+}
+
+// The clip's destination against another output's: false with error when they are one file.
+static bool ApartFromVideo(const std::string &video, const char *option, const std::string &other,
+                           std::string &error)
+{
+    if (video.empty() || other.empty() || !SameDestination(video, other))
+        return true;
+    error = "--video " + Printable(video) + " and " + option + " " + Printable(other) + " name the same file";
+    return false;
 }
 
 static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, std::string &error)
@@ -99,12 +115,22 @@ static bool OpenAll(const SimOptions &options, Outputs &outputs, int &status, st
             return false;
         }
     }
-    ReserveOutputs(outputs.pictures.size() + 1);
+    if (!ApartFromVideo(options.clip.path, "--dump", options.dumpPath, error))
+        return false;
+    for (const PictureRequest &picture : outputs.pictures) {
+        if (!ApartFromVideo(options.clip.path, "--png", picture.path, error))
+            return false;
+    }
+    ReserveOutputs(outputs.pictures.size() + 2);
     OutputFile *last = &outputs.dump;
     bool opened = options.dumpPath.empty() || OpenOutput(outputs.dump, options.dumpPath, error);
     for (size_t i = 0; opened && i < outputs.pictures.size(); i++) {
         last = &outputs.pictureFiles[i];
         opened = OpenOutput(*last, outputs.pictures[i].path, error);
+    }
+    if (opened && !options.clip.path.empty()) {
+        last = &outputs.video;
+        opened = OpenOutput(*last, options.clip.path, error);
     }
     if (opened)
         return true;
@@ -121,6 +147,8 @@ static bool CommitAll(Outputs &outputs, std::string &error)
         if (!CommitOutput(file, error))
             return false;
     }
+    if (outputs.video.file != nullptr && !CommitOutput(outputs.video, error))
+        return false;
     return outputs.dump.file == nullptr || CommitOutput(outputs.dump, error);
 }
 
@@ -137,6 +165,38 @@ static bool WritePicture(OutputFile &output, std::string &error)
     if (fflush(output.file) != 0) {
         error = "cannot write " + Printable(output.path) + ": " + strerror(errno);
         return false;
+    }
+    return true;
+}
+
+// Checks the clip's times against the run's frames and starts its encoder, when --video is given.
+static bool StartClipAsked(SimOptions &options, Outputs &outputs, std::string &error)
+{
+    if (!CheckClipFrames(options.clip, options.frames, !options.replayPath.empty(), error))
+        return false;
+    if (options.clip.path.empty())
+        return true;
+    bool unavailable;
+    outputs.clip = StartClip(options.clip, unavailable, error);
+    if (outputs.clip == nullptr && !unavailable)
+        throw std::bad_alloc();
+    return outputs.clip != nullptr;
+}
+
+// Completes the clip into its output, or drops it when a desync stopped the run before its last frame.
+static bool FinishClipMade(const SimOptions &options, Outputs &outputs, int64_t desyncAfter, std::string &error)
+{
+    if (outputs.clip == nullptr)
+        return true;
+    bool cut = desyncAfter >= 0 && desyncAfter < options.clip.end;
+    if (!cut && !FinishClip(outputs.clip, outputs.video, error))
+        return false;
+    FreeClip(outputs.clip);
+    outputs.clip = nullptr;
+    if (cut) {
+        fprintf(stderr, "vekmora-sim: --video %s is not made: the replay desyncs before its end\n",
+                Printable(options.clip.path).c_str());
+        AbandonOutput(outputs.video);
     }
     return true;
 }
@@ -166,8 +226,9 @@ static void PrintStats(const FrameStats &stats)
 // The run stops: says why and leaves no output half-made. Returns status, for the caller to return.
 static int Stop(Outputs &outputs, int status, const std::string &why)
 {
-    fprintf(stderr, "vekmora-sim: %s\n", why.c_str());
+    // first, so that a progress line is gone
     AbandonAll(outputs);
+    fprintf(stderr, "vekmora-sim: %s\n", why.c_str());
     return status;
 }
 
@@ -222,6 +283,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         return SayVerdict(replay, -1, options.dumpPath == "-");
     // the keys come from the replay verified, else from the keys file (none without one)
     const Replay &script = verifying ? replay : keys.replay;
+    doing = "starting the clip";
+    if (!StartClipAsked(options, outputs, error))
+        return Stop(outputs, EXIT_BAD_INPUT, error);
 
     doing = "creating the outputs";
     if (!OpenAll(options, outputs, status, error))
@@ -299,6 +363,9 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
             if (!WritePicture(outputs.pictureFiles[nextPicture], error))
                 return Stop(outputs, EXIT_FAILED, error);
         }
+        if (outputs.clip != nullptr &&
+            !AddClipFrame(outputs.clip, i, backBuffer.bits, backBuffer.width, backBuffer.height, error))
+            return Stop(outputs, EXIT_FAILED, error);
     }
 
     // pictures of frames a desync left unplayed are not made
@@ -312,6 +379,8 @@ static int Simulate(int argc, char **argv, Outputs &outputs)
         outputs.pictureFiles.resize(nextPicture);
     }
     doing = "finishing the outputs";
+    if (!FinishClipMade(options, outputs, desyncAfter, error))
+        return Stop(outputs, EXIT_FAILED, error);
     if ((outputs.dump.file != nullptr && !WriteOutput(outputs.dump, pending.data(), pending.size(), error)) ||
         !CommitAll(outputs, error))
         return Stop(outputs, EXIT_FAILED, error);

@@ -5,8 +5,10 @@
 #include "base/whole_number.h"
 
 const char SIM_USAGE[] = "usage: vekmora-sim --frames N [--seed S] [--keys FILE] [--dump FILE] [--png FRAME:FILE]... "
-                         "[--stats] [--check] [--start-frame F]\n"
-                         "       vekmora-sim --replay FILE [--dump FILE] [--png FRAME:FILE]... [--stats] [--check]";
+                         "[--stats] [--check] [--start-frame F] [CLIP]\n"
+                         "       vekmora-sim --replay FILE [--dump FILE] [--png FRAME:FILE]... [--stats] [--check] "
+                         "[CLIP]\n"
+                         "CLIP:  --video OUT [--from T] [--to T] [--video-scale N]";
 
 const char SIM_HELP[] =
     "Runs the game headless and deterministically; frames are numbered from 0.\n"
@@ -19,6 +21,11 @@ const char SIM_HELP[] =
     "  --check            after every frame, check the game's invariants; exit 1 on the first broken one\n"
     "  --start-frame F    the game clock at the first frame (default 0); it wraps after 2147483647\n"
     "  --replay FILE      play a replay and verify its checks: its seed, keys and frames in place of the above\n"
+    "  --video OUT        a clip of the frames: OUT.webm (VP9), OUT.mp4 (H.264), both at 60 frames a second,\n"
+    "                     or OUT.gif at 50 (five frames of six)\n"
+    "  --from T, --to T   the clip holds the frames shown from --from up to but not including --to, in seconds\n"
+    "                     (frame i is shown at i/60 s); by default the first frame and the last\n"
+    "  --video-scale N    each pixel of the clip N x N pixels (1 to 4, default 1)\n"
     "Exit status: 0 done (a replay verified, or cut and verified as far as it goes), 1 an output could not be\n"
     "written, a check failed or a replay desynced, 2 bad arguments or input, 3 a replay made with other rules.\n";
 
@@ -44,6 +51,15 @@ bool ParseOptions(int argc, const char *const *argv, SimOptions &options, std::s
         }
         if (option == "--stats" || option == "--check") {
             (option == "--stats" ? options.stats : options.check) = true;
+            continue;
+        }
+        if (IsClipOption(option)) {
+            if (i + 1 >= argc) {
+                error = option + " needs a value";
+                return false;
+            }
+            if (!ParseClipOption(option, argv[++i], options.clip, error))
+                return false;
             continue;
         }
         bool takesValue = option == "--frames" || option == "--seed" || option == "--keys" || option == "--dump" ||

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sim/clip.h"
+
 struct PictureRequest {
     int64_t frame;
     std::string path;
@@ -22,6 +24,7 @@ struct SimOptions {
     bool stats = false;
     bool check = false;
     int32_t startFrame = 0;  // frameCount at the first frame
+    ClipRequest clip;  // --video and its times and scale
     bool help = false;  // --help: nothing else is parsed
 };
 
