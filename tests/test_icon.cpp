@@ -1,5 +1,6 @@
 // The icon tool: the ship drawn into transparent squares at every size, and the Windows icon file's layout.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdlib.h>
 #include <png.h>
 #include <string.h>
@@ -9,6 +10,7 @@
 
 #include "tools/icon/ico_file.h"
 #include "tools/icon/icon_image.h"
+#include "tools/icon/maskable_icon.h"
 #include "tools/icon/ship_sprite.h"
 
 static const uint32_t BLACK = 0x000000;
@@ -264,4 +266,56 @@ TEST(IcoFile, DirectoryBitmapsAndPngAsWindowsReadsThem)
         uint32_t pixel = (uint32_t)p[3] << 24 | (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
         ASSERT_EQ(pixel, images[1].pixels[i]) << i;
     }
+}
+
+// The sizes an installed web page asks for: the ship spans its square there as at the desktop's sizes.
+TEST(ShipIcon, SpansTheWebPagesSizes)
+{
+    IconImage sprite = DrawShipSprite();
+    for (int32_t size : {192, 512}) {
+        SCOPED_TRACE(size);
+        IconImage icon;
+        ASSERT_TRUE(MakeSquareIcon(sprite, size, icon));
+        Box box = Visible(icon);
+        EXPECT_GE(box.left, size / 16);
+        EXPECT_GT(box.right - box.left + 1, size * 3 / 4);
+    }
+}
+
+// A launcher may cut a maskable icon to a circle: the square is opaque, the ship wholly inside the safe
+// circle and as large as it allows (its corners near the circle), black strokes ringed in white on the dark
+// background.
+TEST(MaskableIcon, OpaqueWithTheShipInsideTheSafeCircle)
+{
+    const uint32_t background = 0x111111;
+    IconImage sprite = DrawShipSprite();
+    for (int32_t size : {48, 192}) {
+        SCOPED_TRACE(size);
+        IconImage icon;
+        ASSERT_TRUE(MakeMaskableIcon(sprite, size, background, icon));
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        double radius = size * 0.4, farthest = 0;
+        int dark = 0, white = 0;
+        for (int32_t y = 0; y < size; y++) {
+            for (int32_t x = 0; x < size; x++) {
+                uint32_t pixel = icon.pixels[(size_t)y * size + x];
+                ASSERT_EQ(Alpha(pixel), 255u) << x << "," << y;
+                if ((pixel & 0xFFFFFF) == background)
+                    continue;
+                double dx = std::max(fabs(x - size / 2.0), fabs(x + 1 - size / 2.0));
+                double dy = std::max(fabs(y - size / 2.0), fabs(y + 1 - size / 2.0));
+                farthest = std::max(farthest, sqrt(dx * dx + dy * dy));
+                dark += (pixel & 0xFF) < 32;
+                white += (pixel & 0xFF) > 224;
+            }
+        }
+        EXPECT_LE(farthest, radius);
+        EXPECT_GT(farthest, radius * 0.9) << "the ship as large as the circle allows";
+        EXPECT_GT(dark, 0);
+        EXPECT_GT(white, 0) << "the white ring";
+    }
+    IconImage blank = Fixture(), icon;
+    blank.pixels.assign(blank.pixels.size(), ICON_WHITE);
+    EXPECT_FALSE(MakeMaskableIcon(blank, 64, background, icon)) << "no ink";
 }

@@ -25,12 +25,12 @@ EM_JS(void, WebShowEnded, (int exitCode), {
         line.textContent = "Vekmora has ended (status " + exitCode + "): reload the page to play again";
 });
 
-// The page's Module.replayToWatch, a replay's text, goes to path: true when there is one. Otherwise the
+// The page's Module.replayToWatch, a replay's bytes, goes to path: true when there is one. Otherwise the
 // page may read the run's replay, as far as it has been written, with Module.readRunReplay().
 EM_JS(bool, WebTakeReplay, (const char *watchedPath, const char *runPath), {
-    var text = Module.replayToWatch;
-    if (typeof text === "string") {
-        FS.writeFile(UTF8ToString(watchedPath), text);
+    var bytes = Module.replayToWatch;
+    if (bytes instanceof Uint8Array) {
+        FS.writeFile(UTF8ToString(watchedPath), bytes);
         return true;
     }
     var run = UTF8ToString(runPath);

@@ -10,6 +10,7 @@
 #include "platform/core/failure.h"
 #include "platform/core/key_list.h"
 #include "platform/core/pads.h"
+#include "platform/web/touch_controls.h"
 #include "platform/win32.h"
 
 enum {
@@ -82,21 +83,40 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     canvas.addEventListener("contextrestored", restored);
     web.frame.addEventListener("contextrestored", restored);
     var box = canvas.parentElement;
+    // The notches' and rounded corners' safe areas, in CSS px, as the browser reports them to CSS.
+    var safeProbe = document.createElement("div");
+    safeProbe.style.cssText = "position: fixed; visibility: hidden; pointer-events: none; padding: " +
+        "env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+    document.body.appendChild(safeProbe);
+    var safeArea = function() {
+        var style = getComputedStyle(safeProbe);
+        return {left: parseFloat(style.paddingLeft) || 0, right: parseFloat(style.paddingRight) || 0,
+                top: parseFloat(style.paddingTop) || 0, bottom: parseFloat(style.paddingBottom) || 0};
+    };
     // The canvas on its box (the browser window, or the screen in fullscreen): a whole multiple of the
-    // device's pixels, crisp, the largest that fits; in fullscreen the largest picture of the frame's shape,
-    // enlarged on the canvas by the next whole factor above and filtered down to it by the browser.
+    // device's pixels, crisp, the largest that fits. In fullscreen, and with the touch controls, it fills its
+    // room instead: the largest picture of the frame's shape, enlarged on the canvas by the next whole
+    // factor above and filtered down to it by the browser. The touch controls take room of their own: below
+    // the picture when the window is taller than wide, else beside it, in the margins the picture leaves.
     web.layout = function() {
         var ratio = window.devicePixelRatio || 1;
         var fullscreen = document.fullscreenElement === box;
         var bar = document.getElementById("bar");
-        var reserved = !fullscreen && bar ? bar.getBoundingClientRect().height : 0;
-        var across = Math.floor(window.innerWidth * ratio);
-        var down = Math.floor((window.innerHeight - reserved) * ratio);
+        var safe = safeArea();
+        var touch = web.touch && web.touch.shown ? web.touch : null;
+        var reserved = !fullscreen && bar ? bar.getBoundingClientRect().height : safe.bottom;
+        // The room, in device pixels.
+        var roomLeft = Math.ceil(safe.left * ratio), roomTop = Math.ceil(safe.top * ratio);
+        var roomWidth = Math.floor((window.innerWidth - safe.right) * ratio) - roomLeft;
+        var roomHeight = Math.floor((window.innerHeight - reserved) * ratio) - roomTop;
+        var upright = !!touch && roomHeight > roomWidth;
+        var across = roomWidth - (touch && !upright ? Math.ceil(2 * touch.side * ratio) : 0);
+        var down = roomHeight - (upright ? Math.ceil(touch.depth * ratio) : 0);
         var pictureWidth = width, pictureHeight = height, enlarge = 1;
         var factor = Math.max(1, Math.floor(Math.min(across / width, down / height)));
         pictureWidth = width * factor;
         pictureHeight = height * factor;
-        if (fullscreen) {
+        if (fullscreen || touch) {
             // The whole height where the shape allows, else the whole width.
             var fitWidth = Math.floor(down * width / height), fitHeight = down;
             if (fitWidth > across) {
@@ -123,15 +143,23 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         canvas.style.height = pictureHeight / ratio + "px";
         // On whole device pixels, so that every frame pixel covers whole ones: near the centre, where a
         // whole CSS pixel meets a device pixel exactly (the browser snaps fractions its own way).
-        var place = function(space, size) {
-            var start = Math.max(0, Math.floor((space - size) / 2));
-            for (var tries = 0; tries < 64 && start > 0; tries++, start--)
+        var place = function(origin, space, size) {
+            var start = origin + Math.max(0, Math.floor((space - size) / 2));
+            for (var tries = 0; tries < 64 && start > origin; tries++, start--)
                 if (Math.abs(start / ratio - Math.round(start / ratio)) < 1e-6)
                     break;
-            return start / ratio + "px";
+            return start / ratio;
         };
-        canvas.style.left = place(across, pictureWidth);
-        canvas.style.top = place(down, pictureHeight);
+        var picture = {left: place(roomLeft, roomWidth, pictureWidth),
+                       top: upright ? roomTop / ratio : place(roomTop, roomHeight, pictureHeight),
+                       width: pictureWidth / ratio, height: pictureHeight / ratio};
+        canvas.style.left = picture.left + "px";
+        canvas.style.top = picture.top + "px";
+        if (touch)
+            touch.place({left: roomLeft / ratio, top: roomTop / ratio, width: roomWidth / ratio,
+                         height: roomHeight / ratio}, picture, upright);
+        if (Module.onLayout)
+            Module.onLayout();
     };
     // The last frame drawn again, after a change of the canvas's size cleared it.
     web.redraw = function() {
@@ -143,14 +171,39 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         context.imageSmoothingEnabled = false;
         context.drawImage(web.frame, 0, 0, width * web.enlarge, height * web.enlarge);
     };
+    // On a phone (the touch controls shown) fullscreen turns to landscape where the browser lets a page
+    // lock the screen's orientation; that turn is the page's own and pauses nothing.
     web.toggleFullscreen = function() {
-        if (document.fullscreenElement)
+        if (document.fullscreenElement) {
             document.exitFullscreen().catch(function() {});
-        else if (box.requestFullscreen)
-            box.requestFullscreen().catch(function() {});
+        } else if (box.requestFullscreen) {
+            box.requestFullscreen().then(function() {
+                if (!web.touch || !web.touch.shown || !screen.orientation || !screen.orientation.lock)
+                    return;
+                web.ownTurn = true;
+                return screen.orientation.lock("landscape").catch(function() {}).then(function() {
+                    setTimeout(function() { web.ownTurn = false; }, 500);
+                });
+            }).catch(function() {});
+        }
         canvas.focus();
     };
     window.addEventListener("resize", web.layout);
+    // The bar's height changes with what it says (a line more for a refused replay) and the controls shown.
+    var bar = document.getElementById("bar");
+    if (bar && window.ResizeObserver)
+        new ResizeObserver(function() { web.layout(); }).observe(bar);
+    // A device turned in the hand pauses the game, as the player may not be ready for the new layout: a tap
+    // on the game plays on.
+    var turned = function() {
+        if (!web.ownTurn && document.activeElement === canvas)
+            canvas.blur();
+        web.layout();
+    };
+    if (screen.orientation && screen.orientation.addEventListener)
+        screen.orientation.addEventListener("change", turned);
+    else
+        window.addEventListener("orientationchange", turned);
     document.addEventListener("fullscreenchange", function() {
         web.layout();
         canvas.focus();
@@ -195,6 +248,11 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
                 if (button && (button.pressed || button.value > 0.5))
                     buttons |= entry[1];
             });
+            // A pad in use puts the touch controls away: a button, a trigger or a stick past a quarter.
+            var used = function(value) { return Math.abs(value || 0) > 0.25; };
+            if (web.touch && (buttons || used(pad.buttons[6] && pad.buttons[6].value) ||
+                              used(pad.buttons[7] && pad.buttons[7].value) || pad.axes.some(used)))
+                web.touch.show(false);
             var at = (fields >> 2) + i * 8;
             HEAP32[at] = 1;
             HEAP32[at + 1] = buttons;
@@ -230,6 +288,8 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
         if (!active) {
             web.pressedAs.forEach(function(numLockOff, code) { web.push(2, code, numLockOff); });
             web.pressedAs.clear();
+            if (web.touch)
+                web.touch.releaseAll();
         }
         web.push(active ? 3 : 4);
         if (Module.onActivation)
@@ -245,6 +305,9 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     // when NumLock changed in between and the same key now reads as something else.
     web.pressedAs = new Map();
     canvas.addEventListener("keydown", function(event) {
+        // A key in use puts the touch controls away.
+        if (web.touch)
+            web.touch.show(false);
         // F switches fullscreen, as F11 does on the desktop; the game never sees it.
         if (event.code === "KeyF" && !event.ctrlKey && !event.altKey && !event.metaKey) {
             event.preventDefault();
@@ -343,11 +406,14 @@ EM_JS(int, WebNextEvent, (char *code, int codeSize, bool *numLockOff), {
     return event[0];
 });
 
-// Gives control back to the browser until an event is queued or timeoutMs passes.
+// Gives control back to the browser until an event is queued or timeoutMs passes. The page hears of a wait
+// for an event alone: no frame runs until one comes.
 EM_ASYNC_JS(void, WebWaitEvents, (int timeoutMs), {
     var web = Module.web;
     if (web && web.events.length > 0)
         return;
+    if (timeoutMs < 0 && Module.onHeld)
+        Module.onHeld();
     await new Promise(function(resolve) {
         // A negative timeoutMs waits for an event alone.
         var timer = timeoutMs < 0 ? null : setTimeout(function() {
@@ -396,12 +462,16 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     video.height = clientHeight;
     video.client = client;
     video.rgba = rgba;
+    WebOpenTouchControls();
     WebShowCanvas(false);
     return true;
 }
 
+// The caption is the tab's title; the page may show it too.
 EM_JS(void, WebSetTitle, (const char *titleUtf8), {
     document.title = UTF8ToString(titleUtf8);
+    if (Module.onTitle)
+        Module.onTitle(document.title);
 });
 
 void BackendSetTitle(const char *titleUtf8)

@@ -1,4 +1,5 @@
-// Plays the browser build in Debian's headless Chromium with each wait and prints its figures.
+// Plays the browser build in Debian's headless Chromium with each wait, and as a phone with its processor
+// slowed four times and two fingers on the touch controls, and prints its figures.
 // Usage: node bench_pacing.cjs URL SECONDS   (playwright-core on NODE_PATH)
 // Processor time is the growth of the browser's TaskDuration metric (Performance.getMetrics) over the run,
 // as a share of the run's length; frame intervals are those between the page's canvas presents.
@@ -26,14 +27,30 @@ function figures(label, share, times) {
               `largest distance from 16.667 ms ${worst.toFixed(3).padStart(6)} ms`);
 }
 
-async function run(browser, label, address) {
-  const page = await browser.newPage();
+// A phone upright, its processor slowed as DevTools slows it; a finger on the pad's up arm and one on fire.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_SLOWDOWN = 4;
+
+async function run(browser, label, address, phone) {
+  const context = await browser.newContext(phone ? PHONE : {});
+  const page = await context.newPage();
   await page.goto(address);
   // The game plays once the canvas has been clicked.
   await page.waitForFunction(() => Module.web, null, { timeout: 20000 });
   await page.click('#screen');
   await page.waitForFunction(() => Module.web.presents > 30, null, { timeout: 20000 });
-  await page.keyboard.down(' ');
+  const fingers = await context.newCDPSession(page);
+  if (phone) {
+    await fingers.send('Emulation.setCPUThrottlingRate', { rate: PHONE_SLOWDOWN });
+    const points = await page.evaluate(() => ['[aria-label="up"]', '#fire'].map((selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }));
+    await fingers.send('Input.dispatchTouchEvent', { type: 'touchStart',
+                                                     touchPoints: points.map((point, id) => ({ ...point, id })) });
+  } else {
+    await page.keyboard.down(' ');
+  }
   await page.evaluate(() => {
     window.benchTimes = [];
     const shown = Module.onPresent;
@@ -52,8 +69,11 @@ async function run(browser, label, address) {
   const endTask = await metric(session, 'TaskDuration');
   const endTime = await metric(session, 'Timestamp');
   const times = (await page.evaluate(() => window.benchTimes)).slice(startPresent);
-  await page.keyboard.up(' ');
-  await page.close();
+  if (phone)
+    await fingers.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  else
+    await page.keyboard.up(' ');
+  await context.close();
   figures(label, (endTask - startTask) / (endTime - startTime), times);
 }
 
@@ -66,6 +86,7 @@ async function main() {
   });
   await run(browser, 'browser, specified wait', url + '?low-power=0');
   await run(browser, 'browser, low-power wait', url);
+  await run(browser, `phone, processor slowed ${PHONE_SLOWDOWN}x, touch`, url, true);
   await browser.close();
 }
 

@@ -9,179 +9,16 @@
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const {
+  CONTROLS, check, failed, sleep, block, pngBlock, differingPixels, learnSprites, shipLeft, shotsShown,
+  shotSamples, median, waitFor, settledShip, frameRate, presents, compareShot, compareSharp,
+} = require('./page_view.cjs');
 
 const [url, simPng, firingPng, shots, seed, framesFolder, replayFolder] = process.argv.slice(2);
 // A second tab is paused at this present, and FRAMES_FOLDER holds the frames about it.
 const WHOLE_FRAME_PRESENTS = 300;
-// The HUD's two control texts: 13 and 25 half-width cells of 8 px from (10, 10) and (10, 28).
-const CONTROLS = { x: 10, y: 10, width: 25 * 8, height: 28 + 16 - 10 };
-// The ship starts here; its sprite is 16 rows tall.
-const SHIP = { x: 40, y: 240, rows: 16 };
-// The first shot in the firing frame is at (82, 240); its dot with a white margin is this block.
-const SHOT_DOT = { x: 86, y: 243, side: 8 };
 const RATE_SECONDS = 5;
 const RATE_WINDOWS = 3;
-
-let failures = 0;
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'}: ${what}`);
-  if (!ok)
-    failures++;
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// RGBA bytes of a canvas block.
-function block(page, x, y, width, height) {
-  return page.evaluate(([x, y, width, height]) => {
-    const canvas = document.getElementById('screen');
-    return Array.from(canvas.getContext('2d').getImageData(x, y, width, height).data);
-  }, [x, y, width, height]);
-}
-
-// The same block of a PNG, decoded by the browser.
-function pngBlock(page, file, x, y, width, height) {
-  const data = 'data:image/png;base64,' + fs.readFileSync(file).toString('base64');
-  return page.evaluate(async ([data, x, y, width, height]) => {
-    const image = new Image();
-    image.src = data;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    return Array.from(context.getImageData(x, y, width, height).data);
-  }, [data, x, y, width, height]);
-}
-
-function differingPixels(a, b) {
-  let count = 0;
-  for (let i = 0; i < a.length; i += 4)
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2])
-      count++;
-  return count;
-}
-
-// The ship's x: where its first two cells, as the simulator draws them at the start, show in its rows
-// (only they: a new shot may overlap the third). An exact match first; else a place where all their ink
-// is, for an enemy drawn over the ship only adds ink. -1 when it is not found.
-let shipTemplate = null;
-async function shipLeft(page) {
-  return page.evaluate(([template, y, rows]) => {
-    const canvas = document.getElementById('screen');
-    const band = canvas.getContext('2d').getImageData(0, y, canvas.width, rows).data;
-    const width = template.length / rows;
-    let covered = -1;
-    for (let x = 0; x + width <= canvas.width; x++) {
-      let exact = true, inked = true;
-      for (let row = 0; row < rows && inked; row++)
-        for (let column = 0; column < width && inked; column++) {
-          const ink = band[(row * canvas.width + x + column) * 4] < 128;
-          exact = exact && ink === template[row * width + column];
-          inked = ink || !template[row * width + column];
-        }
-      if (exact)
-        return x;
-      if (inked && covered < 0)
-        covered = x;
-    }
-    return covered;
-  }, [shipTemplate, SHIP.y, SHIP.rows]);
-}
-
-// How many shots the canvas shows: places where the shot's dot and its white margin are exactly as the
-// simulator draws them. A few enemies have such dots too, so counts are compared, not taken as zero.
-let shotTemplate = null;
-async function shotsShown(page) {
-  return page.evaluate(([template, side]) => {
-    const canvas = document.getElementById('screen');
-    const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let count = 0;
-    for (let y = 0; y + side <= canvas.height; y++)
-      for (let x = 0; x + side <= canvas.width; x++) {
-        let same = true;
-        for (let row = 0; row < side && same; row++)
-          for (let column = 0; column < side && same; column++)
-            same = (pixels[((y + row) * canvas.width + x + column) * 4] < 128) === template[row * side + column];
-        count += same;
-      }
-    return count;
-  }, [shotTemplate, SHOT_DOT.side]);
-}
-
-// The shots shown in count samples, 100 ms apart, sorted.
-async function shotSamples(page, count) {
-  const samples = [];
-  for (let i = 0; i < count; i++) {
-    samples.push(await shotsShown(page));
-    await sleep(100);
-  }
-  return samples.sort((a, b) => a - b);
-}
-
-const median = (sorted) => sorted[Math.floor(sorted.length / 2)];
-
-// Samples fn every 100 ms until done(value) or timeoutMs passes; the last value.
-async function waitFor(fn, done, timeoutMs = 3000) {
-  const end = Date.now() + timeoutMs;
-  let value = await fn();
-  while (!done(value) && Date.now() < end) {
-    await sleep(100);
-    value = await fn();
-  }
-  return value;
-}
-
-// The ship's left edge once it has stopped: two samples 200 ms apart agree (within 5 s).
-async function settledShip(page) {
-  let last = await shipLeft(page);
-  for (let i = 0; i < 25; i++) {
-    await sleep(200);
-    const now = await shipLeft(page);
-    if (now === last)
-      return now;
-    last = now;
-  }
-  return last;
-}
-
-const presents = (page) => page.evaluate(() => Module.web ? Module.web.presents : 0);
-
-// A block of the page's device pixels (left, top, width, height), from a screenshot, compared in the page
-// with the simulator's frame: sample (a function body of x and y within the block, and frame(fx, fy), a
-// channel of the frame's pixel) gives what each should be. The largest difference of a channel, how many
-// differ by more than tolerance, and the mean difference.
-async function compareShot(page, [left, top, width, height], simPng, sample, tolerance) {
-  const shot = 'data:image/png;base64,' + (await page.screenshot()).toString('base64');
-  const frame = 'data:image/png;base64,' + fs.readFileSync(simPng).toString('base64');
-  return page.evaluate(async ([shot, frame, left, top, width, height, sample, tolerance]) => {
-    const pixels = async (data) => {
-      const image = new Image();
-      image.src = data;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      canvas.getContext('2d').drawImage(image, 0, 0);
-      return [image.width, canvas.getContext('2d').getImageData(0, 0, image.width, image.height).data];
-    };
-    const [shotWidth, got] = await pixels(shot);
-    const [frameWidth, want] = await pixels(frame);
-    const at = new Function('x', 'y', 'frame', sample);
-    let worst = 0, off = 0, total = 0;
-    for (let y = 0; y < height; y++)
-      for (let x = 0; x < width; x++)
-        for (let c = 0; c < 3; c++) {
-          const expected = at(x, y, (fx, fy) => want[(fy * frameWidth + fx) * 4 + c]);
-          const difference = Math.abs(got[((top + y) * shotWidth + left + x) * 4 + c] - expected);
-          worst = Math.max(worst, difference);
-          total += difference;
-          off += difference > tolerance;
-        }
-    return { worst, off, mean: total / (width * height * 3) };
-  }, [shot, frame, left, top, width, height, sample, tolerance]);
-}
 
 // The page on browser windows of several sizes and pixel ratios: the canvas fills the window at a whole
 // multiple of the device's pixels, crisp; fullscreen (F) fills the screen's height sharply scaled, and F
@@ -219,6 +56,19 @@ async function screens(browser, errors, simPng, shots) {
           Math.abs(box.x * ratio - deviceLeft) < 1e-3 && Math.abs(box.y * ratio - deviceTop) < 1e-3,
           `${name}: the game is shown at ${factor}x the device's pixels, on whole ones ` +
           `(got ${shownFactor.toFixed(3)}x at ${box.x * ratio}, ${box.y * ratio})`);
+    // the bar on one line, each of its parts whole, with the page's longest status
+    const lines = await page.evaluate(() => {
+      document.getElementById('status').textContent = 'Paused: click to play';
+      const tops = new Set();
+      for (const part of document.getElementById('bar').children)
+        if (part.getClientRects().length > 0)
+          tops.add(Math.round(part.getBoundingClientRect().top));
+      return { tops: tops.size, link: document.getElementById('replay-save').getClientRects().length,
+               height: document.getElementById('bar').getBoundingClientRect().height };
+    });
+    check(lines.tops === 1 && lines.link === 1 && lines.height <= 24,
+          `${name}: the bar is one line (${lines.tops} line tops, the download link in ${lines.link} piece(s), ` +
+          `${lines.height} px high)`);
     const crisp = await compareShot(page, [deviceLeft + 10 * factor, deviceTop + 10 * factor, 200 * factor, 34 * factor],
                                     simPng, `return frame(10 + Math.floor(x / ${factor}), 10 + Math.floor(y / ${factor}));`, 0);
     check(crisp.off === 0, `${name}: the controls text is the simulator's, each pixel a ${factor}x${factor} block ` +
@@ -240,25 +90,10 @@ async function screens(browser, errors, simPng, shots) {
       check(pictureHeight === full.screenHeight * ratio && full.backing === 640 * Math.ceil(pictureHeight / 480),
             `${name}: fullscreen fills the height, from the frame enlarged by the next whole factor`);
       await page.screenshot({ path: path.join(shots, 'fullscreen.png') });
-      const scale = pictureHeight / 480;
-      const enlarged = Math.ceil(scale);
-      // the frame enlarged by the whole factor and sampled linearly at each device pixel's centre
-      const inside = [Math.round(20 * scale), Math.round(12 * scale)];
-      const sharpBlock = [Math.round(full.x * ratio) + inside[0], Math.round(full.y * ratio) + inside[1],
-                          Math.floor(160 * scale), Math.floor(28 * scale)];
-      const sharp = await compareShot(page, sharpBlock, simPng, `
-        const s = ${scale}, n = ${enlarged};
-        const axis = (o, start) => {
-          const u = Math.max(0, (o + start + 0.5) * n / s - 0.5);
-          const first = Math.floor(u);
-          return [Math.floor(first / n), Math.floor((first + 1) / n), u - first];
-        };
-        const [x0, x1, fx] = axis(x, ${inside[0]}), [y0, y1, fy] = axis(y, ${inside[1]});
-        return (1 - fy) * ((1 - fx) * frame(x0, y0) + fx * frame(x1, y0)) +
-               fy * ((1 - fx) * frame(x0, y1) + fx * frame(x1, y1));`, 64);
       // The browser filters the enlarged canvas down with a filter of its own choosing, near the linear one:
       // the picture must follow the reference closely, never by the whole way from ink to paper.
-      const channels = sharpBlock[2] * sharpBlock[3] * 3;
+      const picture = { x: full.x * ratio, y: full.y * ratio, height: pictureHeight };
+      const { sharp, channels } = await compareSharp(page, picture, simPng);
       console.log(`${name} fullscreen: the controls text against the sharply scaled frame: mean ` +
                   `${sharp.mean.toFixed(2)}, worst ${sharp.worst.toFixed(1)}, ${sharp.off} of ${channels} channel ` +
                   'values off by more than 64');
@@ -286,17 +121,87 @@ async function screens(browser, errors, simPng, shots) {
       check(right > before + 20 && stopped >= right && left < stopped - 20,
             'a gamepad moves the ship: the stick past a quarter, the D-pad');
 
-      // P pauses the game, and P again resumes it
+      // P pauses the game, and P again resumes it; the bar says so, with no rate while paused
+      const bar = () => page.evaluate(() => [document.getElementById('status').textContent,
+                                             document.getElementById('rate').textContent]);
       await page.keyboard.press('p');
       await sleep(200);
       const pausedAt = await presents(page);
       await sleep(1000);
       const pausedLater = await presents(page);
+      const pausedSays = await bar();
       await page.keyboard.press('p');
       const resumed = await waitFor(() => presents(page), (count) => count >= pausedLater + 30);
+      const playingSays = await waitFor(bar, ([, rate]) => rate !== '\u2013 fps');
+      console.log(`P: the bar says "${pausedSays.join('", "')}" paused, then "${playingSays.join('", "')}"`);
       check(pausedLater === pausedAt && resumed >= pausedLater + 30, 'P pauses the game and P again resumes it');
+      check(/^Paused/.test(pausedSays[0]) && pausedSays[1] === '\u2013 fps' && playingSays[0] === 'Playing' &&
+            /^\d+ fps$/.test(playingSays[1]), 'the bar says "Paused" while P holds the game, then "Playing"');
     }
     await context.close();
+  }
+}
+
+// Replays the page refuses: chosen, dropped, or failing to be read, each leaves the game as it was (the page
+// not reloaded, frames still coming) and says why in the bar; nothing is thrown. The very large file is
+// sparse: the page must refuse it by its size, without reading it.
+async function refusedReplays(page, simPng, folder) {
+  const header = 'vekmora replay 1\nseed 7\n';
+  const cases = [
+    ['a zero byte', 'zero.replay', Buffer.from(header + '3 R\n4 \0S\n', 'latin1'),
+     /^replay line 4: holds a zero byte; a replay is text$/],
+    ['binary', 'start.png', fs.readFileSync(simPng),
+     /^replay line 1: not a replay: expected "vekmora replay 1", got "\\x89PNG\\x0D"$/],
+    ['a line over 4096 bytes', 'long.replay', Buffer.from(header + '# ' + 'x'.repeat(5000) + '\n'),
+     /^replay line 3 is too long \(more than 4096 bytes\), starting "# x+"\.\.\.$/],
+    ['a bad line', 'bad.replay', Buffer.from(header + '3 R\n4 Q\n'),
+     /^replay line 4: unknown key 'Q' in "Q" \(use L R U D S, or - for none\)$/],
+    ['a very large file', 'large.replay', 3221225472, /^too large \(3\.2 GB; the page watches replays up to 4\.0 MB\)$/],
+    ['a file that cannot be read', null, null, /^it cannot be read \(NotReadableError\)$/],
+    ['a bad line dropped on the game', 'dropped.replay', Buffer.from(header + '3 R\n4 Q\n'),
+     /^replay line 4: unknown key 'Q'/],
+  ];
+  await page.click('#screen');
+  await page.evaluate(() => { window.gameKept = true; });
+  for (const [what, name, content, reason] of cases) {
+    const file = name && path.join(folder, name);
+    if (typeof content === 'number') {
+      fs.writeFileSync(file, '');
+      fs.truncateSync(file, content);
+    } else if (content) {
+      fs.writeFileSync(file, content);
+    }
+    if (!name) {
+      await page.evaluate(() => watchReplay({ name: 'gone.replay', size: 100, arrayBuffer: () =>
+        Promise.reject(new DOMException('The file could not be read', 'NotReadableError')) }));
+    } else if (/dropped/.test(what)) {
+      await page.evaluate(([name, bytes]) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(bytes)], name));
+        document.getElementById('game').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,
+                                                                              cancelable: true }));
+      }, [name, [...content]]);
+    } else {
+      await page.setInputFiles('#replay-file', file);
+    }
+    const said = await waitFor(() => page.evaluate(() => document.getElementById('notice').textContent),
+                               (text) => text !== '', 5000);
+    const shown = (name || 'gone.replay');
+    const because = said.startsWith(`Replay "${shown}" refused: `) ? said.slice(`Replay "${shown}" refused: `.length) : said;
+    await page.click('#screen');
+    const from = await presents(page);
+    const playing = await waitFor(() => presents(page), (count) => count >= from + 30);
+    const kept = await page.evaluate(() => window.gameKept === true && Module.replayToWatch === undefined);
+    console.log(`refused, ${what}: "${said}"`);
+    check(reason.test(because) && kept && playing >= from + 30,
+          `a replay with ${what} is refused with the reason in the bar, the game playing on`);
+    if (file && typeof content === 'number')
+      fs.unlinkSync(file);
+    // a click puts the reason away
+    await page.click('#notice');
+    const cleared = await page.evaluate(() => document.getElementById('notice').textContent === '');
+    if (!cleared)
+      check(false, `a click puts the reason for ${what} away`);
   }
 }
 
@@ -321,22 +226,7 @@ async function main() {
       outside.push(request.url());
   });
 
-  // the ship's first two cells, ink or not, from the simulator's frame
-  const shipPixels = await pngBlock(page, simPng, SHIP.x, SHIP.y, 32, SHIP.rows);
-  shipTemplate = [];
-  for (let i = 0; i < shipPixels.length; i += 4)
-    shipTemplate.push(shipPixels[i] < 128);
-  check(shipTemplate.filter(Boolean).length > 20, 'the simulator\'s frame shows the ship at its start');
-  const dotPixels = await pngBlock(page, firingPng, SHOT_DOT.x, SHOT_DOT.y, SHOT_DOT.side, SHOT_DOT.side);
-  shotTemplate = [];
-  for (let i = 0; i < dotPixels.length; i += 4)
-    shotTemplate.push(dotPixels[i] < 128);
-  const dotInk = shotTemplate.filter(Boolean).length;
-  const margin = [0, 1, 2, SHOT_DOT.side - 3, SHOT_DOT.side - 2, SHOT_DOT.side - 1];
-  check(dotInk > 0 && margin.every((i) => margin.every((j) => !shotTemplate[i * SHOT_DOT.side + j])) &&
-        [0, SHOT_DOT.side - 1].every((i) => [...Array(SHOT_DOT.side).keys()].every((j) =>
-          !shotTemplate[i * SHOT_DOT.side + j] && !shotTemplate[j * SHOT_DOT.side + i])),
-        `the simulator's firing frame shows the shot's dot inside a white margin (${dotInk} px)`);
+  await learnSprites(page, simPng, firingPng);
 
   // the page starts paused, and plays once the game has the focus
   await page.goto(url);
@@ -350,6 +240,9 @@ async function main() {
   await page.click('#screen');
   await page.waitForFunction(() => Module.web && Module.web.presents > 30, null, { timeout: 20000 });
   check((await page.title()) === process.env.VEKMORA_TITLE, `the page is titled ${process.env.VEKMORA_TITLE}`);
+  // a keyboard player's page has no touch controls, and lays the picture out as it always has
+  const touchShown = await page.evaluate(() => [Module.web.touch.shown, !document.getElementById('touch').hidden]);
+  check(touchShown.every((shown) => !shown), 'no touch controls on a page without a touch');
   await page.screenshot({ path: path.join(shots, 'page.png') });
 
   // the HUD's control texts, pixel for pixel
@@ -376,14 +269,7 @@ async function main() {
 
   // 60 frames a second within 2 %, over 5 s: the median of three such windows, as other work on the
   // machine may take the processor for a while
-  const rates = [];
-  for (let i = 0; i < RATE_WINDOWS; i++)
-    rates.push(await page.evaluate(async (seconds) => {
-      const startCount = Module.web.presents, start = performance.now();
-      await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-      return (Module.web.presents - startCount) / ((performance.now() - start) / 1000);
-    }, RATE_SECONDS));
-  const rate = [...rates].sort((a, b) => a - b)[Math.floor(RATE_WINDOWS / 2)];
+  const { rates, rate } = await frameRate(page, RATE_SECONDS, RATE_WINDOWS);
   console.log(`frame rate: ${rates.map((r) => r.toFixed(2)).join(', ')} per second over ${RATE_SECONDS} s, ` +
               `median ${rate.toFixed(2)}`);
   check(Math.abs(rate - 60) <= 60 * 0.02, 'the game runs at 60 frames a second within 2 %');
@@ -523,7 +409,9 @@ async function main() {
   const recorded = fs.readFileSync(runReplay, 'utf8');
   check(/^vekmora replay 1\nrules \d+\nseed \d+\n/.test(recorded) && /\ncheck 299 [0-9a-f]{16}\n/.test(recorded) &&
         /\n\d+ [LRUDS-]+\n/.test(recorded), `the page offers the run's replay (${recorded.length} bytes)`);
-  // its first 300 frames, chosen in the page, are watched: the title says what the simulator says
+  await refusedReplays(page, simPng, replayFolder);
+
+  // its first 300 frames, chosen in the page, are watched: the title and the bar say what the simulator says
   const firstReplay = path.join(replayFolder, 'first.replay');
   fs.writeFileSync(firstReplay, recorded.slice(0, recorded.indexOf('\ncheck 299 ') + 29));
   await page.setInputFiles('#replay-file', firstReplay);
@@ -533,6 +421,11 @@ async function main() {
   const watched = await page.waitForFunction(() => /: replay cut at frame 300$/.test(document.title), null,
                                              { timeout: 30000 }).then(() => true, () => false);
   check(watched, `the page watches a replay chosen in it to its end (title "${await page.title()}")`);
+  const verdict = await waitFor(() => page.evaluate(() => [document.getElementById('status').textContent,
+                                                           document.getElementById('rate').textContent]),
+                                ([, rate]) => rate === '\u2013 fps');
+  check(verdict[0] === 'replay cut at frame 300' && verdict[1] === '\u2013 fps',
+        `the bar says the watched replay's verdict ("${verdict.join('", "')}")`);
 
   // a second tab is a second game: nothing there finds the first. Its clock is held at SEED seconds, which
   // the game seeds its generator with, so its whole frames can be the simulator's.
@@ -609,11 +502,7 @@ async function main() {
   await workerless.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
   await workerless.click('#screen');
   await workerless.waitForFunction(() => Module.web.presents > 30, null, { timeout: 20000 }).catch(() => {});
-  const workerlessRate = await workerless.evaluate(async (seconds) => {
-    const startCount = Module.web.presents, start = performance.now();
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    return (Module.web.presents - startCount) / ((performance.now() - start) / 1000);
-  }, RATE_SECONDS);
+  const workerlessRate = (await frameRate(workerless, RATE_SECONDS, 1)).rate;
   console.log(`tab without workers: ${workerlessRate.toFixed(2)} frames per second over ${RATE_SECONDS} s`);
   check(Math.abs(workerlessRate - 60) <= 60 * 0.02, 'without workers the game still runs at 60 frames a second');
   await workerless.close();
@@ -626,8 +515,8 @@ async function main() {
 }
 
 main().then(() => {
-  console.log(failures === 0 ? 'browser: all checks passed' : `browser: ${failures} checks failed`);
-  process.exit(failures === 0 ? 0 : 1);
+  console.log(failed() === 0 ? 'browser: all checks passed' : `browser: ${failed()} checks failed`);
+  process.exit(failed() === 0 ? 0 : 1);
 }, (error) => {
   console.log('FAIL: ' + (error && error.stack ? error.stack : error));
   process.exit(1);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The browser build in headless Chromium (Debian's), driven by playwright-core from npm: HUD and whole
 # frames against the Linux simulator's pixels, keys, pause on a blur, on the window losing the focus and on
-# a hidden page, 60 frames a second (also without workers), a quiet console; its replays verified by the
-# Linux simulator.
+# a hidden page, 60 frames a second (also without workers), a quiet console, refused replays; then phones and
+# a tablet by touch, installed and offline (phone_test.cjs); their replays verified by the Linux simulator.
 # Usage: tests/web/run.sh   (builds build/web/ and the simulator first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -38,12 +38,22 @@ for frame in $(seq 290 320); do pngs+=(--png "$frame:$work/frames/$frame.png"); 
 web_serve_start "$work/server.log" || exit 1
 
 mkdir "$work/replays"
+# Screenshots apart from the simulator's pictures, which both checks read.
+shots=${VEKMORA_WEB_SHOTS:-$work/shots}
+mkdir -p "$shots"
 source "$root/scripts/common.sh"
 VEKMORA_TITLE=$VEKMORA_TITLE NODE_PATH=$web_tools/node_modules node "$root/tests/web/browser_test.cjs" "http://127.0.0.1:$web_port/" "$work/start.png" \
-  "$work/firing.png" "${VEKMORA_WEB_SHOTS:-$work}" "$seed" "$work/frames" "$work/replays"
+  "$work/firing.png" "$shots" "$seed" "$work/frames" "$work/replays"
+
+# A rebuilt page: the same build with a changed script, its page made again as a new build's is.
+cp -r "$root/build/web" "$work/rebuilt"
+printf '\nvar rebuiltPage = true;\n' >>"$work/rebuilt/vekmora.js"
+cmake -DPAGE="$work/rebuilt" -DSOURCE="$root/platform/web" -DTITLE="$VEKMORA_TITLE" -P "$root/cmake/web-page.cmake"
+NODE_PATH=$web_tools/node_modules node "$root/tests/web/phone_test.cjs" "http://127.0.0.1:$web_port/" "$work/start.png" \
+  "$work/firing.png" "$shots" "$work/replays" "$root/build/web" "$work/rebuilt"
 
 # The replays the page recorded verify in the Linux simulator, as far as they go.
-for name in run first; do
+for name in run first touch; do
   file=$work/replays/$name.replay
   reach=$(awk '/^check / { n = $2 } /^[0-9]/ { n = $1 } END { print n + 1 }' "$file")
   said=$("$sim" --replay "$file" 2>&1) && [ "$said" = "replay cut at frame $reach" ] ||

@@ -10,26 +10,33 @@
 #include "tools/common/png.h"
 #include "tools/icon/ico_file.h"
 #include "tools/icon/icon_image.h"
+#include "tools/icon/maskable_icon.h"
 #include "tools/icon/ship_sprite.h"
 
-static const char USAGE[] = "usage: vekmora-icon [--png SIZE:FILE]... [--ico FILE] [--pixels SIZE:FILE]";
+static const char USAGE[] =
+    "usage: vekmora-icon [--png SIZE:FILE]... [--maskable SIZE:FILE]... [--ico FILE] [--pixels SIZE:FILE]";
 
 // The sizes in the Windows icon; Windows scales the nearest one for the sizes between.
 static const int32_t ICO_SIZES[] = {16, 32, 48, 256};
+
+// The largest PNG drawn: an installed web page asks for 512 px.
+static const uint64_t PNG_SIZE_MAX = 512;
+// A maskable icon's background: the page's own dark grey.
+static const uint32_t MASKABLE_BACKGROUND = 0x111111;
 
 struct IconRequest {
     int32_t size;
     std::string path;
 };
 
-// SIZE:FILE with SIZE a whole number from 1 to 256.
+// SIZE:FILE with SIZE a whole number from 1 to PNG_SIZE_MAX.
 static bool ParseRequest(const std::string &text, IconRequest &request)
 {
     size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0 || colon > 3 || colon + 1 == text.size())
         return false;
     uint64_t size = 0;
-    if (!ParseWholeNumber(text.substr(0, colon), 256, size) || size < 1)
+    if (!ParseWholeNumber(text.substr(0, colon), PNG_SIZE_MAX, size) || size < 1)
         return false;
     request = {(int32_t)size, text.substr(colon + 1)};
     return true;
@@ -66,6 +73,16 @@ static bool WriteFile(const std::string &path, const void *data, size_t size)
     return true;
 }
 
+static bool WritePng(const IconImage &icon, const std::string &path)
+{
+    std::vector<uint8_t> png;
+    if (!EncodePngWithAlpha(icon.pixels.data(), icon.width, icon.height, png)) {
+        fprintf(stderr, "vekmora-icon: out of memory\n");
+        return false;
+    }
+    return WriteFile(path, png.data(), png.size());
+}
+
 static bool MakeIcon(const IconImage &sprite, int32_t size, IconImage &icon)
 {
     if (MakeSquareIcon(sprite, size, icon))
@@ -78,6 +95,7 @@ static bool MakeIcon(const IconImage &sprite, int32_t size, IconImage &icon)
 int main(int argc, char **argv)
 {
     std::vector<IconRequest> pngs;
+    std::vector<IconRequest> maskables;
     std::string icoPath;
     IconRequest pixels = {0, ""};
     for (int i = 1; i < argc; i++) {
@@ -87,7 +105,7 @@ int main(int argc, char **argv)
             return 0;
         }
         IconRequest request;
-        bool known = option == "--png" || option == "--ico" || option == "--pixels";
+        bool known = option == "--png" || option == "--maskable" || option == "--ico" || option == "--pixels";
         if (!known || i + 1 >= argc || (option != "--ico" && !ParseRequest(argv[i + 1], request)) ||
             (option == "--ico" && !*argv[i + 1])) {
             fprintf(stderr, "vekmora-icon: bad argument \"%s\"\n%s\n", argv[i], USAGE);
@@ -96,6 +114,8 @@ int main(int argc, char **argv)
         i++;
         if (option == "--png")
             pngs.push_back(request);
+        else if (option == "--maskable")
+            maskables.push_back(request);
         else if (option == "--pixels")
             pixels = request;
         else
@@ -105,14 +125,15 @@ int main(int argc, char **argv)
     IconImage sprite = DrawShipSprite();
     IconImage icon;
     for (const IconRequest &request : pngs) {
-        std::vector<uint8_t> png;
-        if (!MakeIcon(sprite, request.size, icon))
+        if (!MakeIcon(sprite, request.size, icon) || !WritePng(icon, request.path))
             return 1;
-        if (!EncodePngWithAlpha(icon.pixels.data(), icon.width, icon.height, png)) {
-            fprintf(stderr, "vekmora-icon: out of memory\n");
+    }
+    for (const IconRequest &request : maskables) {
+        if (!MakeMaskableIcon(sprite, request.size, MASKABLE_BACKGROUND, icon)) {
+            fprintf(stderr, "vekmora-icon: the ship drew nothing (no Japanese font?)\n");
             return 1;
         }
-        if (!WriteFile(request.path, png.data(), png.size()))
+        if (!WritePng(icon, request.path))
             return 1;
     }
     if (!icoPath.empty()) {
