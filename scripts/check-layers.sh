@@ -41,7 +41,7 @@ allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|std
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 # The SDL2 backend reads its own option (--scale) with the floor's number parser and quoting.
-allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'
+allowed platform/sdl2     1 '"platform/sdl2/[a-z0-9_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
 
 # Programs around the game see it through the game's and the application library's headers and the Win32

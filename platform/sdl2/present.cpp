@@ -8,9 +8,9 @@
 
 #include "platform/backend.h"
 #include "platform/core/failure.h"
-#include "platform/sdl2/scale_option.h"
 #include "base/sharp_scale.h"
-#include "platform/sdl2/video.h"
+#include "platform/sdl2/present.h"
+#include "platform/sdl2/scale_option.h"
 #include "platform/win32.h"
 
 struct PresentState {

@@ -5,8 +5,9 @@
 
 #include "platform/backend.h"
 #include "platform/core/notice.h"
+#include "platform/sdl2/scale.h"
 #include "platform/sdl2/scale_option.h"
-#include "platform/sdl2/video.h"
+#include "platform/sdl2/x11.h"
 
 // The dpi at which a desktop draws at 100 %.
 enum { BASE_DPI = 96 };

@@ -11,9 +11,12 @@
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/no_memory.h"
+#include "platform/sdl2/present.h"
+#include "platform/sdl2/scale.h"
 #include "platform/sdl2/scale_option.h"
 #include "platform/sdl2/video.h"
 #include "platform/sdl2/window_icon.h"
+#include "platform/sdl2/x11.h"
 #include "platform/win32.h"
 
 struct VideoState {
@@ -172,7 +175,6 @@ static bool StartVideo(void)
     video.started = true;
     video.failed = false;
     X11SayDisplayLoss();
-    InputStart();
     PadsStart();
     // SDL holds the screen saver off from the start; until an active window answers SC_SCREENSAVE it may run.
     if (video.screenSaverAllowed)
@@ -266,8 +268,7 @@ void VideoPlaceWindow(void)
 {
     if (!video.placeUntil || !video.window)
         return;
-    // Events read now bring the frame's size, where the window manager has set it already.
-    SDL_PumpEvents();
+    // The frame's size comes with the window manager's events, which only the event pump reads.
     int top = 0, left = 0, bottom = 0, right = 0;
     bool framed = SDL_GetWindowBordersSize(video.window, &top, &left, &bottom, &right) == 0 &&
                   (top || left || bottom || right);
