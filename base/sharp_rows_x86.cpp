@@ -1,5 +1,5 @@
 // The sharp scaler's rows for x86 processors: sixteen pixels a step where there is AVX-512 with its byte
-// permutes, eight with AVX2, four with SSSE3, else a pixel at a time.
+// permutes, eight with AVX2, four with SSSE3, else the portable path's vectors.
 //
 // A mix of bytes a and b is (a * (256 - w) + b * w + 128) >> 8. pmaddubsw multiplies unsigned weights by
 // signed bytes, so the pixel bytes go in less 128: (256 - w)(a - 128) + w(b - 128) lies in -32768..32512
@@ -158,24 +158,20 @@ AVX512 static void BlendRowsAvx512(uint32_t *out, const uint32_t *a, const uint3
 }
 
 static const SharpRowPath PATHS[] = {
-    {"avx512", WidenRowAvx512, BlendRowsAvx512},
-    {"avx2", WidenRowAvx2, BlendRowsAvx2},
-    {"ssse3", WidenRowSsse3, BlendRowsSsse3},
-    {"vectors", WidenRowVectors, BlendRowsVectors},
+    {"avx512", INSTRUCTIONS_AVX512, WidenRowAvx512, BlendRowsAvx512},
+    {"avx2", INSTRUCTIONS_AVX2, WidenRowAvx2, BlendRowsAvx2},
+    {"ssse3", INSTRUCTIONS_SSSE3, WidenRowSsse3, BlendRowsSsse3},
+    PORTABLE_SHARP_ROWS,
 };
 
-const SharpRowPath *RunnableSharpRowPaths(int *count)
+const SharpRowPath *SharpRowPaths(int *count)
 {
-    static const int first = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") ? 0
-                             : __builtin_cpu_supports("avx2")                                         ? 1
-                             : __builtin_cpu_supports("ssse3")                                        ? 2
-                                                                                                      : 3;
-    *count = (int)(sizeof PATHS / sizeof PATHS[0]) - first;
-    return PATHS + first;
+    *count = (int)(sizeof PATHS / sizeof PATHS[0]);
+    return PATHS;
 }
 
 const SharpRowPath &FastestSharpRowPath(void)
 {
-    int count;
-    return RunnableSharpRowPaths(&count)[0];
+    static const SharpRowPath &fastest = FastestRunnablePath(PATHS, (int)(sizeof PATHS / sizeof PATHS[0]));
+    return fastest;
 }
