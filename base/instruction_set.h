@@ -10,8 +10,6 @@ enum InstructionSet {
     INSTRUCTIONS_BASELINE,
     INSTRUCTIONS_SSSE3,
     INSTRUCTIONS_AVX2,
-    // With its byte permutes (VBMI) and byte and word instructions (BW).
-    INSTRUCTIONS_AVX512,
 };
 
 // Called as a row family picks its fastest path, and by the families' tests to skip a path: whether this

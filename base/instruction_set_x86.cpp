@@ -6,7 +6,6 @@ bool ProcessorRuns(InstructionSet set)
     // The compiler's check reads the processor's identification and whether the system saves the wide registers.
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    static const bool avx512 = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
     switch (set) {
     case INSTRUCTIONS_BASELINE:
         return true;
@@ -14,8 +13,6 @@ bool ProcessorRuns(InstructionSet set)
         return ssse3;
     case INSTRUCTIONS_AVX2:
         return avx2;
-    case INSTRUCTIONS_AVX512:
-        return avx512;
     }
     return false;
 }

@@ -181,8 +181,8 @@ void BM_SharpScale(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * (int64_t)width * height * 4);
 }
 BENCHMARK(BM_SharpScale)
-    ->ArgsProduct({{1366}, {768}, {0, 1, 2, 3}})
-    ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1366}, {768}, {0, 1, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 // The sharp scaling of a game in play as the present does it, onto a screen in memory: each frame's changed
@@ -226,8 +226,8 @@ void BM_SharpScalePlay(benchmark::State &state)
     state.counters["changed_rows"] = benchmark::Counter((double)rows / (double)state.iterations());
 }
 BENCHMARK(BM_SharpScalePlay)
-    ->ArgsProduct({{1366}, {768}, {0, 1, 2, 3}})
-    ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1366}, {768}, {0, 1, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
