@@ -146,6 +146,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT:
         PresentBackBuffer(window);
         return 0;
+    case WM_ERASEBKGND:
+        // The system erases only what the screen lost; the class's brush still paints it.
+        PresentPictureLost();
+        break;
     case WM_ACTIVATEAPP:
         focused = wParam == 1;
         active = focused && !pausedByKey ? 1 : 0;

@@ -34,9 +34,9 @@ allowed base              1 '"base/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY"'|<(fcn
 allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
 # The replay reader in applib names why a file cannot be read.
 # The state hash reads the game state through its one list.
-# The present scales the frame to fill a fullscreen client area as the SDL2 backend does; the pixel rows ask
-# base which instruction sets the processor runs.
-allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/(sharp_scale|instruction_set)\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
+# The present enlarges the frame onto a larger client area as the SDL2 backend does; the pixel rows ask base
+# which instruction sets the processor runs.
+allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/(screen_picture|instruction_set)\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
