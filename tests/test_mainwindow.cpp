@@ -83,6 +83,35 @@ TEST(MainWindow, GeometryFollowsTheMetrics)
     }
 }
 
+// A factor asked for that does not fit the screen: centred across as far as it goes, the caption at the top.
+TEST(MainWindow, ScaleTooLargeIsCentredAtTheTop)
+{
+    const struct {
+        int factor, screenWidth, screenHeight, left, top;
+    } cases[] = {
+        // 1286 x 985 on 1024 x 768: over both sides alike
+        {2, 1024, 768, -131, 0},
+        // fits across, so centred there
+        {2, 1366, 768, 40, 0},
+        // fits both ways: centred and raised by half the caption, as at 1:1
+        {2, 1920, 1200, 317, 97},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.factor << ", screen " << c.screenWidth << "x"
+                                          << c.screenHeight);
+        currentGeometry = GeometryCase{19, c.screenWidth, c.screenHeight, 3, 3, 0, 0, 0, 0};
+        requestedFactor = c.factor;
+        Placement placement{};
+        ASSERT_TRUE(RunInChild(CreateWithMetrics, placement));
+        EXPECT_TRUE(placement.created);
+        EXPECT_EQ(placement.left, c.left);
+        EXPECT_EQ(placement.top, c.top);
+        EXPECT_EQ(placement.clientWidth, 640 * c.factor);
+        EXPECT_EQ(placement.clientHeight, 480 * c.factor);
+    }
+    requestedFactor = 0;
+}
+
 struct RegistrationFailure {
     bool created;
     int boxes;

@@ -229,12 +229,14 @@ static bool UsableBoundsAt(int x, int y, SDL_Rect *usable)
     return SDL_GetDisplayUsableBounds(0, usable) == 0;
 }
 
-// A client position on one axis moved so the whole window lies on the usable span from start, size long;
-// a window longer than the span keeps its top left (the caption and its buttons) on it.
-static int KeepOnDesktop(int client, int frameBefore, int outerSize, int start, int size)
+// A client position on one axis moved so the whole window lies on the usable span from start, size long.
+// A window longer than the span is centred on it across, and keeps its top (the caption) on it down.
+static int KeepOnDesktop(int client, int frameBefore, int outerSize, int start, int size, bool across)
 {
     int64_t last = (int64_t)start + size - outerSize + frameBefore;
     int64_t first = (int64_t)start + frameBefore;
+    if (across && last < first)
+        return (int)(first + (last - first) / 2);
     int64_t position = client;
     if (position > last)
         position = last;
@@ -258,8 +260,8 @@ static SDL_Window *CreateWindowAtScale(const char *titleUtf8, int left, int top,
     SDL_Rect usable;
     if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
         int frameTop = BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT;
-        x = KeepOnDesktop(x, BACKEND_DIALOG_FRAME, width + 2 * BACKEND_DIALOG_FRAME, usable.x, usable.w);
-        y = KeepOnDesktop(y, frameTop, height + frameTop + BACKEND_DIALOG_FRAME, usable.y, usable.h);
+        x = KeepOnDesktop(x, BACKEND_DIALOG_FRAME, width + 2 * BACKEND_DIALOG_FRAME, usable.x, usable.w, true);
+        y = KeepOnDesktop(y, frameTop, height + frameTop + BACKEND_DIALOG_FRAME, usable.y, usable.h, false);
     }
     return SDL_CreateWindow(titleUtf8, x, y, width, height, SDL_WINDOW_HIDDEN);
 }
@@ -282,8 +284,8 @@ void VideoPlaceWindow(void)
     int x = video.placeX, y = video.placeY;
     SDL_Rect usable;
     if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
-        x = KeepOnDesktop(x, left, width + left + right, usable.x, usable.w);
-        y = KeepOnDesktop(y, top, height + top + bottom, usable.y, usable.h);
+        x = KeepOnDesktop(x, left, width + left + right, usable.x, usable.w, true);
+        y = KeepOnDesktop(y, top, height + top + bottom, usable.y, usable.h, false);
     }
     // Once shown, SDL moves the frame by its real size, so the client area lands where asked.
     SDL_SetWindowPosition(video.window, x, y);
