@@ -2,7 +2,7 @@
 // the window, up to the screen, in a window at scales 1 and 2 and in fullscreen (sharply scaled, or at the
 // whole factor with --integer-scale). Needs a display: run it in a session of its own,
 // scripts/xsession.sh bench/bench_present; the fullscreen figures are for the session's screen size
-// (--size 1366x768, 1920x1080).
+// (--size 1366x768, 1920x1080). The sharp scaler's own benchmarks (BM_SharpScale*) need none.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <string.h>
