@@ -1,9 +1,12 @@
-// The row loops, written once over a vector type: N pixels a step, then one at a time for the ragged end.
+// The row loops, written once over a vector type: N pixels a step, then one at a time for the ragged end; and
+// the portable path, four pixels a step, which every build has.
 #ifndef VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
 #define VEKMORA_APPLIB_PIXEL_ROWS_KERNELS_H
 
 #include <stdint.h>
 #include <string.h>
+
+#include "applib/pixel_rows.h"
 
 // Four and eight pixels as one value; the compiler maps them onto whatever vector registers the target has.
 typedef uint32_t Pixels4 __attribute__((vector_size(16)));
@@ -115,5 +118,20 @@ static inline __attribute__((always_inline)) void CopyKeyedRowVector(uint32_t *t
         CopyKeyedStep<Pixels>(to + i, from + i, key);
     CopyKeyedRowPlain(to + i, from + i, count - i, key);
 }
+
+// The portable path's routines: four pixels a step in the compiler's vectors (SSE2's on x86, NEON's,
+// WebAssembly's).
+static inline void FillRowVector4(uint32_t *to, int64_t count, uint32_t colour)
+{
+    FillRowVector<Pixels4>(to, count, colour);
+}
+
+static inline void CopyKeyedRowVector4(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
+{
+    CopyKeyedRowVector<Pixels4, AnyBitByWords<Pixels4, Words2>>(to, from, count, key);
+}
+
+static constexpr PixelRowPath PORTABLE_PIXEL_ROWS = {"vectors", INSTRUCTIONS_BASELINE, FillRowVector4,
+                                                     CopyKeyedRowVector4};
 
 #endif

@@ -1,4 +1,5 @@
-// Row routines for x86 processors: eight pixels a step where the processor has AVX2, else four (SSE2).
+// Row routines for x86 processors: eight pixels a step where the processor has AVX2, else the portable path's
+// four (SSE2, the baseline of both builds).
 #include "applib/pixel_rows.h"
 #include "applib/pixel_rows_kernels.h"
 
@@ -24,33 +25,19 @@ __attribute__((target("avx2"))) static void CopyKeyedRowAvx2(uint32_t *to, const
     CopyKeyedRowVector<Pixels8, AnyBitAvx2>(to, from, count, key);
 }
 
-// SSE2 is the baseline of both builds (-msse2 on i686), so the four-pixel step needs no check.
-static void FillRowSse2(uint32_t *to, int64_t count, uint32_t colour)
-{
-    FillRowVector<Pixels4>(to, count, colour);
-}
-
-static void CopyKeyedRowSse2(uint32_t *to, const uint32_t *from, int64_t count, uint32_t key)
-{
-    CopyKeyedRowVector<Pixels4, AnyBitByWords<Pixels4, Words2>>(to, from, count, key);
-}
-
 static const PixelRowPath PATHS[] = {
-    {"avx2", FillRowAvx2, CopyKeyedRowAvx2},
-    {"sse2", FillRowSse2, CopyKeyedRowSse2},
-    {"scalar", FillRowPlain, CopyKeyedRowPlain},
+    {"avx2", INSTRUCTIONS_AVX2, FillRowAvx2, CopyKeyedRowAvx2},
+    PORTABLE_PIXEL_ROWS,
 };
 
-const PixelRowPath *RunnablePixelRowPaths(int32_t *count)
+const PixelRowPath *PixelRowPaths(int32_t *count)
 {
-    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
-    int32_t first = hasAvx2 ? 0 : 1;
-    *count = (int32_t)(sizeof PATHS / sizeof PATHS[0]) - first;
-    return PATHS + first;
+    *count = (int32_t)(sizeof PATHS / sizeof PATHS[0]);
+    return PATHS;
 }
 
 const PixelRowPath &FastestPixelRowPath(void)
 {
-    int32_t count;
-    return RunnablePixelRowPaths(&count)[0];
+    static const PixelRowPath &fastest = FastestRunnablePath(PATHS, (int)(sizeof PATHS / sizeof PATHS[0]));
+    return fastest;
 }

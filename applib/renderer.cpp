@@ -1,9 +1,10 @@
 // The renderer's state: its two surfaces, their creation, and the copy of the back buffer to the window,
-// enlarged by the window's factor on a scaled display, or in fullscreen to the largest picture that fits.
+// enlarged by the window's factor on a scaled display, or in fullscreen to the largest picture that fits; once
+// enlarged, only the rows that changed since the last paint are drawn and copied again.
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "base/program_options.h"
-#include "base/sharp_scale.h"
+#include "base/screen_picture.h"
 
 Surface backBuffer;
 Surface textStrip;
@@ -12,20 +13,20 @@ int32_t screenHeight;
 int32_t presentReady;
 HWND mainWindow;
 
-// A client area larger than the window's frame (fullscreen) is copied from these pixels of its size: black,
-// with the frame scaled into the middle of them.
-struct FilledClient {
+// A client area larger than the frame (a window on a scaled display, or fullscreen) is copied from these pixels
+// of its size: black, with the frame's picture in the middle of them.
+struct EnlargedClient {
     int width;
     int height;
     bool made;
     Surface pixels;
-    SharpScale scale;
-    // The picture's top left corner in the client area.
-    int left;
-    int top;
+    ScreenPicture picture;
+    // The client area shows none of this picture yet, or the system erased part of it: the next paint draws
+    // and copies it whole.
+    bool wholeDue;
 };
 
-static FilledClient filled;
+static EnlargedClient enlarged;
 
 bool InitRenderer(HWND window)
 {
@@ -41,33 +42,52 @@ bool InitRenderer(HWND window)
     return backBufferMade && textStripMade;
 }
 
-// The pixels for a client area of width x height: the largest picture of the frame's shape, sharply scaled,
-// or the largest whole factor with --integer-scale; false when memory runs out for them.
-static bool FillClient(HWND window, int width, int height)
+// The pixels for a client area of width x height, with the frame's picture laid out on them: the largest
+// picture of the frame's shape, sharply scaled, or the largest whole factor with --integer-scale; false when
+// memory runs out for them.
+static bool EnlargeTo(HWND window, int width, int height)
 {
-    if (filled.width == width && filled.height == height)
-        return filled.made;
-    ReleaseSurface(filled.pixels);
-    filled.pixels = Surface{};
-    SharpScaleRelease(&filled.scale);
-    filled.width = width;
-    filled.height = height;
-    int pictureWidth, pictureHeight;
-    // --integer-scale: the largest whole factor that fits
-    if (programOptions.integerScale) {
-        int factor = width / screenWidth < height / screenHeight ? width / screenWidth : height / screenHeight;
-        pictureWidth = screenWidth * factor;
-        pictureHeight = screenHeight * factor;
-    } else {
-        SharpScaleFit(screenWidth, screenHeight, width, height, &pictureWidth, &pictureHeight);
+    if (enlarged.width == width && enlarged.height == height)
+        return enlarged.made;
+    ReleaseSurface(enlarged.pixels);
+    enlarged.pixels = Surface{};
+    PictureRelease(&enlarged.picture);
+    enlarged.width = width;
+    enlarged.height = height;
+    enlarged.made = CreateSurface(enlarged.pixels, window, width, height) &&
+                    PictureSetUp(&enlarged.picture, screenWidth, screenHeight) &&
+                    PictureLayOut(&enlarged.picture, width, height, programOptions.integerScale);
+    if (enlarged.made)
+        FillSurface(enlarged.pixels, 0x000000);
+    enlarged.wholeDue = true;
+    return enlarged.made;
+}
+
+void PresentPictureLost(void)
+{
+    enlarged.wholeDue = true;
+}
+
+// The frame's rows that changed since the last paint drawn onto the enlarged pixels, and only the bands that
+// show them copied to the window, unless the client area wants the picture whole.
+static void PresentEnlarged(HDC dc)
+{
+    // Both bitmaps are bottom-up: their top rows are their last, and rows go down by a negative stride.
+    GdiFlush();
+    int stride = enlarged.pixels.width;
+    uint32_t *screenTop = enlarged.pixels.bits + (ptrdiff_t)(enlarged.pixels.height - 1) * stride;
+    const uint32_t *frameTop = backBuffer.bits + (ptrdiff_t)(screenHeight - 1) * screenWidth;
+    bool whole = enlarged.wholeDue;
+    enlarged.wholeDue = false;
+    const ScreenPicture &picture = enlarged.picture;
+    int bands = PictureDraw(&enlarged.picture, frameTop, -screenWidth, whole, screenTop, -stride);
+    if (whole) {
+        BitBlt(dc, 0, 0, enlarged.width, enlarged.height, enlarged.pixels.dc, 0, 0, SRCCOPY);
+        return;
     }
-    filled.left = (width - pictureWidth) / 2;
-    filled.top = (height - pictureHeight) / 2;
-    filled.made = CreateSurface(filled.pixels, window, width, height) &&
-                  SharpScaleSetUp(&filled.scale, screenWidth, screenHeight, pictureWidth, pictureHeight);
-    if (filled.made)
-        FillSurface(filled.pixels, 0x000000);
-    return filled.made;
+    for (int i = 0; i < bands; i++)
+        BitBlt(dc, picture.left, picture.bands[i].top, picture.width, picture.bands[i].height, enlarged.pixels.dc,
+               picture.left, picture.bands[i].top, SRCCOPY);
 }
 
 void PresentBackBuffer(HWND window)
@@ -76,18 +96,12 @@ void PresentBackBuffer(HWND window)
     BeginPaint(window, &paint);
     RECT client = {0, 0, 0, 0};
     GetClientRect(window, &client);
-    bool larger = client.right > screenWidth * windowFactor || client.bottom > screenHeight * windowFactor;
+    bool larger = client.right > screenWidth || client.bottom > screenHeight;
     // The first paint comes from UpdateWindow before the back buffer exists: it only validates.
-    if (presentReady == 1 && larger && FillClient(window, client.right, client.bottom)) {
-        // Both bitmaps are bottom-up: their top rows are their last, and rows go down by a negative stride.
-        GdiFlush();
-        int stride = filled.pixels.width;
-        uint32_t *pictureTop = filled.pixels.bits + (ptrdiff_t)(filled.pixels.height - 1 - filled.top) * stride;
-        SharpScaleFrame(&filled.scale, backBuffer.bits + (ptrdiff_t)(screenHeight - 1) * screenWidth, -screenWidth,
-                        nullptr, pictureTop + filled.left, -stride);
-        BitBlt(paint.hdc, 0, 0, client.right, client.bottom, filled.pixels.dc, 0, 0, SRCCOPY);
+    if (presentReady == 1 && larger && EnlargeTo(window, client.right, client.bottom)) {
+        PresentEnlarged(paint.hdc);
     } else if (presentReady == 1 && windowFactor > 1) {
-        // Whole pixels, each a square block: never blended with its neighbours.
+        // Without the memory for the enlarged pixels: whole pixels, each a square block, never blended.
         SetStretchBltMode(paint.hdc, COLORONCOLOR);
         StretchBlt(paint.hdc, 0, 0, screenWidth * windowFactor, screenHeight * windowFactor, backBuffer.dc, 0, 0,
                    screenWidth, screenHeight, SRCCOPY);

@@ -24,8 +24,13 @@ extern HWND mainWindow;
 // the caller then runs no frame.
 bool InitRenderer(HWND window);
 
-// Called by MainWindowProc for WM_PAINT: copies the back buffer to the window once the renderer exists,
-// centred on black when the client area is larger than the window's factor makes it.
+// Called by MainWindowProc for WM_PAINT: copies the back buffer to the window once the renderer exists; a
+// client area larger than the frame shows it enlarged, centred on black, and is sent only the rows that
+// changed since the last paint.
 void PresentBackBuffer(HWND window);
+
+// Called by MainWindowProc for WM_ERASEBKGND, which the system asks for where the screen lost part of the
+// client area (another window lay over it, the window was restored): the next paint copies the picture whole.
+void PresentPictureLost(void);
 
 #endif

@@ -117,9 +117,7 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
     int32_t captionHeight = GetSystemMetrics(SM_CYCAPTION);
     int32_t left = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
     int32_t top = (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2 - (captionHeight & 1) - captionHeight / 2;
-    // A window enlarged past the screen keeps its caption on it.
-    if (windowFactor > 1 && left < 0)
-        left = 0;
+    // A window enlarged past the screen keeps its caption on the screen's top, centred across as far as it goes.
     if (windowFactor > 1 && top < 0)
         top = 0;
 
@@ -153,6 +151,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT:
         PresentBackBuffer(window);
         return 0;
+    case WM_ERASEBKGND:
+        // The system erases only what the screen lost; the class's brush still paints it.
+        PresentPictureLost();
+        break;
     case WM_ACTIVATEAPP:
         focused = wParam == 1;
         active = focused && !pausedByKey ? 1 : 0;

@@ -5,11 +5,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "base/instruction_set.h"
 #include "base/sharp_scale.h"
 
 // The row routines of one instruction set. Every set writes the same pixels.
 struct SharpRowPath {
     const char *name;
+    // What the processor must run for these routines.
+    InstructionSet needs;
     // One source row widened to the picture's width by the scale's column tables.
     void (*widen)(const SharpScale *scale, const uint32_t *row, uint32_t *out);
     // count pixels of a and b mixed byte by byte, weight (1 to 255) / 256 of b's, rounded.
@@ -24,7 +27,8 @@ void SharpScaleFrameOn(const SharpRowPath &path, SharpScale *scale, const uint32
 // Called by SharpScaleFrame: the fastest path this processor runs, chosen on first use.
 const SharpRowPath &FastestSharpRowPath(void);
 
-// Called by the scaler's tests: every path this processor runs, fastest first; their number in *count.
-const SharpRowPath *RunnableSharpRowPaths(int *count);
+// Called by the scaler's tests and the benchmark: every path of this build, fastest first, the portable one
+// (needing only the baseline) last; their number in *count. ProcessorRuns says which this processor runs.
+const SharpRowPath *SharpRowPaths(int *count);
 
 #endif

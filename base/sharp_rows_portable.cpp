@@ -1,10 +1,11 @@
-// The sharp scaler's rows where there are no x86 vector instructions: a pixel at a time.
+// The sharp scaler's rows where there are no x86 vector instructions: the portable path alone, sixteen bytes a
+// step in the compiler's vectors.
 #include "base/sharp_rows.h"
 #include "base/sharp_rows_portable.h"
 
-static const SharpRowPath PATHS[] = {{"vectors", WidenRowVectors, BlendRowsVectors}};
+static const SharpRowPath PATHS[] = {PORTABLE_SHARP_ROWS};
 
-const SharpRowPath *RunnableSharpRowPaths(int *count)
+const SharpRowPath *SharpRowPaths(int *count)
 {
     *count = 1;
     return PATHS;

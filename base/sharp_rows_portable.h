@@ -1,5 +1,5 @@
 // The sharp scaler's rows in portable code: sixteen bytes a step in the compiler's vectors (SSE2's, NEON's,
-// WebAssembly's), and a pixel at a time for the ragged ends of every path.
+// WebAssembly's), and a pixel at a time only for the ragged ends of every path.
 #ifndef VEKMORA_BASE_SHARP_ROWS_PORTABLE_H
 #define VEKMORA_BASE_SHARP_ROWS_PORTABLE_H
 
@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "base/sharp_rows.h"
 #include "base/sharp_scale.h"
 
 // Each byte of a and b mixed, weight / 256 of b's, rounded: the four bytes spread to 16-bit lanes of one
@@ -84,5 +85,9 @@ static inline void BlendRowsVectors(uint32_t *out, const uint32_t *a, const uint
     for (; i < count; i++)
         out[i] = MixPixel(a[i], b[i], weight);
 }
+
+// The path every build has.
+static constexpr SharpRowPath PORTABLE_SHARP_ROWS = {"vectors", INSTRUCTIONS_BASELINE, WidenRowVectors,
+                                                     BlendRowsVectors};
 
 #endif

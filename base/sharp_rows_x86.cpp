@@ -1,5 +1,5 @@
-// The sharp scaler's rows for x86 processors: sixteen pixels a step where there is AVX-512 with its byte
-// permutes, eight with AVX2, four with SSSE3, else a pixel at a time.
+// The sharp scaler's rows for x86 processors: eight pixels a step with AVX2, four with SSSE3, else the portable
+// path's vectors.
 //
 // A mix of bytes a and b is (a * (256 - w) + b * w + 128) >> 8. pmaddubsw multiplies unsigned weights by
 // signed bytes, so the pixel bytes go in less 128: (256 - w)(a - 128) + w(b - 128) lies in -32768..32512
@@ -10,8 +10,6 @@
 #include "base/sharp_rows.h"
 #include "base/sharp_rows_portable.h"
 
-#define AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
-#define AVX512_INLINE __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) static inline
 #define SSSE3 __attribute__((target("ssse3")))
 #define AVX2 __attribute__((target("avx2")))
 #define SSSE3_INLINE __attribute__((target("ssse3"), always_inline)) static inline
@@ -76,32 +74,6 @@ AVX2 static void WidenRowAvx2(const SharpScale *scale, const uint32_t *row, uint
     WidenColumns(scale, row, out, 2 * pairs, scale->width);
 }
 
-AVX512_INLINE __m512i MixedWords512(__m512i sums)
-{
-    return _mm512_srli_epi16(_mm512_add_epi16(sums, _mm512_set1_epi16((short)32896)), 8);
-}
-
-// One of a block's two sets of bytes, picked from its 32 source pixels.
-AVX512_INLINE __m512i MixBlockSet(const SharpScale *scale, __m512i low, __m512i high, int block, int set)
-{
-    __m512i shuffle = _mm512_loadu_si512(scale->blockShuffle + 128 * block + 64 * set);
-    __m512i bytes = _mm512_xor_si512(_mm512_permutex2var_epi8(low, shuffle, high), _mm512_set1_epi8((char)0x80));
-    __m512i weights = _mm512_loadu_si512(scale->blockWeights + 128 * block + 64 * set);
-    return MixedWords512(_mm512_maddubs_epi16(weights, bytes));
-}
-
-AVX512 static void WidenRowAvx512(const SharpScale *scale, const uint32_t *row, uint32_t *out)
-{
-    for (int block = 0; block < scale->vectorBlocks; block++) {
-        const uint32_t *from = row + scale->blockSource[block];
-        __m512i low = _mm512_loadu_si512(from), high = _mm512_loadu_si512(from + 16);
-        __m512i sixteen = _mm512_packus_epi16(MixBlockSet(scale, low, high, block, 0),
-                                              MixBlockSet(scale, low, high, block, 1));
-        _mm512_storeu_si512(out + 16 * block, sixteen);
-    }
-    WidenColumns(scale, row, out, 16 * scale->vectorBlocks, scale->width);
-}
-
 // The weights of a row's blend for pmaddubsw: 256 - weight for a's bytes, weight for b's.
 static short BlendWeights(int weight)
 {
@@ -141,41 +113,20 @@ AVX2 static void BlendRowsAvx2(uint32_t *out, const uint32_t *a, const uint32_t 
         out[i] = MixPixel(a[i], b[i], weight);
 }
 
-AVX512 static void BlendRowsAvx512(uint32_t *out, const uint32_t *a, const uint32_t *b, int weight, int count)
-{
-    __m512i weights = _mm512_set1_epi16(BlendWeights(weight));
-    __m512i flip = _mm512_set1_epi8((char)0x80);
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m512i above = _mm512_xor_si512(_mm512_loadu_si512(a + i), flip);
-        __m512i below = _mm512_xor_si512(_mm512_loadu_si512(b + i), flip);
-        __m512i low = MixedWords512(_mm512_maddubs_epi16(weights, _mm512_unpacklo_epi8(above, below)));
-        __m512i high = MixedWords512(_mm512_maddubs_epi16(weights, _mm512_unpackhi_epi8(above, below)));
-        _mm512_storeu_si512(out + i, _mm512_packus_epi16(low, high));
-    }
-    for (; i < count; i++)
-        out[i] = MixPixel(a[i], b[i], weight);
-}
-
 static const SharpRowPath PATHS[] = {
-    {"avx512", WidenRowAvx512, BlendRowsAvx512},
-    {"avx2", WidenRowAvx2, BlendRowsAvx2},
-    {"ssse3", WidenRowSsse3, BlendRowsSsse3},
-    {"vectors", WidenRowVectors, BlendRowsVectors},
+    {"avx2", INSTRUCTIONS_AVX2, WidenRowAvx2, BlendRowsAvx2},
+    {"ssse3", INSTRUCTIONS_SSSE3, WidenRowSsse3, BlendRowsSsse3},
+    PORTABLE_SHARP_ROWS,
 };
 
-const SharpRowPath *RunnableSharpRowPaths(int *count)
+const SharpRowPath *SharpRowPaths(int *count)
 {
-    static const int first = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") ? 0
-                             : __builtin_cpu_supports("avx2")                                         ? 1
-                             : __builtin_cpu_supports("ssse3")                                        ? 2
-                                                                                                      : 3;
-    *count = (int)(sizeof PATHS / sizeof PATHS[0]) - first;
-    return PATHS + first;
+    *count = (int)(sizeof PATHS / sizeof PATHS[0]);
+    return PATHS;
 }
 
 const SharpRowPath &FastestSharpRowPath(void)
 {
-    int count;
-    return RunnableSharpRowPaths(&count)[0];
+    static const SharpRowPath &fastest = FastestRunnablePath(PATHS, (int)(sizeof PATHS / sizeof PATHS[0]));
+    return fastest;
 }

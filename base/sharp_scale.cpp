@@ -70,7 +70,7 @@ static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceWidth, 
                            int height)
 {
     size_t next = 0;
-    size_t pairs = (size_t)width / 2, blocks = (size_t)width / 16;
+    size_t pairs = (size_t)width / 2;
     scale->columnSource = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
     scale->columnWeight = (uint8_t *)Carve(memory, &next, (size_t)width);
     scale->columnPick = (uint16_t *)Carve(memory, &next, (size_t)width * sizeof(uint16_t));
@@ -79,9 +79,6 @@ static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceWidth, 
     scale->pairSource = (uint16_t *)Carve(memory, &next, pairs * sizeof(uint16_t));
     scale->pairShuffle = (uint8_t *)Carve(memory, &next, pairs * 16);
     scale->pairWeights = (uint8_t *)Carve(memory, &next, pairs * 16);
-    scale->blockSource = (uint16_t *)Carve(memory, &next, blocks * sizeof(uint16_t));
-    scale->blockShuffle = (uint8_t *)Carve(memory, &next, blocks * 128);
-    scale->blockWeights = (uint8_t *)Carve(memory, &next, blocks * 128);
     scale->rowSource = (uint16_t *)Carve(memory, &next, (size_t)height * sizeof(uint16_t));
     scale->rowWeight = (uint8_t *)Carve(memory, &next, (size_t)height);
     scale->shownAt = (int32_t *)Carve(memory, &next, (size_t)sourceHeight * sizeof(int32_t));
@@ -90,8 +87,8 @@ static size_t LayOutTables(SharpScale *scale, uint8_t *memory, int sourceWidth, 
     return next;
 }
 
-// The bytes of picture column x for the vector rows, at out (eight: each byte, then the next pixel's) taken
-// from a set of source pixels starting at first, with its weights at weights.
+// The bytes of picture column x for the vector rows, at shuffle (eight: each byte, then the next pixel's)
+// taken from the source pixels starting at first, with its weights at weights.
 static void SetUpColumnBytes(const SharpScale *scale, int x, int first, uint8_t *shuffle, uint8_t *weights)
 {
     int offset = 4 * (scale->columnSource[x] - first);
@@ -105,8 +102,8 @@ static void SetUpColumnBytes(const SharpScale *scale, int x, int first, uint8_t 
 }
 
 // The vector rows' tables, worked out from the columns' own. A pair's sixteen bytes are four source pixels
-// from its first column's, a block's 32; the pairs and blocks from the first whose pixels would pass the
-// row's end (or that span more, which no picture at least as large as its source has) go column by column.
+// from its first column's; the pairs from the first whose pixels would pass the row's end (or that span
+// more, which no picture at least as large as its source has) go column by column.
 static void SetUpVectorColumns(SharpScale *scale)
 {
     int pairs = scale->width / 2;
@@ -121,21 +118,6 @@ static void SetUpVectorColumns(SharpScale *scale)
         for (int column = 0; column < 2; column++)
             SetUpColumnBytes(scale, 2 * pair + column, first, scale->pairShuffle + 16 * pair + 8 * column,
                              scale->pairWeights + 16 * pair + 8 * column);
-    }
-    int blocks = scale->width / 16;
-    scale->vectorBlocks = blocks;
-    for (int block = 0; block < blocks; block++) {
-        int first = scale->columnSource[16 * block];
-        if (first + 32 > scale->sourceWidth || scale->columnSource[16 * block + 15] - first > 15) {
-            scale->vectorBlocks = block;
-            break;
-        }
-        scale->blockSource[block] = (uint16_t)first;
-        for (int column = 0; column < 16; column++) {
-            // Column 4j + c: set c / 2, quarter j, place c % 2 in it.
-            int at = 128 * block + 64 * (column % 4 / 2) + 16 * (column / 4) + 8 * (column % 2);
-            SetUpColumnBytes(scale, 16 * block + column, first, scale->blockShuffle + at, scale->blockWeights + at);
-        }
     }
 }
 

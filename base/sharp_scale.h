@@ -28,13 +28,6 @@ struct SharpScale {
     uint8_t *pairShuffle;
     uint8_t *pairWeights;
     int vectorPairs;
-    // The same per block of sixteen picture columns, whose bytes are picked from 32 source pixels in two
-    // sets of 64 (pixels 4j to 4j + 1 of the block in the first set's quarter j, 4j + 2 and 4j + 3 in the
-    // second's); the first vectorBlocks blocks read inside the row.
-    uint16_t *blockSource;
-    uint8_t *blockShuffle;
-    uint8_t *blockWeights;
-    int vectorBlocks;
     // Per picture row: the source row it starts from, and the weight (of 256) of the one below.
     uint16_t *rowSource;
     uint8_t *rowWeight;

@@ -2,13 +2,17 @@
 // the window, up to the screen, in a window at scales 1 and 2 and in fullscreen (sharply scaled, or at the
 // whole factor with --integer-scale). Needs a display: run it in a session of its own,
 // scripts/xsession.sh bench/bench_present; the fullscreen figures are for the session's screen size
-// (--size 1366x768, 1920x1080).
+// (--size 1366x768, 1920x1080). The sharp scaler's own benchmarks (BM_SharpScale*) need none.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#include <vector>
 
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/instruction_set.h"
 #include "base/program_options.h"
 #include "base/sharp_rows.h"
 #include "bench/game_snapshot.h"
@@ -133,20 +137,33 @@ BENCHMARK(BM_PresentFullscreen)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();
 
+// The row path of a sharp-scaling benchmark: its place in the list (0: the fastest) from argument 2, or null
+// (the benchmark skipped, saying why) where this processor does not run it.
+const SharpRowPath *BenchmarkedPath(benchmark::State &state)
+{
+    int paths;
+    const SharpRowPath *path = SharpRowPaths(&paths) + state.range(2);
+    if (state.range(2) >= paths) {
+        state.SkipWithError("this build has no such path");
+        return nullptr;
+    }
+    if (!ProcessorRuns(path->needs)) {
+        state.SkipWithError("this processor does not run the path");
+        return nullptr;
+    }
+    state.SetLabel(path->name);
+    return path;
+}
+
 // The sharp scaling alone, from the client pixels to the largest 4:3 picture on a screen in memory, with each
-// row path this processor runs: the screen's width and height from the arguments, then the path's place in
-// the list (0: the fastest).
+// row path of the build: the screen's width and height from the arguments, then the path's place in the list.
 void BM_SharpScale(benchmark::State &state)
 {
     int screenWidth = (int)state.range(0), height = (int)state.range(1);
     int width = height * 4 / 3;
-    int paths;
-    const SharpRowPath *path = RunnableSharpRowPaths(&paths) + state.range(2);
-    if (state.range(2) >= paths) {
-        state.SkipWithError("this processor does not run the path");
+    const SharpRowPath *path = BenchmarkedPath(state);
+    if (!path)
         return;
-    }
-    state.SetLabel(path->name);
     static uint32_t source[640 * 480];
     for (int i = 0; i < 640 * 480; i++)
         source[i] = (uint32_t)i * 2654435761u;
@@ -165,8 +182,53 @@ void BM_SharpScale(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * (int64_t)width * height * 4);
 }
 BENCHMARK(BM_SharpScale)
-    ->ArgsProduct({{1366}, {768}, {0, 1, 2, 3}})
-    ->ArgsProduct({{1920}, {1080}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1366}, {768}, {0, 1, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The sharp scaling of a game in play as the present does it, onto a screen in memory: each frame's changed
+// rows only (the frame drawn and its rows compared outside the timing), with each row path; the arguments
+// as BM_SharpScale's.
+void BM_SharpScalePlay(benchmark::State &state)
+{
+    int screenWidth = (int)state.range(0), height = (int)state.range(1);
+    int width = height * 4 / 3;
+    const SharpRowPath *path = BenchmarkedPath(state);
+    if (!path)
+        return;
+    if (!presentReady)
+        InitRenderer(nullptr);
+    StartGameInPlay();
+    std::vector<uint32_t> shown(640 * 480), screen((size_t)screenWidth * height);
+    uint8_t changed[480];
+    SharpScale scale = {};
+    if (!SharpScaleSetUp(&scale, 640, 480, width, height)) {
+        state.SkipWithError("no memory for the tables");
+        return;
+    }
+    int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSurface(backBuffer, WHITE);
+        RunGameFrame();
+        // The back buffer is bottom-up: its stored row 479 is the frame's top row.
+        for (int y = 0; y < 480; y++) {
+            const uint32_t *now = backBuffer.bits + (ptrdiff_t)(479 - y) * 640;
+            changed[y] = memcmp(now, &shown[(size_t)y * 640], 640 * sizeof(uint32_t)) != 0;
+            memcpy(&shown[(size_t)y * 640], now, 640 * sizeof(uint32_t));
+            rows += changed[y];
+        }
+        state.ResumeTiming();
+        SharpScaleFrameOn(*path, &scale, shown.data(), 640, changed, screen.data() + (screenWidth - width) / 2,
+                          screenWidth);
+        benchmark::ClobberMemory();
+    }
+    SharpScaleRelease(&scale);
+    state.counters["changed_rows"] = benchmark::Counter((double)rows / (double)state.iterations());
+}
+BENCHMARK(BM_SharpScalePlay)
+    ->ArgsProduct({{1366}, {768}, {0, 1, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -36,14 +36,15 @@ allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win3
 # The replay reader in applib names why a file cannot be read.
 # The state hash and the replays' rules read the game state's one list.
 # The floor is applib's too, on every build: its escaper and whole numbers for the replay reader's messages
-# and lines (plain buffers, no heap), the sharp scaler for the present of a fullscreen client area.
+# and lines (plain buffers, no heap), the option table, the picture of the frame on a larger client area as
+# the SDL2 backend has it, and which instruction sets the processor runs for the pixel rows.
 allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|shellapi|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
 allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 # The SDL2 backend reads the options it uses (--scale, --integer-scale) from the floor's record.
-allowed platform/sdl2     1 '"platform/sdl2/[a-z_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'
+allowed platform/sdl2     1 '"platform/sdl2/[a-z0-9_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'
 allowed platform/web      1 '"platform/web/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY"'|<emscripten(/[a-z_]+)?\.h>'
 # The clock of the backends on real time: POSIX's, behind the clock seam alone.
 allowed platform/posix    1 '"platform/clock\.h"|'"$C_LIBRARY|$POSIX"

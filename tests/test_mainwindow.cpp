@@ -5,6 +5,7 @@
 #include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
+#include "base/program_options.h"
 #include "platform/headless/headless.h"
 #include "test_winmain_child.h"
 
@@ -81,6 +82,44 @@ TEST(MainWindow, GeometryFollowsTheMetrics)
         EXPECT_FALSE(placement.textInput);
         EXPECT_STREQ(placement.title, WINDOW_TITLE);
     }
+}
+
+// What a program aware of the display's scale does with a factor asked for (as the Windows program is).
+void CreateScaledWithMetrics(Placement &out)
+{
+    SetProcessDPIAware();
+    CreateWithMetrics(out);
+}
+
+// A factor asked for that does not fit the screen is brought down to one that does, and the window placed
+// as at that factor: centred, raised by half the caption.
+TEST(MainWindow, ScaleTooLargeIsFittedToTheScreen)
+{
+    const struct {
+        int asked, screenWidth, screenHeight, factor, left, top;
+    } cases[] = {
+        // 1286 x 985 at 2 fits neither way on 1024 x 768
+        {2, 1024, 768, 1, 189, 121},
+        // fits across, not down
+        {2, 1366, 768, 1, 360, 121},
+        // 3 does not fit 1920 x 1200, 2 does
+        {3, 1920, 1200, 2, 317, 97},
+        {2, 1920, 1200, 2, 317, 97},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.asked << ", screen " << c.screenWidth << "x"
+                                          << c.screenHeight);
+        currentGeometry = GeometryCase{19, c.screenWidth, c.screenHeight, 3, 3, 0, 0, 0, 0};
+        programOptions.scale = c.asked;
+        Placement placement{};
+        ASSERT_TRUE(RunInChild(CreateScaledWithMetrics, placement));
+        EXPECT_TRUE(placement.created);
+        EXPECT_EQ(placement.left, c.left);
+        EXPECT_EQ(placement.top, c.top);
+        EXPECT_EQ(placement.clientWidth, 640 * c.factor);
+        EXPECT_EQ(placement.clientHeight, 480 * c.factor);
+    }
+    programOptions.scale = 0;
 }
 
 struct RegistrationFailure {

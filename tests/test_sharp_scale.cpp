@@ -1,10 +1,14 @@
-// The sharp scaler: every row path this processor runs draws the same picture as the portable one, and the
-// portable one follows the rule (nearest neighbour to the next whole factor, then linear at pixel centres).
+// The sharp scaler: every row path draws the same picture as the portable one (a path this processor does not
+// run is skipped by name), and the portable one follows the rule (nearest neighbour to the next whole factor,
+// then linear at pixel centres).
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "base/instruction_set.h"
 #include "base/sharp_rows.h"
 #include "base/sharp_scale.h"
 
@@ -69,59 +73,105 @@ size_t FirstDifference(const std::vector<uint32_t> &got, const std::vector<uint3
     return first;
 }
 
-class SharpScaleSizes : public testing::TestWithParam<Case> {};
+const Case SIZES[] = {
+    {"laptop", 1024, 768, 1366},  {"full_hd", 1440, 1080, 1920}, {"bottom_up", 1066, 800, -1280},
+    {"one_more", 641, 481, 641},  {"same_size", 640, 480, 640},  {"twice", 1280, 960, 1280},
+    {"ultra_hd", 2880, 2160, 3840}, {"odd", 1919, 1439, 1921},
+};
 
-TEST_P(SharpScaleSizes, EveryPathDrawsThePortablePicture)
+int SharpRowPathCount()
+{
+    int count;
+    SharpRowPaths(&count);
+    return count;
+}
+
+const SharpRowPath &PortablePath()
+{
+    int count;
+    return SharpRowPaths(&count)[count - 1];
+}
+
+// A picture size and one row path of this build, by its place in the list; a path this processor does not
+// run is skipped by name.
+class SharpScalePaths : public testing::TestWithParam<std::tuple<Case, int>> {
+protected:
+    void SetUp() override
+    {
+        int count;
+        path = &SharpRowPaths(&count)[std::get<1>(GetParam())];
+        if (!ProcessorRuns(path->needs))
+            GTEST_SKIP() << path->name << ": this processor does not run it";
+    }
+
+    const Case &Size() const { return std::get<0>(GetParam()); }
+
+    const SharpRowPath *path = nullptr;
+};
+
+std::string PathCaseName(const testing::TestParamInfo<std::tuple<Case, int>> &test)
+{
+    int count;
+    return std::string(std::get<0>(test.param).name) + "_" + SharpRowPaths(&count)[std::get<1>(test.param)].name;
+}
+
+// Every path but the portable one, against it.
+class SharpScaleFastPaths : public SharpScalePaths {};
+
+TEST_P(SharpScaleFastPaths, DrawThePortablePicture)
 {
     std::vector<uint32_t> source = Noise(640 * 480, 7);
-    int count;
-    const SharpRowPath *paths = RunnableSharpRowPaths(&count);
-    const SharpRowPath &portable = paths[count - 1];
-    ASSERT_STREQ(portable.name, "vectors");
-    std::vector<uint32_t> want = Draw(portable, GetParam(), source);
-    for (int i = 0; i < count - 1; i++) {
-        std::vector<uint32_t> got = Draw(paths[i], GetParam(), source);
-        size_t first = FirstDifference(got, want);
-        EXPECT_EQ(first, want.size()) << paths[i].name << " differs first at screen pixel " << first;
-    }
+    std::vector<uint32_t> want = Draw(PortablePath(), Size(), source);
+    std::vector<uint32_t> got = Draw(*path, Size(), source);
+    size_t first = FirstDifference(got, want);
+    EXPECT_EQ(first, want.size()) << "differs first at screen pixel " << first;
 }
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SharpScaleFastPaths,
+                         testing::Combine(testing::ValuesIn(SIZES), testing::Range(0, SharpRowPathCount() - 1)),
+                         PathCaseName);
 
 // Drawn over the last frame's picture, with only the source rows that changed flagged, every path gives the
 // picture the whole frame would; with none flagged it writes nothing. The rows picked include the first and
 // the last, neighbours (a picture row that mixes two changed rows) and lone rows (mixed with unchanged ones).
-TEST_P(SharpScaleSizes, ChangedRowsGiveTheWholePicture)
+TEST_P(SharpScalePaths, ChangedRowsGiveTheWholePicture)
 {
     std::vector<uint32_t> before = Noise(640 * 480, 7);
     const std::vector<std::vector<int>> changes = {
         {0}, {479}, {1, 2}, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115},
         {3, 7, 240, 241, 300, 478}, {}};
-    int count;
-    const SharpRowPath *paths = RunnableSharpRowPaths(&count);
-    for (int i = 0; i < count; i++) {
-        for (const std::vector<int> &rows : changes) {
-            std::vector<uint32_t> after = before;
-            uint8_t changed[480] = {};
-            for (int y : rows) {
-                changed[y] = 1;
-                for (int x = 0; x < 640; x++)
-                    after[(size_t)y * 640 + x] ^= 0x00FFFFFFu - (uint32_t)x;
-            }
-            std::vector<uint32_t> last = Draw(paths[i], GetParam(), before);
-            std::vector<uint32_t> got = Draw(paths[i], GetParam(), after, changed, last);
-            std::vector<uint32_t> want = rows.empty() ? last : Draw(paths[i], GetParam(), after);
-            size_t first = FirstDifference(got, want);
-            EXPECT_EQ(first, want.size()) << paths[i].name << ", " << rows.size() << " rows from "
-                                          << (rows.empty() ? -1 : rows[0]) << ": differs first at pixel " << first;
+    for (const std::vector<int> &rows : changes) {
+        std::vector<uint32_t> after = before;
+        uint8_t changed[480] = {};
+        for (int y : rows) {
+            changed[y] = 1;
+            for (int x = 0; x < 640; x++)
+                after[(size_t)y * 640 + x] ^= 0x00FFFFFFu - (uint32_t)x;
         }
+        std::vector<uint32_t> last = Draw(*path, Size(), before);
+        std::vector<uint32_t> got = Draw(*path, Size(), after, changed, last);
+        std::vector<uint32_t> want = rows.empty() ? last : Draw(*path, Size(), after);
+        size_t first = FirstDifference(got, want);
+        EXPECT_EQ(first, want.size()) << rows.size() << " rows from " << (rows.empty() ? -1 : rows[0])
+                                      << ": differs first at pixel " << first;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, SharpScaleSizes,
-                         testing::Values(Case{"laptop", 1024, 768, 1366}, Case{"full_hd", 1440, 1080, 1920},
-                                         Case{"bottom_up", 1066, 800, -1280}, Case{"one_more", 641, 481, 641},
-                                         Case{"same_size", 640, 480, 640}, Case{"twice", 1280, 960, 1280},
-                                         Case{"ultra_hd", 2880, 2160, 3840}, Case{"odd", 1919, 1439, 1921}),
-                         [](const testing::TestParamInfo<Case> &test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, SharpScalePaths,
+                         testing::Combine(testing::ValuesIn(SIZES), testing::Range(0, SharpRowPathCount())),
+                         PathCaseName);
+
+// The path chosen is the first this processor runs, and the list ends with one every processor runs.
+TEST(SharpRowPaths, TheFastestRunsHereAndThePortableComesLast)
+{
+    int count;
+    const SharpRowPath *paths = SharpRowPaths(&count);
+    EXPECT_TRUE(ProcessorRuns(FastestSharpRowPath().needs));
+    EXPECT_EQ(PortablePath().needs, INSTRUCTIONS_BASELINE);
+    EXPECT_STREQ(PortablePath().name, "vectors");
+    for (int i = 0; i < count && &paths[i] != &FastestSharpRowPath(); i++)
+        EXPECT_FALSE(ProcessorRuns(paths[i].needs)) << paths[i].name << " runs here, faster than the one chosen";
+}
 
 // Where a picture pixel samples along an axis, worked out with real numbers: the two source pixels and the
 // second's share.
@@ -140,9 +190,7 @@ TEST(SharpScale, PortablePictureFollowsTheRule)
 {
     std::vector<uint32_t> source = Noise(640 * 480, 11);
     for (Case size : {Case{"laptop", 1024, 768, 1024}, Case{"wide", 1200, 900, 1200}}) {
-        int count;
-        const SharpRowPath *paths = RunnableSharpRowPaths(&count);
-        std::vector<uint32_t> picture = Draw(paths[count - 1], size, source);
+        std::vector<uint32_t> picture = Draw(PortablePath(), size, source);
         int worstAt = -1;
         double worst = 0;
         for (int y = 0; y < size.height; y++) {
@@ -173,9 +221,7 @@ TEST(SharpScale, PortablePictureFollowsTheRule)
 TEST(SharpScale, WholeFactorsCopyPixels)
 {
     std::vector<uint32_t> source = Noise(640 * 480, 3);
-    int count;
-    const SharpRowPath &fastest = RunnableSharpRowPaths(&count)[0];
-    std::vector<uint32_t> picture = Draw(fastest, Case{"twice", 1280, 960, 1280}, source);
+    std::vector<uint32_t> picture = Draw(FastestSharpRowPath(), Case{"twice", 1280, 960, 1280}, source);
     for (int y = 0; y < 960; y++)
         for (int x = 0; x < 1280; x++)
             ASSERT_EQ(picture[(size_t)y * 1280 + x], source[(y / 2) * 640 + x / 2]) << x << "," << y;

@@ -186,25 +186,57 @@ struct GuardedRow {
     uint32_t *Run(int64_t offset) { return pixels.data() + GUARD + offset; }
 };
 
+// Each row path of this build, one test per path; a path this processor does not run is skipped by name.
+class PixelRows : public testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override
+    {
+        int32_t count;
+        path = &PixelRowPaths(&count)[GetParam()];
+        if (!ProcessorRuns(path->needs))
+            GTEST_SKIP() << path->name << ": this processor does not run it";
+    }
+
+    const PixelRowPath *path = nullptr;
+};
+
+int32_t PixelRowPathCount()
+{
+    int32_t count;
+    PixelRowPaths(&count);
+    return count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PixelRows, testing::Range(0, PixelRowPathCount()),
+                         [](const testing::TestParamInfo<int32_t> &test) {
+                             int32_t count;
+                             return std::string(PixelRowPaths(&count)[test.param].name);
+                         });
+
+// The path chosen is the first this processor runs, and the list ends with one every processor runs.
+TEST(PixelRowPaths, TheFastestRunsHereAndThePortableComesLast)
+{
+    int32_t count;
+    const PixelRowPath *paths = PixelRowPaths(&count);
+    EXPECT_TRUE(ProcessorRuns(FastestPixelRowPath().needs));
+    EXPECT_EQ(paths[count - 1].needs, INSTRUCTIONS_BASELINE);
+    for (int32_t i = 0; i < count && &paths[i] != &FastestPixelRowPath(); i++)
+        EXPECT_FALSE(ProcessorRuns(paths[i].needs)) << paths[i].name << " runs here, faster than the one chosen";
+}
+
 // The paths differ only in how many pixels a step takes: runs of every length across a few blocks of eight
 // steps, started at every pixel of a step, must fill exactly their pixels.
-TEST(PixelRows, EveryPathFillsExactlyTheRun)
+TEST_P(PixelRows, FillsExactlyTheRun)
 {
-    int32_t pathCount = 0;
-    const PixelRowPath *paths = RunnablePixelRowPaths(&pathCount);
-    ASSERT_GE(pathCount, 2);
-    for (int32_t p = 0; p < pathCount; p++) {
-        for (int64_t count = 0; count <= 150; count++) {
-            for (int64_t offset = 0; offset < 8; offset++) {
-                GuardedRow row(count + 8, 0x5A000000);
-                const std::vector<uint32_t> before = row.pixels;
-                paths[p].fill(row.Run(offset), count, 0xC300FF00);
-                for (size_t i = 0; i < row.pixels.size(); i++) {
-                    int64_t place = (int64_t)i - GuardedRow::GUARD - offset;
-                    uint32_t expected = place >= 0 && place < count ? 0xC300FF00u : before[i];
-                    ASSERT_EQ(row.pixels[i], expected)
-                        << paths[p].name << ": count " << count << " offset " << offset << " at " << place;
-                }
+    for (int64_t count = 0; count <= 150; count++) {
+        for (int64_t offset = 0; offset < 8; offset++) {
+            GuardedRow row(count + 8, 0x5A000000);
+            const std::vector<uint32_t> before = row.pixels;
+            path->fill(row.Run(offset), count, 0xC300FF00);
+            for (size_t i = 0; i < row.pixels.size(); i++) {
+                int64_t place = (int64_t)i - GuardedRow::GUARD - offset;
+                uint32_t expected = place >= 0 && place < count ? 0xC300FF00u : before[i];
+                ASSERT_EQ(row.pixels[i], expected) << "count " << count << " offset " << offset << " at " << place;
             }
         }
     }
@@ -245,31 +277,26 @@ const RowPattern ROW_PATTERNS[] = {
 };
 
 // Every path copies exactly the non-key pixels of the run, all 32 bits of them, and touches nothing else.
-TEST(PixelRows, EveryPathCopiesExactlyTheNonKeyPixels)
+TEST_P(PixelRows, CopiesExactlyTheNonKeyPixels)
 {
-    int32_t pathCount = 0;
-    const PixelRowPath *paths = RunnablePixelRowPaths(&pathCount);
-    ASSERT_GE(pathCount, 2);
-    for (int32_t p = 0; p < pathCount; p++) {
-        for (const RowPattern &pattern : ROW_PATTERNS) {
-            for (int64_t count = 0; count <= 150; count++) {
-                for (int64_t odd = 0; odd < (pattern.oddMoves ? count : 1); odd++) {
-                    // Source and destination start at different places within a step.
-                    int64_t offset = (count + odd) % 8;
-                    GuardedRow from(count + 8, 0x3C000000);
-                    for (int64_t i = 0; i < count; i++)
-                        from.Run(offset / 2)[i] = pattern.cell(i, odd).pixel;
-                    GuardedRow to(count + 8, 0x5A000000);
-                    const std::vector<uint32_t> before = to.pixels;
-                    paths[p].copyKeyed(to.Run(offset), from.Run(offset / 2), count, KEY_GREEN);
-                    for (size_t i = 0; i < to.pixels.size(); i++) {
-                        int64_t place = (int64_t)i - GuardedRow::GUARD - offset;
-                        uint32_t expected = before[i];
-                        if (place >= 0 && place < count && pattern.cell(place, odd).copied)
-                            expected = pattern.cell(place, odd).pixel;
-                        ASSERT_EQ(to.pixels[i], expected) << paths[p].name << ", " << pattern.name << ": count "
-                                                          << count << " odd " << odd << " at " << place;
-                    }
+    for (const RowPattern &pattern : ROW_PATTERNS) {
+        for (int64_t count = 0; count <= 150; count++) {
+            for (int64_t odd = 0; odd < (pattern.oddMoves ? count : 1); odd++) {
+                // Source and destination start at different places within a step.
+                int64_t offset = (count + odd) % 8;
+                GuardedRow from(count + 8, 0x3C000000);
+                for (int64_t i = 0; i < count; i++)
+                    from.Run(offset / 2)[i] = pattern.cell(i, odd).pixel;
+                GuardedRow to(count + 8, 0x5A000000);
+                const std::vector<uint32_t> before = to.pixels;
+                path->copyKeyed(to.Run(offset), from.Run(offset / 2), count, KEY_GREEN);
+                for (size_t i = 0; i < to.pixels.size(); i++) {
+                    int64_t place = (int64_t)i - GuardedRow::GUARD - offset;
+                    uint32_t expected = before[i];
+                    if (place >= 0 && place < count && pattern.cell(place, odd).copied)
+                        expected = pattern.cell(place, odd).pixel;
+                    ASSERT_EQ(to.pixels[i], expected)
+                        << pattern.name << ": count " << count << " odd " << odd << " at " << place;
                 }
             }
         }

@@ -347,33 +347,25 @@ TEST(Text, AbsurdFontSizesAreRefusedAndSmallOnesDrawSafely)
     }
 }
 
-// Every glyph path this processor runs sets exactly the ink pixels of any glyph as wide as it takes, one
-// ink column at each place in turn, and leaves every other pixel, those beside and between the rows too.
-TEST(GlyphRows, EveryPathSetsExactlyTheInkPixels)
+// The glyph rows set exactly the ink pixels of a glyph of any width, one ink column at each place in turn,
+// and leave every other pixel, those beside and between the rows too.
+TEST(GlyphRows, SetExactlyTheInkPixels)
 {
-    int32_t pathCount = 0;
-    const GlyphRowPath *paths = RunnableGlyphRowPaths(&pathCount);
-    ASSERT_GE(pathCount, 1);
-    EXPECT_STREQ(paths[0].name, FastestGlyphRowPath().name);
     const uint32_t background = 0x5A5A5A;
     const int stride = 80, rows = 4, left = 8;
-    for (int32_t p = 0; p < pathCount; p++) {
-        for (int columns = 1; columns <= paths[p].widestColumns; columns++) {
-            const uint64_t mask = columns == 64 ? ~0ull : ~(~0ull >> columns);
-            for (int column = 0; column < columns; column++) {
-                const uint64_t bits[rows] = {mask, 0xAAAAAAAAAAAAAAAAull & mask, 0x5555555555555555ull & mask,
-                                             1ull << (63 - column)};
-                std::vector<uint32_t> pixels(stride * (rows + 2), background);
-                paths[p].draw(pixels.data() + stride + left, stride, bits, rows, columns, INK);
-                for (int y = 0; y < rows + 2; y++) {
-                    for (int x = 0; x < stride; x++) {
-                        int row = y - 1, place = x - left;
-                        bool ink = row >= 0 && row < rows && place >= 0 && place < 64 &&
-                                   (bits[row] >> (63 - place) & 1);
-                        ASSERT_EQ(pixels[y * stride + x], ink ? INK : background)
-                            << paths[p].name << ": " << columns << " columns, column " << column << ", at " << x
-                            << "," << y;
-                    }
+    for (int columns = 1; columns <= 64; columns++) {
+        const uint64_t mask = columns == 64 ? ~0ull : ~(~0ull >> columns);
+        for (int column = 0; column < columns; column++) {
+            const uint64_t bits[rows] = {mask, 0xAAAAAAAAAAAAAAAAull & mask, 0x5555555555555555ull & mask,
+                                         1ull << (63 - column)};
+            std::vector<uint32_t> pixels(stride * (rows + 2), background);
+            DrawGlyphRows(pixels.data() + stride + left, stride, bits, rows, INK);
+            for (int y = 0; y < rows + 2; y++) {
+                for (int x = 0; x < stride; x++) {
+                    int row = y - 1, place = x - left;
+                    bool ink = row >= 0 && row < rows && place >= 0 && place < 64 && (bits[row] >> (63 - place) & 1);
+                    ASSERT_EQ(pixels[y * stride + x], ink ? INK : background)
+                        << columns << " columns, column " << column << ", at " << x << "," << y;
                 }
             }
         }

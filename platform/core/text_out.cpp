@@ -28,21 +28,18 @@ static void DrawGlyph(const GdiPixels &pixels, const FontGlyph &glyph, int64_t p
     const int64_t first = penX + glyph.left;
     const int64_t width = pixels.width;
     const int64_t firstY = baseline - glyph.top;
-    const int64_t paddedColumns = (glyph.width + 7) / 8 * 8;
-    const GlyphRowPath &path = FastestGlyphRowPath();
-    if (first >= 0 && first + paddedColumns <= width && firstY >= 0 && firstY + glyph.rows <= pixels.height &&
-        glyph.width <= path.widestColumns) {
-        path.draw(pixels.topRow + (ptrdiff_t)firstY * pixels.stride + first, pixels.stride, glyph.bits, glyph.rows,
-                  glyph.width, value);
+    if (first >= 0 && first + glyph.width <= width && firstY >= 0 && firstY + glyph.rows <= pixels.height) {
+        DrawGlyphRows(pixels.topRow + (ptrdiff_t)firstY * pixels.stride + first, pixels.stride, glyph.bits,
+                      glyph.rows, value);
         return;
     }
-    // Clipped, or wider than the path takes: each pixel is checked against the edges.
+    // Clipped: each pixel is checked against the edges.
     for (int row = 0; row < glyph.rows; row++) {
         int64_t y = baseline - glyph.top + row;
         if (y < 0 || y >= pixels.height)
             continue;
         uint32_t *line = pixels.topRow + (ptrdiff_t)y * pixels.stride;
-        // One step per set bit (bit 63 is column 0), as DrawGlyphRowsPlain.
+        // One step per set bit (bit 63 is column 0), as DrawGlyphRows.
         for (uint64_t bits = glyph.bits[row]; bits; bits &= bits - 1) {
             int64_t x = first + 63 - __builtin_ctzll(bits);
             if (x >= 0 && x < width)

@@ -6,7 +6,9 @@
 #include "platform/core/events.h"
 #include "platform/core/key_list.h"
 #include "platform/sdl2/pads.h"
+#include "platform/sdl2/present.h"
 #include "platform/sdl2/video.h"
+#include "platform/sdl2/x11.h"
 #include "platform/win32.h"
 
 enum {
@@ -163,8 +165,15 @@ static void WindowEvent(const SDL_WindowEvent &event)
     }
 }
 
-void InputStart(void)
+// Before the pump first reads SDL's events, SDL is told to queue only the kinds of event it reads, and the
+// window manager's fullscreen requests are watched. SDL makes its events of the X server's only as they are
+// pumped, so none is made before.
+static void StartInputOnce(void)
 {
+    static bool started;
+    if (started)
+        return;
+    started = true;
     // Kinds of event nobody reads would take room in SDL's queue, a flood of them all of it.
     static const Uint32 UNREAD[] = {
         SDL_TEXTEDITING, SDL_TEXTINPUT, SDL_TEXTEDITING_EXT, SDL_KEYMAPCHANGED,
@@ -212,11 +221,12 @@ void BackendPumpEvents(void)
 {
     if (!VideoStarted())
         return;
+    StartInputOnce();
     PadsUpdate();
     // The X connection is read once: SDL_PollEvent reads it again for every event it hands out, so under a
     // flood of input it would never return.
     SDL_PumpEvents();
-    X11CatchUpKeyboard();
+    X11CatchUpKeyboard(VideoWindow());
     SDL_Event events[PUMP_BATCH];
     int taken = 0;
     int count;
@@ -243,6 +253,7 @@ void BackendWaitEvents(int timeoutMs)
         SDL_Delay(timeoutMs < 0 ? 100 : (Uint32)timeoutMs);
         return;
     }
+    StartInputOnce();
     // Leaves the event queued for BackendPumpEvents.
     SDL_WaitEventTimeout(nullptr, timeoutMs);
 }

@@ -6,39 +6,30 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "base/program_options.h"
+#include "base/screen_picture.h"
 #include "platform/backend.h"
 #include "platform/core/failure.h"
-#include "base/program_options.h"
-#include "base/sharp_scale.h"
-#include "platform/sdl2/video.h"
+#include "platform/sdl2/present.h"
 #include "platform/win32.h"
 
 struct PresentState {
     SDL_Window *window;
     int clientWidth;
     int clientHeight;
-    // The window surface the layout below was worked out for.
+    // The window surface the picture below was laid out for.
     SDL_Surface *surface;
     int surfaceWidth;
     int surfaceHeight;
-    // Each client pixel becomes a factor x factor block; the frame's top left corner is at (left, top).
-    int factor;
-    int left;
-    int top;
-    // A surface that holds a larger picture of the client's shape than any whole factor (fullscreen) shows
-    // it sharply scaled to pictureWidth x pictureHeight, unless whole factors were asked for.
-    bool sharp;
-    int pictureWidth;
-    int pictureHeight;
-    SharpScale sharpScale;
+    // The client pixels' picture on the surface: its factor or sharp scale, its place, the rows it shows.
+    ScreenPicture picture;
+    // The picture is drawn on the surface by our code (the surface in the client pixels' layout, and large
+    // enough); otherwise SDL converts and scales.
+    bool drawn;
     // GDI draws on the surface itself (factor 1, the surface in the client pixels' own layout), so a frame
     // takes one copy; otherwise on the staging pixels, which a present enlarges onto the surface.
     bool direct;
     uint32_t *staging;
-    // The staging pixels the surface's picture was last made from, and a flag per row that differs from them
-    // now: only those rows' part of the picture is drawn and shown again.
-    uint32_t *shown;
-    uint8_t *changedRows;
     // The bands of the surface a present shows, one per run of changed rows at most.
     SDL_Rect *bands;
     // A new surface is black around the frame, drawn and shown whole once; so is one whose picture the screen
@@ -54,22 +45,6 @@ static bool IsClientLayout(const SDL_Surface *surface)
 {
     Uint32 format = surface->format->format;
     return (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(surface);
-}
-
-// The largest picture of the client area's shape on a surface of width x height, sharply scaled where it is
-// larger than the whole factor's; the whole factor stays where memory for the tables runs out.
-static void FitSharpPicture(int width, int height)
-{
-    int pictureWidth, pictureHeight;
-    SharpScaleFit(present.clientWidth, present.clientHeight, width, height, &pictureWidth, &pictureHeight);
-    if (pictureHeight <= present.pictureHeight || pictureWidth <= present.pictureWidth)
-        return;
-    if (!SharpScaleSetUp(&present.sharpScale, present.clientWidth, present.clientHeight, pictureWidth,
-                         pictureHeight))
-        return;
-    present.sharp = true;
-    present.pictureWidth = pictureWidth;
-    present.pictureHeight = pictureHeight;
 }
 
 // Without its surface (SDL could not get the memory for it: a large scale or fullscreen on a large
@@ -104,25 +79,11 @@ static SDL_Surface *CurrentSurface(void)
     present.surface = surface;
     present.surfaceWidth = surface->w;
     present.surfaceHeight = surface->h;
-    int across = surface->w / present.clientWidth;
-    int down = surface->h / present.clientHeight;
-    present.factor = across < down ? across : down;
-    if (present.factor < 1)
-        present.factor = 1;
-    present.pictureWidth = present.clientWidth * present.factor;
-    present.pictureHeight = present.clientHeight * present.factor;
-    present.sharp = false;
-    if (!programOptions.integerScale && IsClientLayout(surface))
-        FitSharpPicture(surface->w, surface->h);
-    present.left = (surface->w - present.pictureWidth) / 2;
-    present.top = (surface->h - present.pictureHeight) / 2;
-    if (present.left < 0)
-        present.left = 0;
-    if (present.top < 0)
-        present.top = 0;
-    present.direct = !present.sharp && present.factor == 1 && IsClientLayout(surface) &&
-                     surface->w >= present.clientWidth &&
-                     surface->h >= present.clientHeight;
+    // Sharp scaling writes the client pixels' layout.
+    bool fits =
+        PictureLayOut(&present.picture, surface->w, surface->h, programOptions.integerScale || !IsClientLayout(surface));
+    present.drawn = fits && IsClientLayout(surface);
+    present.direct = present.drawn && present.picture.factor == 1 && !present.picture.sharp;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     present.wholeSurfaceDue = true;
     return surface;
@@ -131,12 +92,9 @@ static SDL_Surface *CurrentSurface(void)
 bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 {
     PresentWindowClosed();
-    size_t pixels = (size_t)clientWidth * (size_t)clientHeight;
-    present.staging = (uint32_t *)calloc(pixels, sizeof(uint32_t));
-    present.shown = (uint32_t *)calloc(pixels, sizeof(uint32_t));
-    present.changedRows = (uint8_t *)calloc((size_t)clientHeight, 1);
+    present.staging = (uint32_t *)calloc((size_t)clientWidth * (size_t)clientHeight, sizeof(uint32_t));
     present.bands = (SDL_Rect *)calloc((size_t)clientHeight / 2 + 1, sizeof(SDL_Rect));
-    if (!present.staging || !present.shown || !present.changedRows || !present.bands) {
+    if (!present.staging || !present.bands || !PictureSetUp(&present.picture, clientWidth, clientHeight)) {
         PresentWindowClosed();
         return false;
     }
@@ -149,10 +107,8 @@ bool PresentWindowOpened(SDL_Window *window, int clientWidth, int clientHeight)
 void PresentWindowClosed(void)
 {
     free(present.staging);
-    free(present.shown);
-    free(present.changedRows);
     free(present.bands);
-    SharpScaleRelease(&present.sharpScale);
+    PictureRelease(&present.picture);
     present = PresentState{};
 }
 
@@ -171,48 +127,12 @@ uint32_t *BackendClientPixels(int *stride)
     SDL_Surface *surface = CurrentSurface();
     if (surface && present.direct) {
         *stride = surface->pitch / (int)sizeof(uint32_t);
-        return (uint32_t *)surface->pixels + (ptrdiff_t)present.top * *stride + present.left;
+        return (uint32_t *)surface->pixels + (ptrdiff_t)present.picture.top * *stride + present.picture.left;
     }
     if (!present.staging)
         return nullptr;
     *stride = present.clientWidth;
     return present.staging;
-}
-
-// One row of pixels, each repeated factor times.
-static void WidenRow(uint32_t *out, const uint32_t *in, int width, int factor)
-{
-    // Twice, the commonest factor: one 64-bit store a pixel.
-    if (factor == 2) {
-        for (int x = 0; x < width; x++) {
-            uint64_t pair = in[x] * 0x0000000100000001ull;
-            memcpy(out + 2 * x, &pair, sizeof pair);
-        }
-        return;
-    }
-    for (int x = 0; x < width; x++) {
-        uint32_t *block = out + (ptrdiff_t)x * factor;
-        for (int copy = 0; copy < factor; copy++)
-            block[copy] = in[x];
-    }
-}
-
-// Nearest-neighbour enlargement of the staging pixels: each row is widened once, then repeated.
-static void EnlargeStaging(SDL_Surface *surface)
-{
-    int factor = present.factor;
-    int width = present.clientWidth;
-    ptrdiff_t pitch = surface->pitch / (ptrdiff_t)sizeof(uint32_t);
-    uint32_t *frame = (uint32_t *)surface->pixels + present.top * pitch + present.left;
-    for (int y = 0; y < present.clientHeight; y++) {
-        if (!present.changedRows[y])
-            continue;
-        const uint32_t *in = present.staging + (ptrdiff_t)y * width;
-        uint32_t *out = frame + (ptrdiff_t)y * factor * pitch;
-        WidenRow(out, in, width, factor);
-        for (int copy = 1; copy < factor; copy++)
-            memcpy(out + copy * pitch, out, (size_t)width * factor * sizeof(uint32_t));
-    }
 }
 
 // Any other surface layout: SDL converts; its scaled blit samples the nearest pixel.
@@ -225,50 +145,9 @@ static void ConvertStaging(SDL_Surface *surface)
     if (!staging)
         return;
     SDL_SetSurfaceBlendMode(staging, SDL_BLENDMODE_NONE);
-    SDL_Rect place = {present.left, present.top, present.clientWidth * present.factor,
-                      present.clientHeight * present.factor};
+    SDL_Rect place = {present.picture.left, present.picture.top, present.picture.width, present.picture.height};
     SDL_BlitScaled(staging, nullptr, surface, &place);
     SDL_FreeSurface(staging);
-}
-
-// Flags the staging rows that differ from those the surface's picture shows (every row on a new surface) and
-// takes them as shown.
-static void NoteChangedRows(void)
-{
-    size_t rowBytes = (size_t)present.clientWidth * sizeof(uint32_t);
-    for (int y = 0; y < present.clientHeight; y++) {
-        const uint32_t *now = present.staging + (ptrdiff_t)y * present.clientWidth;
-        uint32_t *was = present.shown + (ptrdiff_t)y * present.clientWidth;
-        bool changed = present.wholeSurfaceDue || memcmp(now, was, rowBytes) != 0;
-        if (changed)
-            memcpy(was, now, rowBytes);
-        present.changedRows[y] = changed;
-    }
-}
-
-// Whether a line of the picture shows a changed row.
-static bool PictureLineChanged(int line)
-{
-    if (present.sharp)
-        return SharpScaleLineChanged(&present.sharpScale, present.changedRows, line);
-    return present.changedRows[line / present.factor];
-}
-
-// The runs of picture lines drawn again, as bands of the surface, into present.bands; returns how many.
-static int ChangedBands(void)
-{
-    int count = 0;
-    for (int line = 0; line < present.pictureHeight; line++) {
-        if (!PictureLineChanged(line))
-            continue;
-        int end = line + 1;
-        while (end < present.pictureHeight && PictureLineChanged(end))
-            end++;
-        present.bands[count++] = SDL_Rect{present.left, present.top + line, present.pictureWidth, end - line};
-        // Line end is unchanged, or past the picture.
-        line = end;
-    }
-    return count;
 }
 
 void BackendPresent(void)
@@ -276,34 +155,27 @@ void BackendPresent(void)
     SDL_Surface *surface = CurrentSurface();
     if (!surface)
         return;
-    bool byRows = false;
-    if (present.sharp) {
-        NoteChangedRows();
+    const ScreenPicture &picture = present.picture;
+    int bands = -1;
+    if (present.drawn && !present.direct) {
         ptrdiff_t pitch = surface->pitch / (ptrdiff_t)sizeof(uint32_t);
-        SharpScaleFrame(&present.sharpScale, present.staging, present.clientWidth, present.changedRows,
-                        (uint32_t *)surface->pixels + present.top * pitch + present.left, pitch);
-        byRows = true;
-    } else if (!present.direct) {
-        if (IsClientLayout(surface) && surface->w >= present.left + present.pictureWidth &&
-            surface->h >= present.top + present.pictureHeight) {
-            NoteChangedRows();
-            EnlargeStaging(surface);
-            byRows = true;
-        } else {
-            ConvertStaging(surface);
-        }
+        bands = PictureDraw(&present.picture, present.staging, present.clientWidth, present.wholeSurfaceDue,
+                            (uint32_t *)surface->pixels, pitch);
+    } else if (!present.drawn) {
+        ConvertStaging(surface);
     }
     if (present.wholeSurfaceDue) {
         SDL_UpdateWindowSurface(present.window);
         present.wholeSurfaceDue = false;
         return;
     }
-    if (byRows) {
-        int bands = ChangedBands();
+    if (bands >= 0) {
+        for (int i = 0; i < bands; i++)
+            present.bands[i] = SDL_Rect{picture.left, picture.bands[i].top, picture.width, picture.bands[i].height};
         if (bands > 0)
             SDL_UpdateWindowSurfaceRects(present.window, present.bands, bands);
         return;
     }
-    SDL_Rect frame = {present.left, present.top, present.pictureWidth, present.pictureHeight};
+    SDL_Rect frame = {picture.left, picture.top, picture.width, picture.height};
     SDL_UpdateWindowSurfaceRects(present.window, &frame, 1);
 }

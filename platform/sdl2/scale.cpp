@@ -6,7 +6,8 @@
 #include "base/program_options.h"
 #include "platform/backend.h"
 #include "platform/core/notice.h"
-#include "platform/sdl2/video.h"
+#include "platform/sdl2/scale.h"
+#include "platform/sdl2/x11.h"
 
 // The dpi at which a desktop draws at 100 %.
 enum { BASE_DPI = 96 };

@@ -13,7 +13,10 @@
 #include "platform/core/instance.h"
 #include "platform/core/no_memory.h"
 #include "platform/sdl2/pads.h"
+#include "platform/sdl2/present.h"
+#include "platform/sdl2/scale.h"
 #include "platform/sdl2/video.h"
+#include "platform/sdl2/x11.h"
 #include "platform/window_icon.h"
 #include "platform/win32.h"
 
@@ -173,7 +176,6 @@ static bool StartVideo(void)
     video.started = true;
     video.failed = false;
     X11SayDisplayLoss();
-    InputStart();
     PadsStart();
     // SDL holds the screen saver off from the start; until an active window answers SC_SCREENSAVE it may run.
     if (video.screenSaverAllowed)
@@ -228,12 +230,14 @@ static bool UsableBoundsAt(int x, int y, SDL_Rect *usable)
     return SDL_GetDisplayUsableBounds(0, usable) == 0;
 }
 
-// A client position on one axis moved so the whole window lies on the usable span from start, size long;
-// a window longer than the span keeps its top left (the caption and its buttons) on it.
-static int KeepOnDesktop(int client, int frameBefore, int outerSize, int start, int size)
+// A client position on one axis moved so the whole window lies on the usable span from start, size long.
+// A window longer than the span is centred on it across, and keeps its top (the caption) on it down.
+static int KeepOnDesktop(int client, int frameBefore, int outerSize, int start, int size, bool across)
 {
     int64_t last = (int64_t)start + size - outerSize + frameBefore;
     int64_t first = (int64_t)start + frameBefore;
+    if (across && last < first)
+        return (int)(first + (last - first) / 2);
     int64_t position = client;
     if (position > last)
         position = last;
@@ -257,8 +261,8 @@ static SDL_Window *CreateWindowAtScale(const char *titleUtf8, int left, int top,
     SDL_Rect usable;
     if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
         int frameTop = BACKEND_DIALOG_FRAME + BACKEND_CAPTION_HEIGHT;
-        x = KeepOnDesktop(x, BACKEND_DIALOG_FRAME, width + 2 * BACKEND_DIALOG_FRAME, usable.x, usable.w);
-        y = KeepOnDesktop(y, frameTop, height + frameTop + BACKEND_DIALOG_FRAME, usable.y, usable.h);
+        x = KeepOnDesktop(x, BACKEND_DIALOG_FRAME, width + 2 * BACKEND_DIALOG_FRAME, usable.x, usable.w, true);
+        y = KeepOnDesktop(y, frameTop, height + frameTop + BACKEND_DIALOG_FRAME, usable.y, usable.h, false);
     }
     return SDL_CreateWindow(titleUtf8, x, y, width, height, SDL_WINDOW_HIDDEN);
 }
@@ -267,8 +271,7 @@ void VideoPlaceWindow(void)
 {
     if (!video.placeUntil || !video.window)
         return;
-    // Events read now bring the frame's size, where the window manager has set it already.
-    SDL_PumpEvents();
+    // The frame's size comes with the window manager's events, which only the event pump reads.
     int top = 0, left = 0, bottom = 0, right = 0;
     bool framed = SDL_GetWindowBordersSize(video.window, &top, &left, &bottom, &right) == 0 &&
                   (top || left || bottom || right);
@@ -282,8 +285,8 @@ void VideoPlaceWindow(void)
     int x = video.placeX, y = video.placeY;
     SDL_Rect usable;
     if (UsableBoundsAt((int)((int64_t)x + width / 2), (int)((int64_t)y + height / 2), &usable)) {
-        x = KeepOnDesktop(x, left, width + left + right, usable.x, usable.w);
-        y = KeepOnDesktop(y, top, height + top + bottom, usable.y, usable.h);
+        x = KeepOnDesktop(x, left, width + left + right, usable.x, usable.w, true);
+        y = KeepOnDesktop(y, top, height + top + bottom, usable.y, usable.h, false);
     }
     // Once shown, SDL moves the frame by its real size, so the client area lands where asked.
     SDL_SetWindowPosition(video.window, x, y);

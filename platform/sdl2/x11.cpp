@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "platform/core/notice.h"
-#include "platform/sdl2/video.h"
+#include "platform/sdl2/x11.h"
 
 // Whether _NET_WM_STATE held fullscreen when last read: only a change is a request.
 static bool wmFullscreen;
@@ -117,10 +117,10 @@ static void ThinKeyFlood(Display *display)
     keyboardStale = true;
 }
 
-void X11CatchUpKeyboard(void)
+void X11CatchUpKeyboard(SDL_Window *window)
 {
     SDL_SysWMinfo info;
-    if (!keyboardStale || !X11Info(VideoWindow(), &info))
+    if (!keyboardStale || !X11Info(window, &info))
         return;
     // Not while the flood goes on: reading the state asks the server, which answers behind the flood.
     Display *display = info.info.x11.display;

@@ -337,22 +337,16 @@ Xft.dpi 96 over a 192 dpi screen|2560x1600|192|96|||640x480
 CASES
 
 # A factor asked for is kept even where the window cannot fit: --scale 2 on 1024x768. Centred, it would
-# start above and left of the screen; its frame's top left, caption and close button, stays on it.
+# start above the screen; its frame's top stays on it, the window centred across as far as it goes.
 xsession_start 1024x768 || exit 1
-# frame_on_screen: the window manager's frame around the client area starts on the screen.
-frame_on_screen() {
-  local extents client_left client_top
+# frame_centred_at_top: the window manager's frame starts at the screen's top, as far over the left edge as
+# over the right.
+frame_centred_at_top() {
+  local extents left right top
   extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$extents" ] || return 1
-  client_left=$(geometry | cut -d+ -f2)
-  client_top=$(geometry | cut -d+ -f3)
-  [ $((client_left - $(cut -d, -f1 <<<"$extents"))) -ge 0 ] && [ $((client_top - $(cut -d, -f3 <<<"$extents"))) -ge 0 ]
-}
-# frame_at_top_left: the window manager's frame starts exactly at the screen's top left corner.
-frame_at_top_left() {
-  local extents
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
-  [ -n "$extents" ] && geometry_is "1280x960+$(cut -d, -f1 <<<"$extents")+$(cut -d, -f3 <<<"$extents")"
+  IFS=, read -r left right top _ <<<"$extents"
+  geometry_is "1280x960+$((left + (1024 - (left + 1280 + right)) / 2))+$top"
 }
 check "a scale that fits is not warned about (got $(grep -c 'at scale' "$work/game.log"))" \
   test "$(grep -c 'at scale' "$work/game.log")" -eq 0
@@ -361,8 +355,8 @@ check "--scale 2 on 1024x768: the program starts" start_game --scale 2
 check "--scale 2 on 1024x768: said once that it does not fit, and that scale 1 does" \
   test "$(tail -n +$((said_before + 1)) "$work/game.log" | grep -c "^vekmora: at scale 2 the game's 1280x960 pixels do not fit the desktop's usable 1024x768.*scale 1 fits")" -eq 1
 check "--scale 2 on 1024x768: the client area is 1280x960 (got $(geometry))" test "$(geometry | cut -d+ -f1)" = 1280x960
-check "--scale 2 on 1024x768: the caption is on the screen (client at $(geometry))" wait_for 3 frame_on_screen
-check "--scale 2 on 1024x768: the frame starts at the screen's top left" wait_for 3 frame_at_top_left
+check "--scale 2 on 1024x768: the frame is centred across at the screen's top (client at $(geometry))" \
+  wait_for 3 frame_centred_at_top
 stop_game
 
 # Fullscreen on the commonest laptop and desktop screens: the largest 4:3 picture that fits, sharply scaled,
