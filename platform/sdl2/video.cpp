@@ -403,6 +403,7 @@ void VideoSetFullscreen(bool fullscreen)
     if (!video.window || fullscreen == ((SDL_GetWindowFlags(video.window) & SDL_WINDOW_FULLSCREEN) != 0))
         return;
     // SDL keeps the window's size and place and gives them back when fullscreen ends.
+    X11ExpectFullscreen(fullscreen);
     SDL_SetWindowFullscreen(video.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 

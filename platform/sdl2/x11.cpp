@@ -11,7 +11,9 @@
 #include "platform/core/notice.h"
 #include "platform/sdl2/x11.h"
 
-// Whether _NET_WM_STATE held fullscreen when last read: only a change is a request.
+// Whether _NET_WM_STATE held fullscreen when last read, or will once the program's own switch is done: only
+// a change is a request. Without the second, the window manager's own request right after the program left
+// fullscreen reads as no change, the property showing it before the program reads the leaving.
 static bool wmFullscreen;
 
 static bool X11Info(SDL_Window *window, SDL_SysWMinfo *info)
@@ -86,6 +88,11 @@ int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message)
         return -1;
     wmFullscreen = fullscreen;
     return fullscreen ? 1 : 0;
+}
+
+void X11ExpectFullscreen(bool fullscreen)
+{
+    wmFullscreen = fullscreen;
 }
 
 enum {

@@ -25,6 +25,10 @@ void X11WatchEvents(void);
 // fullscreen, 0 when it has just taken it out, -1 for anything else.
 int X11FullscreenChange(SDL_Window *window, const SDL_SysWMmsg *message);
 
+// Called by the fullscreen switch as it asks SDL for fullscreen or a window: the state the window manager
+// is about to hold, so that a request of its own that follows at once is still seen as a change.
+void X11ExpectFullscreen(bool fullscreen);
+
 // Called by the event pump after SDL has read the X connection: once a flood whose key events were thrown
 // away is over, SDL reads the keyboard's state afresh from the server. window is the open window, or null.
 void X11CatchUpKeyboard(SDL_Window *window);
