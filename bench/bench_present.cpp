@@ -7,11 +7,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "applib/game_snapshot.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "base/program_options.h"
 #include "base/sharp_rows.h"
-#include "bench/game_snapshot.h"
 #include "game/game.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/win32.h"
