@@ -6,6 +6,7 @@
 #include "applib/names.h"
 #include "applib/renderer.h"
 #include "applib/say.h"
+#include "applib/watch_controls.h"
 #include "applib/window.h"
 #include "base/program_options.h"
 
@@ -142,7 +143,8 @@ HWND CreateMainWindow(HINSTANCE instance, int showCommand)
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (FullscreenKeyMessage(window, message, wParam, lParam) || DroppedFilesMessage(window, message, wParam, lParam))
+    if (FullscreenKeyMessage(window, message, wParam, lParam) || DroppedFilesMessage(window, message, wParam, lParam) ||
+        WatchKeyMessage(window, message, wParam, lParam))
         return 0;
     switch (message) {
     case WM_DESTROY:

@@ -7,6 +7,7 @@
 #include "applib/replay_folder.h"
 #include "applib/replay_record.h"
 #include "applib/replay_watch.h"
+#include "applib/watch_controls.h"
 #include "applib/window.h"
 #include "base/program_options.h"
 #include "game/game.h"
@@ -30,21 +31,26 @@ static int RunMainLoop(void)
             DispatchMessageA(&message);
         }
 
-        if (active == 1 && !WatchOver()) {
-// the keys the frame reads: the replay's while one is watched, else the keyboard's and the pads'; recorded
-            uint8_t keys = Watching() ? WatchKeys() : ReadInputKeys();
+        if (active == 1 && Watching()) {
+// a replay watched: the frames its controls ask for in this pass, and the new picture painted at the next
+            bool shown = RunWatchPass();
+            if (shown)
+                InvalidateRect(mainWindow, nullptr, FALSE);
+// hold the speed's rate; paused or at the replay's end, sleep until the system has something to say
+            WatchWait(shown);
+        } else if (active == 1) {
+// the keys the frame reads, the keyboard's and the pads'; recorded
+            uint8_t keys = ReadInputKeys();
             RecordBeforeFrame(keys);
 // run the frame on a white back buffer, and ask for it to be painted at the next pass
             RunFrame(keys);
             InvalidateRect(mainWindow, nullptr, FALSE);
-// what the frame left: checked against the replay, or recorded
+// what the frame left, recorded
             RecordAfterFrame();
-            WatchAfterFrame();
 // hold the frame rate
             PacerWait();
         } else {
-// paused, or the replay watched is over: what is recorded goes out, then sleep until the system has
-// something to say
+// paused: what is recorded goes out, then sleep until the system has something to say
             RecordPause();
             WaitMessage();
         }

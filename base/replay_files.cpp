@@ -47,9 +47,9 @@ bool IsReplayFileName(const char *name)
            (rest == 2 || IsDigit(name[STAMP_LENGTH + 2]));
 }
 
-// Kept first: the file just written, then replays newest first (the later name first among equals), then the
-// files that are no replays.
-static int KeptFirst(const void *a, const void *b)
+// The newest first: the file just written, then replays by modification time (the later name first among
+// equals), then the files that are no replays.
+static int NewestFirst(const void *a, const void *b)
 {
     const ReplayEntry *left = (const ReplayEntry *)a;
     const ReplayEntry *right = (const ReplayEntry *)b;
@@ -66,18 +66,31 @@ static int KeptFirst(const void *a, const void *b)
 size_t ChooseReplaysToRemove(ReplayEntry *entries, size_t count)
 {
     if (count > 0)
-        qsort(entries, count, sizeof *entries, KeptFirst);
-    size_t replays = 0, marked = 0;
-    for (size_t i = 0; i < count; i++) {
-        ReplayEntry &entry = entries[i];
-        entry.remove = false;
-        if (!IsReplayFileName(entry.name))
-            continue;
+        qsort(entries, count, sizeof *entries, NewestFirst);
+    size_t replays = 0;
+    while (replays < count && IsReplayFileName(entries[replays].name))
         replays++;
-        if (replays > REPLAYS_KEPT && !entry.inUse && !entry.justWritten) {
-            entry.remove = true;
-            marked++;
-        }
+    // The largest replays, largest first: taken in the newest's order, so that of two as large the newer
+    // comes first and stays.
+    size_t longest[REPLAYS_KEPT_LONGEST];
+    size_t longestCount = 0;
+    for (size_t i = 0; i < replays; i++) {
+        size_t at = longestCount;
+        while (at > 0 && entries[longest[at - 1]].size < entries[i].size)
+            at--;
+        if (at == REPLAYS_KEPT_LONGEST)
+            continue;
+        if (longestCount < REPLAYS_KEPT_LONGEST)
+            longestCount++;
+        memmove(longest + at + 1, longest + at, (longestCount - 1 - at) * sizeof longest[0]);
+        longest[at] = i;
     }
+    for (size_t i = 0; i < count; i++)
+        entries[i].remove = i >= REPLAYS_KEPT && i < replays && !entries[i].inUse && !entries[i].justWritten;
+    for (size_t i = 0; i < longestCount; i++)
+        entries[longest[i]].remove = false;
+    size_t marked = 0;
+    for (size_t i = 0; i < count; i++)
+        marked += entries[i].remove;
     return marked;
 }

@@ -6,8 +6,9 @@
 #include <stdint.h>
 
 enum {
-    // Replays kept in the folder; older ones are removed.
+    // Replays kept in the folder: the newest, and the longest of all besides; the others are removed.
     REPLAYS_KEPT = 20,
+    REPLAYS_KEPT_LONGEST = 10,
     // Room for a replay's name: "YYYYMMDD-HHMMSSZ.replay", or with "-N" (2 to 99) after the time.
     REPLAY_NAME_SIZE = 32,
     // Names tried for one second's start: "...Z.replay", then "...Z-2.replay" and on.
@@ -26,11 +27,14 @@ void ReplayFileName(const ReplayTime &start, int index, char *name);
 // True for a name ReplayFileName makes: the folder's other files are never the game's to remove.
 bool IsReplayFileName(const char *name);
 
-// One file of the replay folder, as its listing shows it.
+// One file of the replay folder, as its listing shows it: the folder's own files, never one in a folder
+// of it (a replay the player moved into kept/ beside the others is no entry, so it is never removed).
 struct ReplayEntry {
     const char *name;
     // Any clock and unit, later times larger: only the order counts.
     int64_t modified;
+    // In bytes. It stands for the run's length: every second of a run adds a check line (26 bytes) and its
+    // keys lines, so a quick start of a few frames is a few dozen bytes and a minute of play over 1.5 KB.
     int64_t size;
     // Another copy of the game has it open, writing it.
     bool inUse;
@@ -40,10 +44,11 @@ struct ReplayEntry {
     bool remove;
 };
 
-// Called after a recorded run, with every file of the folder: keeps REPLAYS_KEPT replays, the one just
-// written and then the newest by modification time (of two as new, the later name), and marks the other
-// replays to be removed, but for one in use. A file not named as a replay is never marked. The entries
-// are sorted in that order, the kept ones first; returns how many are marked.
+// Called after a recorded run, with every file of the folder: keeps the REPLAYS_KEPT newest replays (the one
+// just written first, then by modification time, of two as new the later name) and the REPLAYS_KEPT_LONGEST
+// largest of all replays (of two as large the newer), and marks the other replays to be removed, but for
+// one in use. A file not named as a replay (one the player renamed) is never marked. The entries are sorted
+// in the newest's order, the files that are no replays last; returns how many are marked.
 size_t ChooseReplaysToRemove(ReplayEntry *entries, size_t count);
 
 #endif

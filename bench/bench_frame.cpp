@@ -5,9 +5,9 @@
 
 #include "applib/frame_step.h"
 #include "applib/game_keys.h"
+#include "applib/game_snapshot.h"
 #include "applib/replay_text.h"
 #include "bench/busy_game.h"
-#include "bench/game_snapshot.h"
 #include "game/game.h"
 
 static int32_t AliveCount(const Actor *pool)

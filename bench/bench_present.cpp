@@ -10,12 +10,12 @@
 
 #include <vector>
 
+#include "applib/game_snapshot.h"
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "base/instruction_set.h"
 #include "base/program_options.h"
 #include "base/sharp_rows.h"
-#include "bench/game_snapshot.h"
 #include "game/game.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/win32.h"

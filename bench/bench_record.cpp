@@ -12,10 +12,10 @@
 
 #include "applib/frame_step.h"
 #include "applib/game_keys.h"
+#include "applib/game_snapshot.h"
 #include "applib/replay_record.h"
 #include "applib/state_hash.h"
 #include "bench/busy_game.h"
-#include "bench/game_snapshot.h"
 
 static double Percentile(std::vector<double> &times, int percent)
 {

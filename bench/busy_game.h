@@ -4,8 +4,8 @@
 
 #include "applib/frame_step.h"
 #include "applib/game_keys.h"
+#include "applib/game_snapshot.h"
 #include "applib/renderer.h"
-#include "bench/game_snapshot.h"
 #include "game/game.h"
 
 // Called by every benchmark that wants busy frames: the renderer started, and the game state at frame

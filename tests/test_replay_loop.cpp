@@ -135,18 +135,20 @@ WatchRun *watchRun;
 int pumpsAfterEnd;
 uint32_t endPixel;
 
+// The verdict comes first after "replay: ", before the frame shown.
 bool CaptionEnded(void)
 {
-    return strchr(HeadlessWindowTitle(), ':') != nullptr;
+    const char *told = strstr(HeadlessWindowTitle(), "replay: ");
+    return told != nullptr && strncmp(told + 8, "frame ", 6) != 0;
 }
 
-// The keyboard is pressed all the while and steers nothing; a pause comes and goes as in play; once the
-// caption gives the verdict, more passes run no frame.
+// The keyboard's game keys that are no control of the watch are pressed all the while and steer nothing; a
+// pause comes and goes as in play; once the caption gives the verdict, more passes run no frame.
 void WatchHook(void)
 {
     if (FirstPumpOfFrame()) {
-        HeadlessPressKey(VK_LEFT);
         HeadlessPressKey(VK_UP);
+        HeadlessPressKey(VK_DOWN);
     }
     if (frameCount == 70 && pausedPumps < PAUSED_PUMPS)
         HeadlessSetActive(++pausedPumps == PAUSED_PUMPS);
@@ -227,7 +229,9 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     static WatchRun watched;
     ASSERT_TRUE(RunInChild(Watch, watched));
     EXPECT_EQ(watched.exitCode, 0);
-    EXPECT_EQ(std::string(watched.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames");
+    // the verdict, then the last frame: its number, its time (199 / 60 s), the speed, the keys as held in it
+    const std::string lastFrame = "; frame 199, 0:03.31, x1, keys -----";
+    EXPECT_EQ(std::string(watched.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames" + lastFrame);
     EXPECT_EQ(watched.framesAtEnd, CLOSE_AT);
     EXPECT_EQ(watched.framesAfterMore, CLOSE_AT) << "no frame runs once the replay is over";
     EXPECT_TRUE(watched.lastFrameStays);
@@ -235,7 +239,7 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     static WatchRun byName;
     ASSERT_TRUE(RunInChild(WatchByNameAlone, byName));
     EXPECT_EQ(byName.exitCode, 0);
-    EXPECT_EQ(std::string(byName.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames");
+    EXPECT_EQ(std::string(byName.caption), std::string(WINDOW_TITLE) + " - replay: replay verified: 200 frames" + lastFrame);
     EXPECT_EQ(byName.finalHash, recorded.finalHash);
 
     // one key line changed: the first check after it fails, and the watch stops there
@@ -246,7 +250,8 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     std::ofstream(replayPath, std::ios::binary | std::ios::trunc) << changedText;
     static WatchRun desynced;
     ASSERT_TRUE(RunInChild(Watch, desynced));
-    EXPECT_EQ(std::string(desynced.caption), std::string(WINDOW_TITLE) + " - replay: desync at frame 59");
+    EXPECT_EQ(std::string(desynced.caption),
+              std::string(WINDOW_TITLE) + " - replay: desync at frame 59; frame 59, 0:00.98, x1, keys ----S");
     EXPECT_EQ(desynced.framesAfterMore, 60);
 
     // made before replays named their rules: watched as a replay of the first rules (while those are this
@@ -265,7 +270,7 @@ TEST_F(ReplayLoop, RunWithAPauseIsRecordedAndWatchedAgainBitForBit)
     first.frames = CLOSE_AT;
     char said[REPLAY_VERDICT_SIZE];
     ReplayVerdict(&first, -1, said);
-    EXPECT_EQ(std::string(old.caption), std::string(WINDOW_TITLE) + " - replay: " + said) << unnamed;
+    EXPECT_EQ(std::string(old.caption), std::string(WINDOW_TITLE) + " - replay: " + said + lastFrame) << unnamed;
 
     // made with other rules: said so at once, no frame played
     std::string other = text;

@@ -467,11 +467,12 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
     return true;
 }
 
-// The caption is the tab's title; the page may show it too.
+// The page may show the caption in its bar too: a watched replay's tells where the watch is.
 EM_JS(void, WebSetTitle, (const char *titleUtf8), {
-    document.title = UTF8ToString(titleUtf8);
+    var title = UTF8ToString(titleUtf8);
+    document.title = title;
     if (Module.onTitle)
-        Module.onTitle(document.title);
+        Module.onTitle(title);
 });
 
 void BackendSetTitle(const char *titleUtf8)

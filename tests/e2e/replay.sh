@@ -10,7 +10,8 @@ sim="$build/tools/sim/vekmora-sim"
 e2e_needs "$program" "$sim"
 game_pid=""
 
-titled() { windows_titled "$1" | head -n1; }
+# titled TITLE: the first window titled TITLE, or TITLE then ": " and what a watched replay's caption tells.
+titled() { xdotool search --name "$(title_pattern "$1" | sed 's/\$$/(: .*)?$/')" 2>/dev/null | head -n1; }
 shown() { [ -n "$(titled "$1")" ]; }
 
 # start_game TITLE ARGUMENT...: the program in the background, its window once shown and given the focus.
@@ -89,10 +90,10 @@ check "the run has keys and checks" test "$(grep -c '^[0-9]' "$work/run.replay")
 # Watched in the window: the keyboard steers nothing, the caption gives the verdict, the last frame stays
 # and is the simulator's.
 check "the replay is shown" start_game "$title - replay" --replay "$work/run.replay"
-xdotool keydown --window "$window" Left
-ended() { shown "$title - replay: replay verified: $frames frames"; }
+xdotool keydown --window "$window" Up
+ended() { [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$title - replay: replay verified: $frames frames; "* ]]; }
 check "the caption says the watched replay verified" wait_for 30 ended
-xdotool keyup --window "$window" Left
+xdotool keyup --window "$window" Up
 "$sim" --replay "$work/run.replay" --png "$((frames - 1)):$work/last.png" >/dev/null 2>&1
 shows_last() {
   timeout 10 import -window "$window" "$work/shown.png" 2>/dev/null &&

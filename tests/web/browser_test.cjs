@@ -205,6 +205,50 @@ async function refusedReplays(page, simPng, folder) {
   }
 }
 
+// The watch's controls, the keys pressed on the canvas as a player's are, on a replay of 300 frames watched
+// to its end: each key's effect is told in the title and the bar alike, End comes back to the end's picture.
+async function watchControls(page) {
+  const canvasHash = () => page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0;
+    for (let i = 0; i < data.length; i++)
+      hash = (hash * 31 + data[i]) >>> 0;
+    return hash;
+  });
+  const endPicture = await canvasHash();
+  const steps = [
+    ['Space', (k) => k.press('Space'), /replay: replay cut at frame 300; frame 299, 0:04\.98, x1 paused, keys /],
+    ['Home', (k) => k.press('Home'), /replay: frame 0, 0:00\.00, x1 paused, keys /],
+    ['ArrowRight', (k) => k.press('ArrowRight'), /replay: frame 1, 0:00\.01, x1 paused, keys /],
+    ['ArrowRight held: a press, two repeats', async (k) => {
+      for (let i = 0; i < 3; i++)
+        await k.down('ArrowRight');
+      await k.up('ArrowRight');
+    }, /replay: frame 4, 0:00\.06, x1 paused, keys /],
+    ['+', (k) => k.press('Equal'), /, x2 paused, /],
+    ["the keypad's +", (k) => k.press('NumpadAdd'), /, x4 paused, /],
+    ["the keypad's -", (k) => k.press('NumpadSubtract'), /, x2 paused, /],
+    ['-', (k) => k.press('Minus'), /, x1 paused, /],
+    ['ArrowLeft', (k) => k.press('ArrowLeft'), /replay: frame 0, 0:00\.00, x1 paused, keys /],
+    ['End', (k) => k.press('End'), /replay: replay cut at frame 300; frame 299, 0:04\.98, x1 paused, keys /],
+    ['Home and Space: played again to the end', async (k) => {
+      await k.press('Home');
+      await k.press('Space');
+    }, /replay: replay cut at frame 300; frame 299, 0:04\.98, x1, keys /],
+  ];
+  for (const [name, act, expected] of steps) {
+    await act(page.keyboard);
+    const told = await page.waitForFunction((source) => new RegExp(source).test(document.title), expected.source,
+                                            { timeout: 10000 }).then(() => true, () => false);
+    const [title, bar] = await page.evaluate(() => [document.title, document.getElementById('watch-state').textContent]);
+    check(told && title.endsWith(' - replay: ' + bar), `watching, ${name}: "${bar}" in the title and the bar`);
+  }
+  check(await canvasHash() === endPicture, 'watching, End shows the picture the end showed when played to');
+  const barKeys = await page.evaluate(() => [document.getElementById('watch').hidden, document.getElementById('play-keys').hidden]);
+  check(!barKeys[0] && barKeys[1], "watching, the bar gives the watch's keys instead of the game's");
+}
+
 async function main() {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -418,7 +462,7 @@ async function main() {
   await page.waitForFunction(() => Module.replayToWatch !== undefined && Module.web && Module.web.presents > 0, null,
                              { timeout: 20000 });
   await page.click('#screen');
-  const watched = await page.waitForFunction(() => /: replay cut at frame 300$/.test(document.title), null,
+  const watched = await page.waitForFunction(() => /: replay cut at frame 300; frame 299, /.test(document.title), null,
                                              { timeout: 30000 }).then(() => true, () => false);
   check(watched, `the page watches a replay chosen in it to its end (title "${await page.title()}")`);
   const verdict = await waitFor(() => page.evaluate(() => [document.getElementById('status').textContent,
@@ -426,6 +470,7 @@ async function main() {
                                 ([, rate]) => rate === '\u2013 fps');
   check(verdict[0] === 'replay cut at frame 300' && verdict[1] === '\u2013 fps',
         `the bar says the watched replay's verdict ("${verdict.join('", "')}")`);
+  await watchControls(page);
 
   // a second tab is a second game: nothing there finds the first. Its clock is held at SEED seconds, which
   // the game seeds its generator with, so its whole frames can be the simulator's.
