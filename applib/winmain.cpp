@@ -18,12 +18,21 @@ static const char NO_MEMORY_CAPTION[] = "Vekmora";
 // The exit code of a start the system could not give the memory to.
 static const int EXIT_NO_MEMORY = 1;
 
+// The frame just drawn reaches the screen now rather than at the next pass: its paint, then a look at the
+// queue that takes nothing, which is when Wine sends a window's painted pixels on to the X server.
+static void ShowFrameNow(void)
+{
+    UpdateWindow(mainWindow);
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 // Runs until WM_QUIT; returns its code.
 static int RunMainLoop(void)
 {
     MSG message;
     for (;;) {
-// take every waiting message; the paint among them shows the previous frame
+// take every waiting message; the paint among them shows the previous frame, unless it is shown already
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT)
                 return (int)message.wParam;
@@ -36,6 +45,8 @@ static int RunMainLoop(void)
             bool shown = RunWatchPass();
             if (shown)
                 InvalidateRect(mainWindow, nullptr, FALSE);
+            if (shown && programOptions.lowLatency)
+                ShowFrameNow();
 // hold the speed's rate; paused or at the replay's end, sleep until the system has something to say
             WatchWait(shown);
         } else if (active == 1) {
@@ -45,6 +56,9 @@ static int RunMainLoop(void)
 // run the frame on a white back buffer, and ask for it to be painted at the next pass
             RunFrame(keys);
             InvalidateRect(mainWindow, nullptr, FALSE);
+// --low-latency: show it now instead, so the pacer's wait comes between showing it and the next keys
+            if (programOptions.lowLatency)
+                ShowFrameNow();
 // what the frame left, recorded
             RecordAfterFrame();
 // hold the frame rate

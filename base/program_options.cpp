@@ -15,7 +15,8 @@ static const unsigned EVERY_BUILD = OPTION_LINUX | OPTION_WINDOWS | OPTION_BROWS
 // The replay options' group: at most one of them, but for --no-record beside --replay.
 static const int REPLAY_GROUP = 1;
 
-// In the order of the usage. The browser's page hands its entry the low-power wait and a replay file only.
+// In the order of the usage. The browser's page hands its entry the low-power wait, the low-latency present
+// and a replay file only.
 const OptionRow OPTION_ROWS[] = {
     {.name = "--scale", .kind = OPTION_FACTOR, .valueName = "N", .variable = "VEKMORA_SCALE",
      .help = "each pixel as NxN screen pixels, N from 1 to 8", .builds = OPTION_LINUX | OPTION_WINDOWS,
@@ -26,6 +27,10 @@ const OptionRow OPTION_ROWS[] = {
     {.name = "--low-power", .kind = OPTION_SWITCH, .wants = "1 (low-power wait) or 0", .variable = "VEKMORA_LOW_POWER",
      .help = "sleep between frames: a few percent of a core", .builds = EVERY_BUILD,
      .isOn = &ProgramOptions::lowPower},
+    {.name = "--low-latency", .kind = OPTION_SWITCH, .wants = "1 (each frame shown at once) or 0",
+     .variable = "VEKMORA_LOW_LATENCY",
+     .help = "show each frame as soon as it is drawn: a frame sooner, for the same processor time",
+     .builds = EVERY_BUILD, .isOn = &ProgramOptions::lowLatency},
     {.name = "--record", .kind = OPTION_FILE, .valueName = "FILE", .help = "record the run into FILE, replacing it",
      .builds = EVERY_BUILD, .group = REPLAY_GROUP, .file = &ProgramOptions::recordPath},
     // One option, said each system's way: where the runs go when it is not given.

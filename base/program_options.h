@@ -30,6 +30,8 @@ struct ProgramOptions {
     bool integerScale;
     // The pacer's low-power wait.
     bool lowPower;
+    // Each frame shown as soon as it is drawn, before the pacer's wait, rather than at the next pass.
+    bool lowLatency;
     // The file to record into, or the replay to watch: into argv, null when not given.
     const char *recordPath;
     const char *replayPath;
@@ -97,7 +99,7 @@ OptionsRead ReadProgramOptions(int argc, const char *const *argv, VariableReader
 bool ProgramHelp(unsigned builds, char *text, size_t textSize);
 
 // The options the program runs with: WinMain sets them before any window opens. Read where they are used:
-// the window's placement and the presents (applib's, the SDL2 backend's), the pacer's wait.
+// the window's placement and the presents (applib's, the SDL2 backend's), the pacer's wait, the main loop.
 extern ProgramOptions programOptions;
 
 #endif

@@ -6,22 +6,23 @@
 #
 # Usage: scripts/bench-latency.sh [PRESSES [RUN...]]
 #   PRESSES  presses a run (default 100)
-#   RUN      the game's options for one run, as one argument ("--low-power"; "" for none). Default: "" and
-#            "--low-power". The Windows program takes them on its command line; in the browser they become
-#            the address's settings: low-power and low-latency each =1 when the run names it, else =0.
+#   RUN      the game's options for one run, as one argument ("--low-power"; "" for none). Default: "",
+#            "--low-power", "--low-latency" and "--low-power --low-latency". The Windows program takes them on
+#            its command line; in the browser they become the address's settings: low-power and low-latency
+#            each =1 when the run names it, else =0.
 # Set VEKMORA_BENCH_WINDOWS=0 or VEKMORA_BENCH_WEB=0 to leave the Windows program or the browser out.
 #
 # Each run prints the presses' median and 95th percentile from the press to the first present after which
 # the ship is seen moved, how many presents after the press that was, and the median from the present
 # before the press to the picture: a frame's period per frame the order puts between reading the keys and
-# showing what they did. Sixty frames a second, keys read at the start of a frame, make half a frame,
-# 8.3 ms, the least a press can wait on average.
+# showing what they did (two in the default order, one with --low-latency). Sixty frames a second, keys
+# read at the start of a frame, make half a frame, 8.3 ms, the least a press can wait on average.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 presses=${1:-100}
 [ $# -gt 0 ] && shift
 runs=("$@")
-[ ${#runs[@]} -gt 0 ] || runs=("" "--low-power")
+[ ${#runs[@]} -gt 0 ] || runs=("" "--low-power" "--low-latency" "--low-power --low-latency")
 source "$root/scripts/common.sh"
 title=$VEKMORA_TITLE
 source "$root/scripts/packages.sh"
@@ -122,7 +123,7 @@ fi
 
 if [ "${VEKMORA_BENCH_WEB:-1}" != 0 ]; then
   source "$root/tests/web/serve.sh"
-  web_tools_install
+  bash "$root/scripts/setup-web.sh" >/dev/null && web_tools_require || exit 1
   built "$root/scripts/build-web.sh" || exit 1
   web_serve_start "$work/server.log" || exit 1
   labelled=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The pacer's two waits side by side in one run: the real game under Xvfb played with each wait, on an idle
-# machine and with every other core busy, then the browser tab in headless Chromium with each wait.
+# The pacer's two waits side by side in one run: the real game under Xvfb played with each wait (and each with
+# --low-latency), on an idle machine and with every other core busy, then the browser tab in headless Chromium
+# with each wait, with the low-latency present and without.
 #
 # Usage: scripts/bench-pacing.sh [SECONDS [PROGRAM]]
 #   SECONDS  how long each run is measured, after two seconds of play (default 20)
@@ -134,6 +135,8 @@ start_busy() {
 echo "$(nproc) cores; $seconds s a run; $(uptime | sed 's/.*load average/load average/')"
 run_game "desktop, specified wait"
 run_game "desktop, low-power wait" --low-power
+run_game "desktop, yielding, low-latency" --low-latency
+run_game "desktop, low-power, low-latency" --low-power --low-latency
 start_busy
 run_game "desktop, specified wait, busy"
 run_game "desktop, low-power wait, busy" --low-power

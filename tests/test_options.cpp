@@ -19,6 +19,7 @@ struct Variables {
     const char *scale = nullptr;
     const char *integerScale = nullptr;
     const char *lowPower = nullptr;
+    const char *lowLatency = nullptr;
 };
 
 const Variables *caseVariables;
@@ -32,6 +33,8 @@ char *CaseVariable(const char *name)
         value = caseVariables->integerScale;
     else if (strcmp(name, "VEKMORA_LOW_POWER") == 0)
         value = caseVariables->lowPower;
+    else if (strcmp(name, "VEKMORA_LOW_LATENCY") == 0)
+        value = caseVariables->lowLatency;
     return const_cast<char *>(value);
 }
 
@@ -75,6 +78,7 @@ struct OptionsCase {
     int scale = 0;
     bool integerScale = false;
     bool lowPower = false;
+    bool lowLatency = false;
     const char *record = nullptr;
     const char *replay = nullptr;
     bool noRecord = false;
@@ -144,6 +148,18 @@ const OptionsCase OPTIONS_CASES[] = {
     {.arguments = {}, .variables = {.lowPower = "10"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \"10\""},
     {.arguments = {}, .variables = {.lowPower = " 1"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_POWER wants 1 (low-power wait) or 0, not \" 1\""},
     {.arguments = {}, .variables = {.scale = "2", .lowPower = "on"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_POWER wants"},
+    // the low-latency present, the same way, alone or with the low-power wait
+    {.arguments = {"--low-latency"}, .lowLatency = true},
+    {.arguments = {"--low-latency", "--low-power"}, .lowPower = true, .lowLatency = true},
+    {.arguments = {}, .variables = {.lowPower = "1", .lowLatency = "1"}, .lowPower = true, .lowLatency = true},
+    {.arguments = {}, .variables = {.lowLatency = "0"}},
+    {.arguments = {}, .variables = {.lowLatency = ""}},
+    {.arguments = {"--low-latency"}, .variables = {.lowLatency = "0"}, .lowLatency = true},
+    {.arguments = {"--low-power"}, .variables = {.lowLatency = "1"}, .lowPower = true, .lowLatency = true},
+    {.arguments = {}, .variables = {.lowLatency = "yes"}, .result = OPTIONS_BAD,
+     .says = "VEKMORA_LOW_LATENCY wants 1 (each frame shown at once) or 0, not \"yes\""},
+    {.arguments = {}, .variables = {.lowLatency = "2"}, .result = OPTIONS_BAD, .says = "VEKMORA_LOW_LATENCY wants"},
+    {.arguments = {"--low-latency=1"}, .result = OPTIONS_BAD, .says = "unknown argument \"--low-latency=1\""},
     // the replay options: a file each, the last one counting, at most one of them (a replay watched records nothing)
     {.arguments = {"--record", "a.replay", "--scale", "2"}, .scale = 2, .record = "a.replay"},
     {.arguments = {"--record", "one.replay", "--record", "two.replay"}, .record = "two.replay"},
@@ -178,6 +194,8 @@ const OptionsCase OPTIONS_CASES[] = {
     {.arguments = {"--low-power", "--record", "a b.replay", "--integer-scale", "--scale=2"}, .builds = WINDOWS,
      .scale = 2, .integerScale = true, .lowPower = true, .record = "a b.replay"},
     {.arguments = {"--replay", "w", "--integer-scale"}, .builds = WINDOWS, .integerScale = true, .replay = "w"},
+    {.arguments = {"--scale", "2", "--low-latency", "--record", "a b.replay"}, .builds = WINDOWS, .scale = 2,
+     .lowLatency = true, .record = "a b.replay"},
     {.arguments = {}, .variables = {.scale = "2", .lowPower = "1"}, .builds = WINDOWS, .scale = 2, .lowPower = true},
     {.arguments = {"--scale", "9", "--low-power"}, .builds = WINDOWS, .result = OPTIONS_BAD, .says = "--scale wants a whole number from 1 to 8, not \"9\""},
     {.arguments = {"--help"}, .builds = WINDOWS, .result = OPTIONS_HELP},
@@ -190,6 +208,8 @@ const OptionsCase OPTIONS_CASES[] = {
      .says = "--record, --no-record, --replay and REPLAY exclude each other (a replay watched is not recorded)"},
     // the browser's page: the low-power wait and a replay; the window's scale is the page's, its variable unread
     {.arguments = {"--low-power", "--record", "/run.replay"}, .builds = BROWSER, .lowPower = true, .record = "/run.replay"},
+    {.arguments = {"--low-power", "--low-latency", "--record", "/run.replay"}, .builds = BROWSER, .lowPower = true,
+     .lowLatency = true, .record = "/run.replay"},
     {.arguments = {"--replay", "/watched.replay"}, .variables = {.scale = "two"}, .builds = BROWSER, .replay = "/watched.replay"},
     {.arguments = {"--scale", "2"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--scale\""},
     {.arguments = {"--help"}, .builds = BROWSER, .result = OPTIONS_BAD, .says = "unknown argument \"--help\""},
@@ -204,7 +224,7 @@ std::string Label(const OptionsCase &test)
         if (argument)
             label += " " + Shown(argument);
     label += " / scale " + Shown(test.variables.scale) + ", integer " + Shown(test.variables.integerScale) +
-             ", low power " + Shown(test.variables.lowPower);
+             ", low power " + Shown(test.variables.lowPower) + ", low latency " + Shown(test.variables.lowLatency);
     return label;
 }
 
@@ -228,6 +248,7 @@ TEST(Options, FromArgumentsAndVariables)
         EXPECT_EQ(options.scale, test.scale);
         EXPECT_EQ(options.integerScale, test.integerScale);
         EXPECT_EQ(options.lowPower, test.lowPower);
+        EXPECT_EQ(options.lowLatency, test.lowLatency);
         EXPECT_EQ(Shown(options.recordPath), Shown(test.record));
         EXPECT_EQ(Shown(options.replayPath), Shown(test.replay));
         EXPECT_EQ(options.noRecord, test.noRecord);
@@ -285,9 +306,9 @@ TEST(Options, UsageOfEachBuild)
         unsigned builds;
         const char *usage;
     } cases[] = {
-        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | REPLAY]"},
-        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | REPLAY]"},
-        {OPTION_BROWSER, "usage: vekmora [--low-power] [--record FILE | --replay FILE]"},
+        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY]"},
+        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY]"},
+        {OPTION_BROWSER, "usage: vekmora [--low-power] [--low-latency] [--record FILE | --replay FILE]"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.usage);

@@ -538,7 +538,7 @@ TEST(WinMain, EarlyExits)
         {"creation refused", FailCreation, {}, 0, 0, false, false, ""},
         {"a game running", SecondStart, {}, 0, 0, true, true, ""},
         {"--help", StartAndRecord, {"--help"}, 0, 0, false, false,
-         "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | "
+         "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | "
          "REPLAY]\n  --scale N "},
         {"-h after an option", StartAndRecord, {"--low-power", "-h"}, 0, 0, false, false, "usage: vekmora "},
         {"an unknown argument", StartAndRecord, {"--fullscreen"}, 2, 0, false, false,

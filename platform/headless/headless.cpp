@@ -52,6 +52,7 @@ struct HeadlessState {
     uint32_t *frame;
     int frameWidth, frameHeight;
     int presentCount;
+    void (*presentHook)(void);
 
     int messageBoxCount;
     char messageText[MESSAGE_SIZE];
@@ -180,6 +181,8 @@ void BackendPresent(void)
     headless.frameWidth = headless.clientWidth;
     headless.frameHeight = headless.clientHeight;
     headless.presentCount++;
+    if (headless.presentHook)
+        headless.presentHook();
 }
 
 void BackendPumpEvents(void)
@@ -274,6 +277,11 @@ void HeadlessExpose(void)
 void HeadlessSetPumpHook(void (*hook)(void))
 {
     headless.pumpHook = hook;
+}
+
+void HeadlessSetPresentHook(void (*hook)(void))
+{
+    headless.presentHook = hook;
 }
 
 void HeadlessSetSystemMetric(int index, int value)

@@ -15,6 +15,10 @@ void HeadlessExpose(void);
 // Lets a test script events against the program's progress (for example after N frames).
 void HeadlessSetPumpHook(void (*hook)(void));
 
+// Called at the end of every present, the frame just presented readable; null to clear. Lets a test see
+// when in the program's pass each picture reaches the screen.
+void HeadlessSetPresentHook(void (*hook)(void));
+
 // The virtual clock (clock.cpp): 10,000,000 ticks per second; it moves only when a test moves it or in Sleep.
 // Sleep(0) advances it by the yield cost (1,000 ticks unless set); Sleep(n) by n milliseconds.
 int64_t HeadlessClock(void);

@@ -44,10 +44,17 @@ EM_JS(bool, WebWantsLowPower, (), {
     return new URLSearchParams(location.search).get("low-power") !== "0";
 });
 
-// The arguments the page's settings make: the program's name, the low-power wait, and the run's replay or
-// the one to watch, in the tab's own file system.
+// A page should show each frame as soon as it is drawn, unless the address asks for the default order
+// with ?low-latency=0.
+EM_JS(bool, WebWantsLowLatency, (), {
+    return new URLSearchParams(location.search).get("low-latency") !== "0";
+});
+
+// The arguments the page's settings make: the program's name, the low-power wait, the low-latency present,
+// and the run's replay or the one to watch, in the tab's own file system.
 static char programName[] = "vekmora";
 static char lowPowerOption[] = "--low-power";
+static char lowLatencyOption[] = "--low-latency";
 static char recordOption[] = "--record";
 static char replayOption[] = "--replay";
 static char runReplay[] = "/run.replay";
@@ -55,11 +62,13 @@ static char watchedReplay[] = "/watched.replay";
 
 int main(void)
 {
-    static char *arguments[5];
+    static char *arguments[6];
     int count = 0;
     arguments[count++] = programName;
     if (WebWantsLowPower())
         arguments[count++] = lowPowerOption;
+    if (WebWantsLowLatency())
+        arguments[count++] = lowLatencyOption;
     bool watching = WebTakeReplay(watchedReplay, runReplay);
     arguments[count++] = watching ? replayOption : recordOption;
     arguments[count++] = watching ? watchedReplay : runReplay;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser tab's share of a processor core and its frame intervals, with the low-power wait (the page's
-# default) and with the yielding wait (?low-power=0), and as a phone played by touch with its processor
-# slowed four times, in headless Chromium. Part of scripts/bench-pacing.sh.
+# default) and with the yielding wait (?low-power=0), each with the low-latency present (the page's default)
+# and without (?low-latency=0), and as a phone played by touch with its processor slowed four times, in
+# headless Chromium. Part of scripts/bench-pacing.sh.
 # Usage: tests/web/bench.sh [SECONDS]   (builds build/web/ first)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

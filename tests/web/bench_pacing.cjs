@@ -1,5 +1,6 @@
-// Plays the browser build in Debian's headless Chromium with each wait, and as a phone with its processor
-// slowed four times and two fingers on the touch controls, and prints its figures.
+// Plays the browser build in Debian's headless Chromium with each wait, each frame shown at once or at the next
+// pass, and as a phone with its processor slowed four times and two fingers on the touch controls, and prints
+// its figures.
 // Usage: node bench_pacing.cjs URL SECONDS   (playwright-core on NODE_PATH)
 // Processor time is the growth of the browser's TaskDuration metric (Performance.getMetrics) over the run,
 // as a share of the run's length; frame intervals are those between the page's canvas presents.
@@ -84,8 +85,10 @@ async function main() {
     // As root in a container Chromium's sandbox cannot start.
     args: ['--no-sandbox'],
   });
-  await run(browser, 'browser, specified wait', url + '?low-power=0');
-  await run(browser, 'browser, low-power wait', url);
+  await run(browser, 'browser, specified wait', url + '?low-power=0&low-latency=0');
+  await run(browser, 'browser, low-power wait', url + '?low-latency=0');
+  await run(browser, 'browser, yielding, low-latency', url + '?low-power=0');
+  await run(browser, 'browser, low-power, low-latency', url);
   await run(browser, `phone, processor slowed ${PHONE_SLOWDOWN}x, touch`, url, true);
   await browser.close();
 }

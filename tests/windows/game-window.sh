@@ -152,8 +152,9 @@ game_box_check() {
 
 # game_window_options_check EXE WORKDIR LINUX_SIM: the options as the C runtime splits the command line, in
 # any order: --low-power --scale 2 gives the 2x window (a screen that holds it, at 96 dpi); --record
-# "a b.replay" --low-power records into that one file, which the Linux simulator verifies; a replay that
-# cannot be read and an unknown argument are said in a message box, with status 2.
+# "a b.replay" --low-power --low-latency records into that one file, which the Linux simulator verifies (each
+# frame shown at once changes no frame); a replay that cannot be read and an unknown argument are said in a
+# message box, with status 2.
 game_window_options_check() {
   local exe=$1 dir=$2 sim=$3 window size status verdict made
   if game_window_open "$dir/game-scale.log" "$exe" --low-power --scale 2; then
@@ -171,7 +172,7 @@ game_window_options_check() {
   # The names are the working folder's, as a player types them.
   pushd "$dir" >/dev/null || { fail "cannot enter $dir"; return; }
   rm -rf record && mkdir record
-  if game_window_open "$dir/game-record.log" "$exe" --record "record/a b.replay" --low-power; then
+  if game_window_open "$dir/game-record.log" "$exe" --record "record/a b.replay" --low-power --low-latency; then
     window=$game_window
     # The first check line comes after frame 59, written out with it.
     wait_for 30 grep -qs '^check ' "record/a b.replay" || fail "--record \"a b.replay\": no check line written"
@@ -183,12 +184,12 @@ game_window_options_check() {
     made=$(cd record && ls -A | tr '\n' '|')
     verdict=$(timeout 120 "$sim" --replay "record/a b.replay" 2>&1)
     if [ "$status" -eq 0 ] && [ "$made" = "a b.replay|" ] && [[ $verdict =~ ^"replay verified: "[0-9]+" frames"$ ]]; then
-      note "--record \"a b.replay\" --low-power: that file alone, exit 0, Linux's simulator: $verdict"
+      note "--record \"a b.replay\" --low-power --low-latency: that file alone, exit 0, Linux's simulator: $verdict"
     else
-      fail "--record \"a b.replay\" --low-power: exit $status, files \"$made\", Linux's simulator: $verdict"
+      fail "--record \"a b.replay\" --low-power --low-latency: exit $status, files \"$made\", Linux's simulator: $verdict"
     fi
   else
-    fail "--record \"a b.replay\" --low-power: no window titled $VEKMORA_TITLE appeared"
+    fail "--record \"a b.replay\" --low-power --low-latency: no window titled $VEKMORA_TITLE appeared"
   fi
   game_window_stop
 
@@ -577,7 +578,7 @@ game_window_command_line_check() {
   local exe=$1 dir=$2 size
   # Wine's trace shows the text's start only.
   game_box_check "$dir/box-help.log" "--help" 0 \
-    'usage: vekmora [--scale N] [--integer-scale] [--low-power] [--record FILE | --no-record | --replay FILE | REPLAY]' \
+    'usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY]' \
     "$exe" --help
   if game_window_open "$dir/game-scale8.log" "$exe" --scale 8; then
     size=$(game_client_size "$game_window")
