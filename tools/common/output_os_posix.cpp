@@ -208,9 +208,9 @@ static DestinationKind Arrive(int folder, const char *name, int flags, const str
 static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
 {
     for (int links = 0;; links++) {
-        if (name.empty())
-            name = ".";
-        int entry = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // a link to a folder's path with a slash at its end names the folder itself
+        const char *entryName = name.empty() ? "." : name.c_str();
+        int entry = openat(folder, entryName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (entry < 0)
             return errno != ENOENT ? DESTINATION_FAILED : links == 0 ? DESTINATION_NEW : DESTINATION_LINK;
         struct stat info;
@@ -219,7 +219,7 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
         if (!known || !S_ISLNK(info.st_mode)) {
             close(entry);
             errno = saved;
-            return known ? Arrive(folder, name.c_str(), O_NOFOLLOW, info, links > 0, stream) : DESTINATION_FAILED;
+            return known ? Arrive(folder, entryName, O_NOFOLLOW, info, links > 0, stream) : DESTINATION_FAILED;
         }
         std::string target = ReadLink(entry);
         saved = errno;
@@ -233,12 +233,12 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
         if (OnProc(folder)) {
             // a descriptor's link leads to the open file itself, which only the kernel can follow
             struct stat reached;
-            if (fstatat(folder, name.c_str(), &reached, 0) != 0)
+            if (fstatat(folder, entryName, &reached, 0) != 0)
                 return errno == ENOENT ? DESTINATION_LINK : DESTINATION_FAILED;
             // standard output itself, whatever it is, as /dev/stdout leads to it
             if (IsStandardOutput(reached))
                 return DESTINATION_STDOUT;
-            return Arrive(folder, name.c_str(), 0, reached, true, stream);
+            return Arrive(folder, entryName, 0, reached, true, stream);
         }
         if (target.empty()) {
             errno = saved;
