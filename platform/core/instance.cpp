@@ -387,6 +387,11 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
     return false;
 }
 
+const char *InstanceFoundClass(void)
+{
+    return instance.foundClass[0] ? instance.foundClass : nullptr;
+}
+
 // A window the rendezvous cannot take in (a full folder, no descriptors left) is said once, as a start
 // after it may then open a second window.
 static void NoteOutside(const char *folder, int error)

@@ -44,6 +44,10 @@ bool InstanceOtherFolder(int index, const char *chosen, char *folder);
 // InstanceBind or the process ends, so two starts cannot both miss each other.
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize);
 
+// Called by CoreEndReplayFile after WinMain: the class of a window another process showed, which FindWindowA
+// found (and the program then brought forward instead of opening its own), or null when none was found.
+const char *InstanceFoundClass(void);
+
 // Called by the rendezvous (instance.cpp) and its listener for their time limits: a monotonic clock in ms.
 int64_t InstanceNowMs(void);
 
