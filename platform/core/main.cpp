@@ -5,6 +5,7 @@
 
 #include "base/program_options.h"
 #include "base/standard_streams.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/notice.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     // A started program is the one a second start must find; a replay watched stands in nobody's way.
     if (run && !options.replayPath)
         CoreEnableInstanceRendezvous();
+    CoreCatchEndingSignals();
     int exitCode = WinMain(&programModule, nullptr, noCommandLine, SW_SHOWDEFAULT);
     CoreEndReplayFile();
     free(arguments);
@@ -71,5 +73,6 @@ int main(int argc, char **argv)
         CoreNotice("%s", failure);
         return 1;
     }
+    CoreEndAsSignalled();
     return exitCode;
 }
