@@ -81,6 +81,20 @@ static void Gather(const char *line, int length)
     recorder.pendingLength += (size_t)length;
 }
 
+// The seed is the generator's state as the first frame starts: the game takes it once, from the clock, as
+// the recording starts. It is written out at once, so that a game killed in its first second leaves a
+// replay that reads.
+static void StartOnce(void)
+{
+    if (recorder.started)
+        return;
+    char line[REPLAY_WRITTEN_LINE_SIZE];
+    StartGameOnce();
+    Gather(line, ReplayHeaderLines(RandomState(), line));
+    WriteOut();
+    recorder.started = true;
+}
+
 void StartRecording(const char *path)
 {
     snprintf(recorder.path, sizeof recorder.path, "%s", path);
@@ -97,17 +111,7 @@ void StartRecordingInto(HANDLE file, const char *path)
 {
     snprintf(recorder.path, sizeof recorder.path, "%s", path);
     recorder.file = file;
-}
-
-// The seed is the generator's state as the first frame starts: the game takes it once, from the clock.
-static void StartOnce(void)
-{
-    if (recorder.started)
-        return;
-    char line[REPLAY_WRITTEN_LINE_SIZE];
-    StartGameOnce();
-    Gather(line, ReplayHeaderLines(RandomState(), line));
-    recorder.started = true;
+    StartOnce();
 }
 
 void RecordBeforeFrame(uint8_t keys)

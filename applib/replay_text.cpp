@@ -332,6 +332,15 @@ void StartKeysReader(ReplayReader *reader, int64_t keepBefore)
     reader->keepBefore = keepBefore;
 }
 
+static bool AllZero(const char *bytes, size_t size)
+{
+    for (size_t i = 0; i < size; i++) {
+        if (bytes[i] != '\0')
+            return false;
+    }
+    return true;
+}
+
 bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *error)
 {
     size_t at = 0;
@@ -339,9 +348,18 @@ bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *erro
         const char *newline = (const char *)memchr(bytes + at, '\n', size - at);
         size_t end = newline == nullptr ? size : (size_t)(newline - bytes);
         size_t room = REPLAY_LINE_MAX - reader->lineLength;
-        if (end - at > room) {
+        if (reader->zeroTail || end - at > room) {
+            // only zero bytes past the limit, to the end so far: what a crash leaves at a cut replay's end
+            size_t kept = reader->zeroTail ? 0 : room;
+            if (!reader->keysFile && reader->stage >= STAGE_BODY && newline == nullptr &&
+                AllZero(bytes + at + kept, end - at - kept)) {
+                memcpy(reader->line + reader->lineLength, bytes + at, kept);
+                reader->lineLength += kept;
+                reader->zeroTail = true;
+                return true;
+            }
             // the line's start, however it arrived
-            memcpy(reader->line + reader->lineLength, bytes + at, room);
+            memcpy(reader->line + reader->lineLength, bytes + at, kept);
             snprintf(error, REPLAY_ERROR_SIZE, "%s line %llu is too long (more than 4096 bytes), starting %s",
                      FileKind(reader), (unsigned long long)reader->lineNumber + 1,
                      Quoted(reader->line, REPLAY_LINE_MAX).text);
@@ -363,17 +381,23 @@ bool ReadReplay(ReplayReader *reader, const char *bytes, size_t size, char *erro
 bool FinishReplay(ReplayReader *reader, char *error)
 {
     Replay &replay = reader->replay;
-    // A line the file ends inside: a keys file's is whole, written by hand; a replay's was cut short, a fault
-    // after its end line and else left out.
+    // A line the file ends inside: a keys file's is whole, written by hand; a replay's was cut short and is
+    // left out, but after its end line, where it is read as a whole one, so that a comment is one with or
+    // without its newline. The zero bytes a crash leaves at a replay's end are no part of it, however many.
     if (reader->lineLength > 0 && reader->keysFile) {
         reader->lineNumber++;
         if (!ParseLine(reader, error))
             return false;
         reader->lineLength = 0;
     }
-    if (reader->lineLength > 0 && reader->stage == STAGE_ENDED) {
-        reader->lineNumber++;
-        return Fault(reader, error, "%s", "comes after the end line");
+    if (reader->stage == STAGE_ENDED) {
+        while (reader->lineLength > 0 && reader->line[reader->lineLength - 1] == '\0')
+            reader->lineLength--;
+        if (reader->lineLength > 0) {
+            reader->lineNumber++;
+            if (!ParseLine(reader, error))
+                return false;
+        }
     }
     if (reader->stage == STAGE_HEADER) {
         reader->lineNumber++;

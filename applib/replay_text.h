@@ -73,6 +73,9 @@ struct ReplayReader {
     size_t checkCapacity;
     size_t lineLength;
     char line[REPLAY_LINE_MAX];
+    // The line being gathered is zero bytes past the length limit, after the seed: what a crash leaves at a
+    // cut replay's end, which is left out as a cut line is unless anything else follows.
+    bool zeroTail;
 };
 
 // Called instead of zeroing, to read a keys file: the body alone, named "keys file" in messages, its last

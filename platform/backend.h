@@ -51,8 +51,9 @@ void BackendPumpEvents(void);
 // is called, or timeoutMs passes (a negative timeoutMs: no limit). Uses no processor time while it waits.
 void BackendWaitEvents(int timeoutMs);
 
-// Called from any thread (the single-instance listener): makes a BackendWaitEvents in progress, or the
-// next one, return.
+// Called from any thread (the single-instance listener), and from a signal handler once a call outside one
+// has been made (CoreCatchEndingSignals): makes a BackendWaitEvents in progress, or the next one, return.
+// Safe in a signal handler.
 void BackendWake(void);
 
 // Called by MessageBoxA: shows a modal message box and returns when the user has dismissed it.

@@ -28,10 +28,11 @@ allowed() {
            xargs -0 grep -nE '^\s*#\s*include' /dev/null |
            grep -vE "#\s*include\s*($pattern)\s*(//.*)?$")
 }
-# The floor under everything but the game: plain helpers with the C and C++ libraries, and POSIX's file
-# calls for the standard streams, and the x86 vector instructions for the sharp scaler's rows.
+# The floor under everything but the game: plain helpers with the C and C++ libraries, POSIX's file calls
+# for the standard streams and for outputs written through folder descriptors, and the x86 vector
+# instructions for the sharp scaler's rows.
 CXX_LIBRARY='<[a-z_]+>'
-allowed base              1 '"base/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY"'|<(fcntl|unistd|immintrin)\.h>'
+allowed base              1 '"base/[a-z_]+\.h"|'"$C_LIBRARY|$CXX_LIBRARY"'|<(fcntl|unistd|sys/stat|immintrin)\.h>'
 allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win32\.h"|'"$C_BASICS"
 # The replay reader in applib names why a file cannot be read.
 # The state hash and the replays' rules read the game state's one list.

@@ -145,11 +145,11 @@ TEST(ReplayText, HeaderNamesTheRules)
 }
 
 // Without its end line a replay is cut: it reaches as far as its last whole keys or check line, and a
-// line the file ends inside is left out.
+// line the file ends inside is left out, as are the zero bytes, however many, that a crash leaves after it.
 TEST(ReplayText, CutReplayReachesItsLastWholeLine)
 {
     struct Case {
-        const char *body;
+        std::string body;
         int32_t frames;
     };
     const Case cases[] = {
@@ -160,14 +160,47 @@ TEST(ReplayText, CutReplayReachesItsLastWholeLine)
         {"5 L\ncheck 59 0000000000000000\n70 R", 60},
         {"5 L\ncheck 59 0000000000000000\nend 60 00000", 60},
         {"5 L\ncheck 59 00000000000000", 6},
+        {"5 L\n" + std::string(4096, '\0'), 6},
+        {"5 L\n" + std::string(20000, '\0'), 6},
+        {"5 L\n70 R" + std::string(20000, '\0'), 6},
     };
     for (const Case &c : cases) {
         Read read;
         ReadText(read, HEADER + c.body);
-        ASSERT_TRUE(read.parsed) << c.body << ": " << read.error;
-        EXPECT_FALSE(read.replay.ended) << c.body;
-        EXPECT_EQ(read.replay.frames, c.frames) << c.body;
+        ASSERT_TRUE(read.parsed) << c.body.substr(0, 80) << ": " << read.error.substr(0, 80);
+        EXPECT_FALSE(read.replay.ended) << c.body.substr(0, 80);
+        EXPECT_EQ(read.replay.frames, c.frames) << c.body.substr(0, 80);
     }
+}
+
+// After the end line a comment or a blank line is let be, with or without its newline, and so are the zero
+// bytes a crash leaves at the end; zero bytes past the length limit that something follows are a long line,
+// in whatever pieces they come.
+TEST(ReplayText, TheFilesLastLineAndTheZeroBytesAfterIt)
+{
+    const std::string ENDED = HEADER + "end 9 0000000000000000\n";
+    const std::string tails[] = {"# a note", "# a note\n", "  ", "\n", std::string(10, '\0'), std::string(9000, '\0'),
+                                 "# a note" + std::string(9000, '\0')};
+    for (const std::string &tail : tails) {
+        for (size_t piece : {(size_t)SIZE_MAX, (size_t)4096, (size_t)7}) {
+            Read read;
+            ReadText(read, ENDED + tail, AS_REPLAY, piece);
+            EXPECT_TRUE(read.parsed) << read.error.substr(0, 80);
+            EXPECT_TRUE(read.replay.ended);
+        }
+    }
+    for (const std::string &after : {std::string("6 R\n"), std::string("\n")}) {
+        for (size_t piece : {(size_t)SIZE_MAX, (size_t)4096, (size_t)7}) {
+            Read read;
+            ReadText(read, HEADER + "5 L\n" + std::string(5000, '\0') + after, AS_REPLAY, piece);
+            EXPECT_FALSE(read.parsed);
+            EXPECT_EQ(read.error.find(LinePrefix(AS_REPLAY, 2) + " is too long"), 0u) << read.error.substr(0, 80);
+        }
+    }
+    // a keys file is written by hand: zero bytes there are never a crash's
+    Read keys;
+    ReadText(keys, "5 L\n" + std::string(5000, '\0'), AS_KEYS_FILE);
+    EXPECT_FALSE(keys.parsed);
 }
 
 // One body, two files: each line reads alike in a replay and in a keys file, with the same limits and the
@@ -267,7 +300,7 @@ TEST(ReplayText, LinesAreBoundedWhateverThePieces)
         {"3 R" + std::string(REPLAY_LINE_MAX - 3, ' ') + "\n7 L\n", 0},
         {"0 S\n" + longest + "x\n7 L\n", 2},
         {"0 S\n" + longest + "x", 2},
-        {"0 S\n" + std::string(1 << 20, '\0'), 2},
+        {"0 S\n" + std::string(1 << 20, '\0') + "x", 2},
         {std::string(3, '\n') + std::string(5000, ' ') + "\n", 4},
     };
     for (Kind kind : {AS_REPLAY, AS_KEYS_FILE}) {
@@ -309,7 +342,9 @@ TEST(ReplayText, RefusesMalformedHeadersAndCutLinesNamingTheLine)
          "replay line 2: expected \"seed S\" (S from 0 to 4294967295), got \"seed 4294967296\""},
         {"vekmora replay 1\nseed -1\n", "replay line 2: expected \"seed S\""},
         {"vekmora replay 1\n3 R\n", "replay line 2: expected \"seed S\""},
-        {HEADER + "end 9 0000000000000000\nx", "replay line 4: comes after the end line"},
+        {HEADER + "end 9 0000000000000000\nx", "replay line 4: \"x\" comes after the end line"},
+        {HEADER + "end 9 0000000000000000\nx\n", "replay line 4: \"x\" comes after the end line"},
+        {HEADER + "end 9 0000000000000000\nx" + std::string(9000, '\0'), "replay line 4: \"x\" comes after the end"},
     };
     for (const Case &c : cases) {
         Read read;

@@ -215,7 +215,11 @@ TEST_F(OutputFileTest, AppearsOnlyWhenCommittedAndReplacesAnOldOne)
     ASSERT_TRUE(OpenOutput(output, path, error)) << error;
     ASSERT_TRUE(Write(output, "new", error)) << error;
     EXPECT_EQ(Contents(path), "old");
-    ASSERT_EQ(Others({"out.txt"}).size(), 1u);
+    // unnamed where the file system allows it, else under its temporary name, and nothing else
+    std::vector<std::string> temporaries;
+    if (!output.temporaryName.empty())
+        temporaries.push_back(output.temporaryName);
+    EXPECT_EQ(Others({"out.txt"}), temporaries);
     ASSERT_TRUE(CommitOutput(output, error)) << error;
     EXPECT_EQ(Contents(path), "new");
     EXPECT_EQ(Others({"out.txt"}), std::vector<std::string>());
@@ -270,7 +274,7 @@ TEST_F(OutputFileTest, TemporaryIsPrivateUntilCommitted)
         std::string error;
         ASSERT_TRUE(OpenOutput(output, path, error)) << error;
         struct stat info;
-        ASSERT_EQ(stat(output.temporaryPath.c_str(), &info), 0);
+        ASSERT_EQ(fstat(fileno(output.file), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u);
         ASSERT_TRUE(CommitOutput(output, error)) << error;
         ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -279,22 +283,32 @@ TEST_F(OutputFileTest, TemporaryIsPrivateUntilCommitted)
     }
 }
 
-// A file replaced keeps its permission bits whatever the umask, but for the set-ID bits; the name gets a
-// new file, so another hard link to the old one keeps the old contents.
+// A file of this user's that is replaced keeps its permission bits whatever the umask, but for the set-ID
+// bits; another user's lends none, and the umask decides. The name gets a new file of this user's, so another
+// hard link to the old one keeps the old contents.
 TEST_F(OutputFileTest, ReplacingKeepsTheOldFilesPermissions)
 {
+    const uid_t other = 65534;
     struct Case {
         mode_t old, umask, expected;
+        bool othersFile;
     };
     static const Case cases[] = {
-        {0640, 022, 0640}, {0600, 002, 0600}, {0755, 077, 0755}, {0444, 022, 0444}, {06755, 022, 0755},
+        {0640, 022, 0640, false}, {0600, 002, 0600, false}, {0755, 077, 0755, false},
+        {0444, 022, 0444, false}, {06755, 022, 0755, false}, {0666, 022, 0644, true},
+        {0600, 002, 0664, true},
     };
     for (const Case &c : cases) {
-        std::string path = folder + "old" + std::to_string(c.old) + ".txt";
-        std::string other = path + ".hard";
+        if (c.othersFile && geteuid() != 0)
+            continue;
+        std::string path = folder + "old" + std::to_string(c.old) + (c.othersFile ? "other" : "") + ".txt";
+        std::string hard = path + ".hard";
         WriteFile(path, "old");
         ASSERT_EQ(chmod(path.c_str(), c.old), 0);
-        ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
+        if (c.othersFile) {
+            ASSERT_EQ(chown(path.c_str(), other, other), 0);
+        }
+        ASSERT_EQ(link(path.c_str(), hard.c_str()), 0);
         mode_t saved = umask(c.umask);
         OutputFile output;
         std::string error;
@@ -305,8 +319,9 @@ TEST_F(OutputFileTest, ReplacingKeepsTheOldFilesPermissions)
         struct stat info;
         ASSERT_EQ(stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, c.expected) << "old mode " << std::oct << c.old;
+        EXPECT_EQ(info.st_uid, geteuid());
         EXPECT_EQ(Contents(path), "new");
-        EXPECT_EQ(Contents(other), "old");
+        EXPECT_EQ(Contents(hard), "old");
     }
 }
 
@@ -349,7 +364,7 @@ TEST_F(OutputFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed)
             bool opened = OpenOutput(output, path, error);
             EXPECT_EQ(opened, c.followed) << c.what << " as " << path << ": " << error;
             if (opened) {
-                EXPECT_TRUE(output.temporaryPath.empty()) << c.what;
+                EXPECT_FALSE(output.replacing) << c.what;
                 EXPECT_TRUE(Write(output, "x", error) && CommitOutput(output, error)) << c.what << ": " << error;
             } else {
                 EXPECT_EQ(error, "cannot write " + path + ": another user's link in a folder others can write is "
@@ -372,7 +387,6 @@ TEST_F(OutputFileTest, TwoWritersOfOneNameDoNotMix)
     std::string error;
     ASSERT_TRUE(OpenOutput(longRun, path, error)) << error;
     ASSERT_TRUE(OpenOutput(shortRun, path, error)) << error;
-    EXPECT_NE(longRun.temporaryPath, shortRun.temporaryPath);
     ASSERT_TRUE(Write(longRun, "long run, first half;", error));
     ASSERT_TRUE(Write(shortRun, "short run", error));
     ASSERT_TRUE(CommitOutput(shortRun, error)) << error;
@@ -407,7 +421,7 @@ TEST_F(OutputFileTest, StreamsAreWrittenInPlace)
     OutputFile output;
     std::string error;
     ASSERT_TRUE(OpenOutput(output, fifo, error)) << error;
-    EXPECT_TRUE(output.temporaryPath.empty());
+    EXPECT_FALSE(output.replacing);
     ASSERT_TRUE(Write(output, "streamed", error));
     ASSERT_TRUE(CommitOutput(output, error)) << error;
     reader.join();

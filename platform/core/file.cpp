@@ -1,4 +1,5 @@
-// Files through Win32's names: created without following a link, written whole, synced, closed.
+// Files through Win32's names: created without following a link (the run's replay handed over by main),
+// written whole, synced, closed.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/handles.h"
+#include "platform/core/replay_file.h"
 #include "platform/win32.h"
 
 static DWORD Win32Error(int error)
@@ -56,6 +58,17 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
     if (name == nullptr) {
         Fail(ENOENT);
         return INVALID_HANDLE_VALUE;
+    }
+    // The run's replay, made by main through its folder's descriptor, is never looked up again by name.
+    if ((access & GENERIC_WRITE) && disposition == CREATE_ALWAYS) {
+        int error = 0;
+        int made = CoreTakeReplayFile(name, &error);
+        if (made >= 0)
+            return (HANDLE)(intptr_t)(made + 1);
+        if (error != 0) {
+            Fail(error);
+            return INVALID_HANDLE_VALUE;
+        }
     }
     // Not opened through a link someone else may have put there, nor held up opening a FIFO.
     int descriptor = open(name, mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);

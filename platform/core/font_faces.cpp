@@ -14,9 +14,9 @@
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "platform/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/font_faces.h"
+#include "platform/core/messagebox.h"
 #include "platform/core/no_memory.h"
 #include "platform/core/notice.h"
 
@@ -275,10 +275,10 @@ static int FindFallbackFace(void)
     // box, since a start from the desktop's menu shows no standard error.
     if (face == NO_FACE) {
         CoreNotice("no Japanese Gothic font was found: install one, such as the package fonts-ipafont-gothic");
-        BackendMessageBox("No Japanese Gothic font was found, so the game draws nothing.\n\n"
-                          "Install one, such as the package fonts-ipafont-gothic:\n"
-                          "    sudo apt install fonts-ipafont-gothic",
-                          "Vekmora", false);
+        CoreShowMessageBox("No Japanese Gothic font was found, so the game draws nothing.\n\n"
+                           "Install one, such as the package fonts-ipafont-gothic:\n"
+                           "    sudo apt install fonts-ipafont-gothic",
+                           "Vekmora", false);
     }
     fonts.fallback = face;
     return face;
@@ -292,9 +292,9 @@ static void TellFontRefused(void)
     if (told)
         return;
     told = true;
-    BackendMessageBox("There was not enough memory to load the Japanese Gothic font, so the game may draw "
-                      "nothing.\n\nClose other programs, then start the game again.",
-                      "Vekmora", false);
+    CoreShowMessageBox("There was not enough memory to load the Japanese Gothic font, so the game may draw "
+                       "nothing.\n\nClose other programs, then start the game again.",
+                       "Vekmora", false);
 }
 
 // The face for a code page 932 face name, or the installed Japanese monospaced Gothic face when the name is

@@ -68,8 +68,19 @@ struct InstanceState {
 
 static InstanceState instance = {false, -1, 0, {}, {}, false, {}, -1, {}, 0};
 
+// A forked copy shares the start lock and the socket with this process: its own descriptors of them go.
+static void LetGoInChild(void)
+{
+    if (instance.heldLock >= 0)
+        close(instance.heldLock);
+    if (instance.listenSocket >= 0)
+        close(instance.listenSocket);
+}
+
 void CoreEnableInstanceRendezvous(void)
 {
+    if (!instance.enabled)
+        pthread_atfork(nullptr, nullptr, LetGoInChild);
     instance.enabled = true;
 }
 
@@ -385,6 +396,20 @@ bool InstanceFind(const char *className, const char *title, char *socketPath, si
         KeepLock(lock, key, className);
     }
     return false;
+}
+
+void InstanceLetGoOfStartLock(void)
+{
+    EndDisplayWatch();
+    if (instance.heldLock >= 0)
+        ReleaseLock(instance.heldLock);
+    instance.heldLock = -1;
+    displayWait.lapsed = false;
+}
+
+const char *InstanceFoundClass(void)
+{
+    return instance.foundClass[0] ? instance.foundClass : nullptr;
 }
 
 // A window the rendezvous cannot take in (a full folder, no descriptors left) is said once, as a start

@@ -21,6 +21,8 @@ enum {
 
 // Called by main before WinMain, and by tests of the single-instance rendezvous: lets FindWindowA and
 // CreateWindowExA meet windows of other processes. Off otherwise, so test programs never find each other.
+// A process forked from this one (the helper a message box is shown from) holds none of the rendezvous, so
+// it never keeps a later start waiting or answers in the window's place once the game is gone.
 void CoreEnableInstanceRendezvous(void);
 
 // Called by a backend around each wait on its display server (connecting, opening the window), which a
@@ -43,6 +45,14 @@ bool InstanceOtherFolder(int index, const char *chosen, char *folder);
 // title; socketPath receives where to ask it. When false, the caller holds the pair's start lock until
 // InstanceBind or the process ends, so two starts cannot both miss each other.
 bool InstanceFind(const char *className, const char *title, char *socketPath, size_t pathSize);
+
+// Called by CoreShowMessageBox before an error box, the program's last word: a start lock kept since
+// FindWindowA is let go, so that later starts do not wait for a window that will never open.
+void InstanceLetGoOfStartLock(void);
+
+// Called by CoreEndReplayFile after WinMain: the class of a window another process showed, which FindWindowA
+// found (and the program then brought forward instead of opening its own), or null when none was found.
+const char *InstanceFoundClass(void);
 
 // Called by the rendezvous (instance.cpp) and its listener for their time limits: a monotonic clock in ms.
 int64_t InstanceNowMs(void);

@@ -5,10 +5,11 @@
 
 #include "base/program_options.h"
 #include "base/standard_streams.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/failure.h"
 #include "platform/core/instance.h"
 #include "platform/core/notice.h"
-#include "platform/core/replay_folder.h"
+#include "platform/core/replay_file.h"
 #include "platform/win32.h"
 
 // Stands for the program's module; nothing reads through it.
@@ -31,22 +32,31 @@ int main(int argc, char **argv)
     char message[OPTION_MESSAGE_SIZE];
     bool run = ReadProgramOptions(argc, argv, getenv, OPTION_LINUX, &options, message, sizeof message) == OPTIONS_RUN;
 
-    // Recorded into the replay folder unless told otherwise; a replay watched is not a run.
-    static char folderReplay[OPTION_PATH_MAX + 1];
-    bool inFolder = run && !options.recordPath && !options.replayPath && !options.noRecord &&
-                    CoreCreateReplayFile(folderReplay, sizeof folderReplay);
-    // The arguments, then "--record FILE" for the folder's file, then the null that ends argv.
+    // Recorded unless told otherwise, into the replay folder when no file is named; a replay watched is not
+    // a run. The file is made now and handed to the recorder as it creates it; one --record names that
+    // cannot be made is said, and the run goes on unrecorded.
+    const char *recordPath = nullptr;
+    if (run && !options.replayPath && !options.noRecord)
+        recordPath = CoreMakeReplayFile(options.recordPath);
+    bool inFolder = recordPath && !options.recordPath;
+    // The arguments (but a --record whose file cannot be made), then "--record FILE" for the folder's file,
+    // then the null that ends argv.
     char **arguments = (char **)calloc((size_t)argc + 3, sizeof *arguments);
     if (!arguments) {
         CoreNotice("out of memory for the arguments");
         return 1;
     }
     int count = 0;
-    for (int i = 0; i < argc; i++)
+    for (int i = 0; i < argc; i++) {
+        if (options.recordPath && !recordPath && i + 1 < argc && argv[i + 1] == options.recordPath) {
+            i++;
+            continue;
+        }
         arguments[count++] = argv[i];
+    }
     if (inFolder) {
         arguments[count++] = recordOption;
-        arguments[count++] = folderReplay;
+        arguments[count++] = (char *)recordPath;
     }
     __argc = count;
     __argv = arguments;
@@ -54,14 +64,15 @@ int main(int argc, char **argv)
     // A started program is the one a second start must find; a replay watched stands in nobody's way.
     if (run && !options.replayPath)
         CoreEnableInstanceRendezvous();
+    CoreCatchEndingSignals();
     int exitCode = WinMain(&programModule, nullptr, noCommandLine, SW_SHOWDEFAULT);
-    if (inFolder)
-        CoreTidyReplays(folderReplay);
+    CoreEndReplayFile();
     free(arguments);
     const char *failure = CorePlatformFailure();
     if (failure) {
         CoreNotice("%s", failure);
         return 1;
     }
+    CoreEndAsSignalled();
     return exitCode;
 }

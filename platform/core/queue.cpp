@@ -2,6 +2,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/core/client_area.h"
+#include "platform/core/end_signals.h"
 #include "platform/core/instance.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/queue.h"
@@ -184,6 +185,7 @@ static void PumpSystem(void)
 {
     BackendPumpEvents();
     ServeInstanceRequests();
+    CoreServeEndingSignals();
 }
 
 // The window that waits for WM_PAINT, if it matches the filter.

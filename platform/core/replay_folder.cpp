@@ -1,206 +1,207 @@
-// The replay folder: made private, never reached through another user's link; a file per run, the newest kept.
+// The replay folder: made private, reached one folder at a time through descriptors and never through another
+// user's link; a file per run, the newest kept.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include "base/whole_number.h"
+#include "base/folder_walk.h"
 #include "platform/core/notice.h"
 #include "platform/core/replay_folder.h"
 
-enum {
-    FOLDER_SIZE = 4096,
-    // Names tried for one second's start: "...Z.replay", then "...Z-2.replay" and on.
-    SAME_SECOND_NAMES = 99,
-};
-
-static const char EXTENSION[] = ".replay";
-
-// Makes every missing folder of path, as mkdir -p does, new ones private.
-static bool MakeFolders(char *path)
+// The state folder: $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
+static bool StateFolder(char *folder, size_t size)
 {
-    for (char *slash = strchr(path + 1, '/');; slash = strchr(slash + 1, '/')) {
-        if (slash)
-            *slash = '\0';
-        bool made = mkdir(path, 0700) == 0 || errno == EEXIST;
-        if (slash)
-            *slash = '/';
-        if (!made)
-            return false;
-        if (!slash || slash[1] == '\0')
-            return true;
-    }
+    const char *stateHome = getenv("XDG_STATE_HOME");
+    if (stateHome && stateHome[0] == '/')
+        return snprintf(folder, size, "%s", stateHome) < (int)size;
+    const char *home = getenv("HOME");
+    struct passwd *user = home && home[0] == '/' ? nullptr : getpwuid(geteuid());
+    if (user)
+        home = user->pw_dir;
+    return home && home[0] == '/' && snprintf(folder, size, "%s/.local/state", home) < (int)size;
 }
 
-// The folder name inside parent, made if missing, opened without following a link, and trusted only when
-// it is ours and nobody else may write in it.
-static int OpenOwnFolder(int parent, const char *name)
+// Nobody but this user may put anything in a folder that is theirs and that only they may write in.
+static bool OwnAndPrivate(int folder)
 {
+    struct stat info;
+    return fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+static const char NOT_PRIVATE[] = "is not a folder of this user's that only they may write in";
+
+// The folder name inside parent, made if missing, opened without following a link, and trusted only when
+// it is this user's own; null, or what is wrong with it in *wrong (else errno says it).
+static int OpenOwnFolder(int parent, const char *name, const char **wrong)
+{
+    *wrong = nullptr;
     if (mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
         return -1;
     int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
+    if (folder < 0) {
+        int error = errno;
+        struct stat info;
+        if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode))
+            *wrong = S_ISLNK(info.st_mode) ? "is a link, and the replays are never kept through one"
+                                           : "is not a folder";
+        errno = error;
         return -1;
-    struct stat info;
-    if (fstat(folder, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 022) != 0) {
+    }
+    if (!OwnAndPrivate(folder)) {
         close(folder);
-        errno = EPERM;
+        *wrong = NOT_PRIVATE;
         return -1;
     }
     return folder;
 }
 
-// The state folder: $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
-static bool StateFolder(char *folder)
+static void SayUnusable(const char *state, const char *place, const char *reason)
 {
-    const char *stateHome = getenv("XDG_STATE_HOME");
-    if (stateHome && stateHome[0] == '/')
-        return snprintf(folder, FOLDER_SIZE, "%s", stateHome) < FOLDER_SIZE;
-    const char *home = getenv("HOME");
-    struct passwd *user = home && home[0] == '/' ? nullptr : getpwuid(geteuid());
-    if (user)
-        home = user->pw_dir;
-    return home && home[0] == '/' && snprintf(folder, FOLDER_SIZE, "%s/.local/state", home) < FOLDER_SIZE;
+    CoreNotice("cannot keep the replays in %s/vekmora/replays: %s %s; the game plays unrecorded", state, place,
+               reason);
 }
 
-bool CoreCreateReplayFile(char *path, size_t pathSize)
+int CoreOpenReplayFolder(char *path, size_t pathSize)
 {
-    char state[FOLDER_SIZE];
-    if (!StateFolder(state)) {
-        CoreNotice("no folder for the replays (neither XDG_STATE_HOME nor HOME is an absolute path); the game "
-                   "plays unrecorded");
-        return false;
+    char state[PATH_MAX];
+    if (!StateFolder(state, sizeof state)) {
+        CoreNotice("no folder for the replays (neither XDG_STATE_HOME nor HOME is an absolute path, or it is "
+                   "too long); the game plays unrecorded");
+        return -1;
     }
-    int base = -1, own = -1, folder = -1;
-    bool opened = MakeFolders(state) && (base = open(state, O_RDONLY | O_DIRECTORY | O_CLOEXEC)) >= 0 &&
-                  (own = OpenOwnFolder(base, "vekmora")) >= 0 && (folder = OpenOwnFolder(own, "replays")) >= 0;
-    int reason = errno;
-    if (base >= 0)
+    FolderWalk walk = {true, 0, false};
+    int base = OpenFolderAlong(AT_FDCWD, state, &walk);
+    if (base < 0) {
+        SayUnusable(state, state, walk.foreign ? "is reached through another user's link in a folder others can write"
+                                               : strerror(errno));
+        return -1;
+    }
+    if (!OwnAndPrivate(base)) {
         close(base);
-    if (own >= 0)
-        close(own);
-    if (!opened) {
-        CoreNotice("cannot keep the replays in %s/vekmora/replays: %s; the game plays unrecorded", state,
-                   reason == EPERM ? "it is not a folder of this user's that only they may write in"
-                                   : strerror(reason));
-        return false;
+        SayUnusable(state, state, NOT_PRIVATE);
+        return -1;
     }
-
-    char stamp[32];
-    time_t now = time(nullptr);
-    struct tm utc;
-    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%SZ", gmtime_r(&now, &utc));
-    char name[64];
-    int file = -1;
-    for (int i = 1; file < 0 && i <= SAME_SECOND_NAMES; i++) {
-        if (i == 1)
-            snprintf(name, sizeof name, "%s%s", stamp, EXTENSION);
-        else
-            snprintf(name, sizeof name, "%s-%d%s", stamp, i, EXTENSION);
-        file = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (file < 0 && errno != EEXIST)
-            break;
+    const char *wrong = nullptr;
+    int own = OpenOwnFolder(base, "vekmora", &wrong);
+    close(base);
+    if (own < 0) {
+        SayUnusable(state, "vekmora", wrong ? wrong : strerror(errno));
+        return -1;
     }
-    reason = errno;
-    close(folder);
-    if (file < 0 || snprintf(path, pathSize, "%s/vekmora/replays/%s", state, name) >= (int)pathSize) {
-        if (file >= 0)
-            close(file);
-        CoreNotice("cannot make a replay in %s/vekmora/replays: %s; the game plays unrecorded", state,
-                   file < 0 ? strerror(reason) : "its path is too long");
-        return false;
+    int folder = OpenOwnFolder(own, "replays", &wrong);
+    close(own);
+    if (folder < 0) {
+        SayUnusable(state, "vekmora/replays", wrong ? wrong : strerror(errno));
+        return -1;
     }
-    close(file);
-    return true;
+    if (snprintf(path, pathSize, "%s/vekmora/replays", state) >= (int)pathSize) {
+        close(folder);
+        SayUnusable(state, "its path", "is too long");
+        return -1;
+    }
+    return folder;
 }
 
-// A name the folder's files get: YYYYMMDD-HHMMSSZ, "-N" for a later start in the same second, .replay.
-// Its order: the time, then N (1 when it has none); 0 for any other name.
-static long ReplayOrder(const char *name, char *stamp)
+void CoreReplayName(long long now, int index, char *name)
 {
-    size_t length = strlen(name);
-    const size_t STAMP = 16;
-    if (length < STAMP + sizeof EXTENSION - 1 || strcmp(name + length - (sizeof EXTENSION - 1), EXTENSION) != 0)
-        return 0;
-    for (size_t i = 0; i < STAMP; i++) {
-        bool fits = i == 8 ? name[i] == '-' : i == 15 ? name[i] == 'Z' : name[i] >= '0' && name[i] <= '9';
-        if (!fits)
-            return 0;
-    }
-    uint64_t number = 1;
-    size_t rest = length - (sizeof EXTENSION - 1) - STAMP;
-    if (rest > 0 &&
-        (rest < 2 || rest > 3 || name[STAMP] != '-' || !ReadWholeNumber(name + STAMP + 1, rest - 1, 99, &number)))
-        return 0;
-    memcpy(stamp, name, STAMP);
-    stamp[STAMP] = '\0';
-    return (long)number;
+    time_t seconds = (time_t)now;
+    struct tm utc;
+    gmtime_r(&seconds, &utc);
+    ReplayTime start = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+    ReplayFileName(start, index, name);
 }
 
-struct Kept {
-    char name[64];
-    char stamp[17];
-    long number;
+// Whether another copy of the game holds the file's lock, writing it.
+static bool InUse(int folder, const char *name)
+{
+    int file = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    bool locked = flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(file);
+    return locked;
+}
+
+// Removes the replay name of folder unless a copy of the game has taken its lock since it was looked at;
+// looked at again as opened, so the file removed is the file whose lock was taken.
+static void RemoveUnlessWritten(int folder, const char *name)
+{
+    int file = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return;
+    struct stat opened, named;
+    if (flock(file, LOCK_EX | LOCK_NB) == 0 && fstat(file, &opened) == 0 &&
+        fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && opened.st_ino == named.st_ino &&
+        opened.st_dev == named.st_dev)
+        unlinkat(folder, name, 0);
+    close(file);
+}
+
+// An entry of the listing, with room for its name (the listing's own is gone with the next entry).
+struct Listed {
+    ReplayEntry entry;
+    char name[REPLAY_NAME_SIZE];
 };
 
-static int NewerFirst(const void *a, const void *b)
+void CorePruneReplays(int folder, const struct stat *kept)
 {
-    const Kept *left = (const Kept *)a;
-    const Kept *right = (const Kept *)b;
-    int order = strcmp(right->stamp, left->stamp);
-    return order != 0 ? order : (right->number > left->number) - (right->number < left->number);
-}
-
-void CoreTidyReplays(const char *path)
-{
-    char folderPath[FOLDER_SIZE];
-    snprintf(folderPath, sizeof folderPath, "%s", path);
-    char *slash = strrchr(folderPath, '/');
-    if (!slash)
-        return;
-    *slash = '\0';
-    int folder = open(folderPath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    struct stat info;
-    if (fstatat(folder, slash + 1, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        unlinkat(folder, slash + 1, 0);
-
-    DIR *listing = fdopendir(folder);
+    int listed = dup(folder);
+    DIR *listing = listed >= 0 ? fdopendir(listed) : nullptr;
     if (!listing) {
-        close(folder);
+        if (listed >= 0)
+            close(listed);
         return;
     }
-    Kept *replays = nullptr;
+    Listed *replays = nullptr;
     size_t count = 0, capacity = 0;
-    while (struct dirent *entry = readdir(listing)) {
-        Kept replay;
-        replay.number = ReplayOrder(entry->d_name, replay.stamp);
-        if (replay.number == 0)
+    while (struct dirent *found = readdir(listing)) {
+        struct stat info;
+        size_t length = strlen(found->d_name);
+        if (!IsReplayFileName(found->d_name) || length >= REPLAY_NAME_SIZE ||
+            fstatat(folder, found->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         if (count == capacity) {
             size_t larger = capacity ? capacity * 2 : 64;
-            Kept *grown = (Kept *)realloc(replays, larger * sizeof(Kept));
+            Listed *grown = (Listed *)realloc(replays, larger * sizeof *grown);
             if (!grown)
                 break;
             replays = grown;
             capacity = larger;
         }
-        // a replay's name is at most 26 bytes long
-        memcpy(replay.name, entry->d_name, strlen(entry->d_name) + 1);
-        replays[count++] = replay;
+        Listed &replay = replays[count++];
+        memcpy(replay.name, found->d_name, length + 1);
+        replay.entry = ReplayEntry{};
+        replay.entry.modified = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+        replay.entry.size = (int64_t)info.st_size;
+        replay.entry.justWritten = kept && info.st_ino == kept->st_ino && info.st_dev == kept->st_dev;
     }
-    if (count > REPLAYS_KEPT) {
-        qsort(replays, count, sizeof(Kept), NewerFirst);
-        for (size_t i = REPLAYS_KEPT; i < count; i++)
-            unlinkat(dirfd(listing), replays[i].name, 0);
-    }
-    free(replays);
     closedir(listing);
+    // the names are pointed to once the array has stopped moving
+    ReplayEntry *entries = count ? (ReplayEntry *)malloc(count * sizeof *entries) : nullptr;
+    if (count && !entries) {
+        free(replays);
+        return;
+    }
+    for (size_t i = 0; i < count; i++) {
+        entries[i] = replays[i].entry;
+        entries[i].name = replays[i].name;
+        entries[i].inUse = count > REPLAYS_KEPT && InUse(folder, replays[i].name);
+    }
+    ChooseReplaysToRemove(entries, count);
+    for (size_t i = 0; i < count; i++) {
+        if (entries[i].remove)
+            RemoveUnlessWritten(folder, entries[i].name);
+    }
+    free(entries);
+    free(replays);
 }

@@ -245,23 +245,3 @@ void BackendPumpEvents(void)
     VideoPlaceWindow();
     PadsReport();
 }
-
-void BackendWaitEvents(int timeoutMs)
-{
-    if (!VideoStarted()) {
-        // Without video no event can come: a pause instead of a spin.
-        SDL_Delay(timeoutMs < 0 ? 100 : (Uint32)timeoutMs);
-        return;
-    }
-    StartInputOnce();
-    // Leaves the event queued for BackendPumpEvents.
-    SDL_WaitEventTimeout(nullptr, timeoutMs);
-}
-
-void BackendWake(void)
-{
-    // SDL_PushEvent may be called from any thread; it wakes SDL_WaitEventTimeout. The pump ignores the event.
-    SDL_Event wake = {};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-}

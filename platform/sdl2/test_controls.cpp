@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <stdlib.h>
 
+#include "platform/backend.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/sdl2/video.h"
 
@@ -95,6 +96,8 @@ void SdlTestKey(const char *keyName, bool down, unsigned flags)
     event.key.keysym.mod = (Uint16)(((flags & SDLTEST_KEY_ALT) ? KMOD_LALT : 0) |
                                     ((flags & SDLTEST_KEY_NUMLOCK) ? KMOD_NUM : 0));
     SDL_PushEvent(&event);
+    // a wait for events watches the X connection, which an event queued here never reaches
+    BackendWake();
 }
 
 bool SdlTestIsFullscreen(void)

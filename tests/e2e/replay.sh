@@ -138,7 +138,10 @@ check "the killed run's replay is cut and verifies (got \"$out\", $status)" \
   bash -c "[[ '$out' =~ ^replay\ cut\ at\ frame\ ([0-9]+)$ ]] && [ \${BASH_REMATCH[1]} -ge 120 ] && [ $status -eq 0 ]"
 
 # The folder keeps the newest 20 of its replays and nothing else is touched.
-for i in $(seq 10 34); do : >"$XDG_STATE_HOME/vekmora/replays/20200101-0000${i}Z.replay"; done
+# each made at the time its name says, as a run's replay is
+for i in $(seq 10 34); do
+  touch -d "2020-01-01 00:00:$i UTC" "$XDG_STATE_HOME/vekmora/replays/20200101-0000${i}Z.replay"
+done
 echo notes >"$XDG_STATE_HOME/vekmora/replays/notes.txt"
 # with the two runs above, 27 before this run and 28 after it: the 8 oldest go
 check "the game starts with 27 replays in the folder" start_game "$title"

@@ -243,17 +243,23 @@ rmdir small
 echo "== every signal that ends the run removes the temporaries"
 # SIGQUIT would dump core; a background job starts with SIGINT and SIGQUIT ignored; the real-time signals
 # end a process as SIGTERM does
-# temporaries N: the run has made its N temporaries; dump_begun: frames are written into the dump's
-temporaries() { [ "$(ls -A | grep -c '^\.sig')" -eq "$1" ]; }
-dump_begun() { find . -maxdepth 1 -name '.sig.jsonl.*' -size +0 | grep -q .; }
+# made PID: the new files of the work folder the run PID holds open, unnamed or under a temporary name;
+# temporaries PID N: it has made its N temporaries; dump_begun PID: frames are written into one of them
+made() { find "/proc/$1/fd" -lname "$PWD/*" 2>/dev/null; }
+temporaries() { [ "$(made "$1" | grep -c .)" -eq "$2" ]; }
+dump_begun() {
+  local fd
+  for fd in $(made "$1"); do [ "$(stat -L -c %s "$fd" 2>/dev/null)" -gt 0 ] 2>/dev/null && return 0; done
+  return 1
+}
 for signal in INT TERM QUIT ALRM USR1 USR2 VTALRM PROF RTMIN+2; do
   rm -f sig.jsonl sig.png
   bash -c 'ulimit -c 0; exec env --default-signal=INT,QUIT "$@"' - "$sim" --frames 2000000000 --dump sig.jsonl \
     --png 1999999999:sig.png &
   pid=$!
-  wait_for 5 temporaries 2 || fail "SIG$signal: the temporaries were not made at the start"
+  wait_for 5 temporaries $pid 2 || fail "SIG$signal: the temporaries were not made at the start"
   # the signal comes while frames run: the dump has begun
-  wait_for 5 dump_begun
+  wait_for 5 dump_begun $pid
   kill -"$signal" $pid
   wait $pid
   status=$?
@@ -266,7 +272,7 @@ done
 # a signal ignored by whoever started the run stays ignored: of SIGUSR1 then SIGTERM, the second ends it
 env --ignore-signal=USR1 "$sim" --frames 2000000000 --dump sig.jsonl &
 pid=$!
-wait_for 5 temporaries 1
+wait_for 5 temporaries $pid 1
 kill -USR1 $pid
 kill -TERM $pid
 wait $pid

@@ -173,7 +173,9 @@ status=$?
 # an interrupt while the clip is made removes its temporary
 "$sim" --replay run.replay --video out.webm --video-scale 4 >/dev/null 2>err.txt &
 pid=$!
-wait_for 20 bash -c '[ -n "$(find . -maxdepth 1 -name ".*" ! -name .)" ]' || fail "no temporary while the clip is made"
+# the new file is held open in the work folder, unnamed or under a temporary name
+wait_for 20 bash -c '[ -n "$(find "/proc/$1/fd" -lname "$PWD/*" 2>/dev/null)" ]' - "$pid" ||
+  fail "no temporary while the clip is made"
 kill -TERM $pid
 wait $pid
 status=$?

@@ -10,7 +10,8 @@
 // The temporaries not yet renamed nor removed, for the interrupt handler: nodes are only ever added
 // at the head, and a node is filled before it is linked.
 struct Temporary {
-    char *path;
+    int folder;
+    char *name;
     volatile bool live;
     Temporary *next;
 };
@@ -20,24 +21,25 @@ static void RemoveTemporaries(void)
 {
     for (Temporary *t = temporaries; t != nullptr; t = t->next) {
         if (t->live)
-            OsRemove(t->path);
+            OsRemove(t->folder, t->name);
     }
 }
 
-static void Track(const std::string &path)
+static void Track(int folder, const std::string &name)
 {
     Temporary *t = new Temporary;
-    t->path = new char[path.size() + 1];
-    memcpy(t->path, path.c_str(), path.size() + 1);
+    t->folder = folder;
+    t->name = new char[name.size() + 1];
+    memcpy(t->name, name.c_str(), name.size() + 1);
     t->live = true;
     t->next = temporaries;
     temporaries = t;
 }
 
-static void Forget(const std::string &path)
+static void Forget(int folder, const std::string &name)
 {
     for (Temporary *t = temporaries; t != nullptr; t = t->next) {
-        if (t->live && path == t->path)
+        if (t->live && t->folder == folder && name == t->name)
             t->live = false;
     }
 }
@@ -80,7 +82,7 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
     output.path = path;
     std::string shown = Printable(path);
     FILE *stream = nullptr;
-    DestinationKind kind = path == "-" ? DESTINATION_STDOUT : OsOpenDestination(path, stream);
+    DestinationKind kind = path == "-" ? DESTINATION_STDOUT : OsOpenDestination(path, stream, output.folder);
     switch (kind) {
     case DESTINATION_STDOUT:
         output.file = stdout;
@@ -106,26 +108,29 @@ bool OpenOutput(OutputFile &output, const std::string &path, std::string &error)
     case DESTINATION_FAILED:
         return SystemRefused(output, "cannot write ", error);
     case DESTINATION_FILE:
-        // found now rather than at the rename, after the whole run
-        if (!OsMayReplace(path))
-            return SystemRefused(output, "cannot replace ", error);
-        break;
     case DESTINATION_NEW:
-        if (!OsMayReplace(path))
-            return SystemRefused(output, "cannot write ", error);
+        // found now rather than at the rename, after the whole run
+        if (!OsMayReplace(output.folder, path)) {
+            SystemRefused(output, kind == DESTINATION_FILE ? "cannot replace " : "cannot write ", error);
+            AbandonOutput(output);
+            return false;
+        }
         break;
     }
     CatchEndingSignals();
+    output.replacing = true;
     // an interrupt between the file's creation and its tracking would leave it behind
     OsHoldInterrupts(true);
-    output.file = OsCreateTemporary(path, output.temporaryPath);
+    output.file = OsCreateTemporary(output.folder, path, output.temporaryName);
     int saved = errno;
-    if (output.file != nullptr)
-        Track(output.temporaryPath);
+    if (output.file != nullptr && !output.temporaryName.empty())
+        Track(output.folder, output.temporaryName);
     OsHoldInterrupts(false);
     if (output.file == nullptr) {
         errno = saved;
-        return SystemRefused(output, "cannot write ", error);
+        SystemRefused(output, "cannot write ", error);
+        AbandonOutput(output);
+        return false;
     }
     return true;
 }
@@ -156,6 +161,8 @@ bool WriteOutput(OutputFile &output, const void *bytes, size_t size, std::string
     return false;
 }
 
+// A new file gets its permissions, and a name while it is still open when it has none, so that its
+// rename can come once it is closed.
 static bool CloseOutput(OutputFile &output)
 {
     FILE *file = output.file;
@@ -163,8 +170,14 @@ static bool CloseOutput(OutputFile &output)
     if (file == stdout)
         return fflush(file) == 0 && ferror(file) == 0;
     bool written = fflush(file) == 0 && ferror(file) == 0;
-    if (written && !output.temporaryPath.empty() && !OsSetReplacementMode(file, output.path))
-        written = false;
+    if (written && output.replacing) {
+        OsHoldInterrupts(true);
+        bool named = !output.temporaryName.empty();
+        written = OsPrepareReplacement(file, output.folder, output.path, output.temporaryName);
+        if (!named && !output.temporaryName.empty())
+            Track(output.folder, output.temporaryName);
+        OsHoldInterrupts(false);
+    }
     int saved = errno;
     if (fclose(file) != 0)
         return false;
@@ -179,15 +192,18 @@ bool CommitOutput(OutputFile &output, std::string &error)
         AbandonOutput(output);
         return false;
     }
-    if (output.temporaryPath.empty())
+    if (!output.replacing)
         return true;
-    if (!OsReplace(output.temporaryPath, output.path)) {
+    if (!OsReplace(output.folder, output.temporaryName, output.path)) {
         error = "cannot replace " + Printable(output.path) + ": " + Reason();
         AbandonOutput(output);
         return false;
     }
-    Forget(output.temporaryPath);
-    output.temporaryPath.clear();
+    Forget(output.folder, output.temporaryName);
+    output.temporaryName.clear();
+    OsCloseFolder(output.folder);
+    output.folder = -1;
+    output.replacing = false;
     return true;
 }
 
@@ -196,9 +212,12 @@ void AbandonOutput(OutputFile &output)
     if (output.file != nullptr && output.file != stdout)
         fclose(output.file);
     output.file = nullptr;
-    if (!output.temporaryPath.empty()) {
-        OsRemove(output.temporaryPath.c_str());
-        Forget(output.temporaryPath);
-        output.temporaryPath.clear();
+    if (!output.temporaryName.empty()) {
+        OsRemove(output.folder, output.temporaryName.c_str());
+        Forget(output.folder, output.temporaryName);
+        output.temporaryName.clear();
     }
+    OsCloseFolder(output.folder);
+    output.folder = -1;
+    output.replacing = false;
 }

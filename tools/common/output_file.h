@@ -1,7 +1,7 @@
 // Files the tools write: the simulator's dump and pictures, the icons, the glyph table. A file destination
-// is built under an unpredictable temporary name beside it and renamed over it when complete, so a failed
-// run leaves nothing that looks finished; a character device, FIFO, terminal or standard output is written
-// in place as the run goes.
+// is built as a new file of its folder (unnamed where the system allows it, else under an unpredictable
+// temporary name beside it) and renamed over it when complete, so a failed run leaves nothing that looks
+// finished; a character device, FIFO, terminal or standard output is written in place as the run goes.
 #ifndef VEKMORA_TOOLS_COMMON_OUTPUT_FILE_H
 #define VEKMORA_TOOLS_COMMON_OUTPUT_FILE_H
 
@@ -12,7 +12,12 @@
 struct OutputFile {
     FILE *file = nullptr;
     std::string path;
-    std::string temporaryPath;  // empty when the destination is written in place
+    // A file destination: written to a new file, renamed over it when complete; false when written in place.
+    bool replacing = false;
+    // The destination's folder, held from its check to the rename (where the system has descriptors; else -1).
+    int folder = -1;
+    // The new file's name in that folder while it has one (its path on Windows); empty while it is unnamed.
+    std::string temporaryName;
     bool lackedResource = false;  // OpenOutput failed for want of a system resource (descriptors, space)
 };
 

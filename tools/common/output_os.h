@@ -31,8 +31,10 @@ void OsAllowOpenFiles(size_t count);
 // Called by OpenOutput: opens what stands at path once and tells from the opened file what it is, so
 // that nothing can be put in its place between the look and the write. Links are followed only where
 // another user could not have made them (the rule the kernel applies in shared sticky folders). A stream
-// comes back open for writing in stream; anything else is closed again unwritten.
-DestinationKind OsOpenDestination(const std::string &path, FILE *&stream);
+// comes back open for writing in stream; for a file destination, there or new, folder comes back holding
+// the folder it is in (where the system has descriptors; -1 where it names files by their path), on which
+// every later step is taken; anything else is closed again unwritten.
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream, int &folder);
 
 // Called by SameDestination: what stands at path now, only looked at.
 DestinationKind OsDestinationKind(const std::string &path);
@@ -40,7 +42,7 @@ DestinationKind OsDestinationKind(const std::string &path);
 // Called by OpenOutput on a file destination, there or new: false with errno set when the system would
 // refuse to rename a temporary to it (an immutable or append-only folder; an immutable or append-only file,
 // or another user's file in a sticky folder, in its place).
-bool OsMayReplace(const std::string &path);
+bool OsMayReplace(int folder, const std::string &path);
 
 // Called by SameDestination: a and b lead to one entry of one folder, whether or not it exists yet.
 bool OsSameEntry(const std::string &a, const std::string &b);
@@ -48,23 +50,29 @@ bool OsSameEntry(const std::string &a, const std::string &b);
 // Called by SameDestination: a and b lead to one existing file or device; "-" is standard output.
 bool OsSameFile(const std::string &a, const std::string &b);
 
-// Called by OpenOutput: creates a new file with an unpredictable name in path's folder, readable and
-// writable by this user only, never through a link nor over an existing name. Null with errno set on failure.
-FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath);
+// Called by OpenOutput: creates the file that will take path's name, in its folder, readable and writable
+// by this user only, never through a link nor over an existing name: unnamed where the system allows it,
+// else under a temporary name, left in temporaryName (on Windows its path). Null with errno set on failure.
+FILE *OsCreateTemporary(int folder, const std::string &path, std::string &temporaryName);
 
-// Called by CommitOutput before closing a temporary: gives it the permissions of the regular file at path
-// it is about to replace, or where there is none the mode the umask gives a new file.
-bool OsSetReplacementMode(FILE *file, const std::string &path);
+// Called by CommitOutput before closing a temporary, interrupts held: gives it the permissions it keeps at
+// path (the file it replaces lends them when that is this user's, else the umask decides) and, when it has
+// no name yet, a temporary name in temporaryName.
+bool OsPrepareReplacement(FILE *file, int folder, const std::string &path, std::string &temporaryName);
 
 // Called by CommitOutput after closing a temporary: gives it the destination's name, replacing a file.
-bool OsReplace(const std::string &temporaryPath, const std::string &path);
+bool OsReplace(int folder, const std::string &temporaryName, const std::string &path);
 
 // Called by OpenOutput on a refusal: error (an errno) says the system ran out of something (descriptors,
 // space, memory) rather than that the destination is at fault.
 bool OsLacksResource(int error);
 
-// Removes a file; safe inside an interrupt handler.
-void OsRemove(const char *path);
+// Removes a temporary of folder by the name OsCreateTemporary or OsPrepareReplacement gave it; safe inside an
+// interrupt handler.
+void OsRemove(int folder, const char *temporaryName);
+
+// Called once an output is committed or abandoned: lets go of the folder OsOpenDestination held.
+void OsCloseFolder(int folder);
 
 // Called once, by CatchEndingSignals or the first OpenOutput: on any signal that would end the process
 // but for a crash, cleanup runs before it ends; past a file size limit a write fails instead.

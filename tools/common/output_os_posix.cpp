@@ -1,10 +1,12 @@
-// Output files on POSIX systems: openat along links, mkostemp, statx, rename, signals.
+// Output files on POSIX systems: descriptors along the path and links, new files made and named in the
+// destination folder's descriptor, statx, signals.
 #include "tools/common/output_os.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <limits.h>
+#include <signal.h>
+#include <stdio.h>
 #include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -12,13 +14,11 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <vector>
 
+#include "base/folder_walk.h"
+#include "base/new_file.h"
 #include "base/standard_streams.h"
-
-// A temporary's name keeps this much of the destination's name, well inside any name limit.
-static const size_t NAME_KEPT = 64;
 
 void OsHoldStandardStreams(void)
 {
@@ -29,12 +29,13 @@ void OsHoldStandardStreams(void)
 static const rlim_t OTHER_FILES = 64;
 
 // The usual soft limit (1024) would stop a run of a thousand pictures; the hard limit is the system's word.
+// A file destination holds its folder open beside its new file, so an output may take two.
 void OsAllowOpenFiles(size_t count)
 {
     struct rlimit limit;
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return;
-    rlim_t wanted = (rlim_t)count + OTHER_FILES;
+    rlim_t wanted = 2 * (rlim_t)count + OTHER_FILES;
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
         return;
     limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > wanted ? wanted : limit.rlim_max;
@@ -54,9 +55,6 @@ static std::string NameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Links followed before giving up, as the kernel's own limit.
-static const int LINKS_MAX = 40;
-
 static bool SameInode(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -66,18 +64,6 @@ static bool IsStandardOutput(const struct stat &info)
 {
     struct stat out;
     return fstat(STDOUT_FILENO, &out) == 0 && SameInode(out, info);
-}
-
-// The kernel's rule for sticky world-writable folders, taken to every folder others can write, where
-// anyone may put a link or swap one: a link there is followed only when made by this user or by the
-// folder's owner.
-static bool MayFollow(const struct stat &link, int folder)
-{
-    struct stat info;
-    if (fstat(folder, &info) != 0)
-        return false;
-    uid_t user = geteuid();
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || link.st_uid == user || link.st_uid == info.st_uid;
 }
 
 // The links of /proc (a process's descriptors) lead to open files rather than to names.
@@ -97,60 +83,6 @@ static std::string ReadLink(int link)
         return "";
     }
     return std::string(target.data(), (size_t)length);
-}
-
-static int Failed(int fd)
-{
-    int saved = errno;
-    if (fd >= 0)
-        close(fd);
-    errno = saved;
-    return -1;
-}
-
-// A folder opened to look up names in, never to read, one name at a time from at: a link on the way is
-// followed by the rule MayFollow applies to the last name, and set foreign when it is refused. -1 with
-// errno set on failure.
-static int OpenFolder(int at, const std::string &path, int &links, bool &foreign)
-{
-    int folder = openat(at, !path.empty() && path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    for (size_t start = 0; folder >= 0 && start < path.size();) {
-        size_t end = std::min(path.find('/', start), path.size());
-        std::string part = path.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".")
-            continue;
-        // a folder as such first, which mounts one that is mounted on demand
-        int entry = openat(folder, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (entry >= 0) {
-            close(folder);
-            folder = entry;
-            continue;
-        }
-        if (errno != ENOTDIR)
-            return Failed(folder);
-        entry = openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat info;
-        bool known = entry >= 0 && fstat(entry, &info) == 0;
-        if (known && !S_ISLNK(info.st_mode))
-            errno = ENOTDIR;
-        if (!known || !S_ISLNK(info.st_mode)) {
-            Failed(entry);
-            return Failed(folder);
-        }
-        std::string target = ReadLink(entry);
-        close(entry);
-        if (!MayFollow(info, folder)) {
-            foreign = true;
-            return Failed(folder);
-        }
-        if (++links > LINKS_MAX)
-            errno = ELOOP;
-        int next = links > LINKS_MAX || target.empty() ? -1 : OpenFolder(folder, target, links, foreign);
-        Failed(folder);
-        folder = next;
-    }
-    return folder;
 }
 
 // Opens the device or FIFO that name in folder was found to be (expected) for writing in place: without
@@ -205,53 +137,52 @@ static DestinationKind Arrive(int folder, const char *name, int flags, const str
 
 // Each link on the way is opened itself and its target read from what was opened, so the link checked
 // is the link followed, whatever is put in its place meanwhile.
-static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
+static DestinationKind Follow(int &folder, std::string name, FolderWalk &walk, FILE *&stream)
 {
-    for (int links = 0;; links++) {
-        if (name.empty())
-            name = ".";
-        int entry = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    for (bool throughLink = false;; throughLink = true) {
+        // a link to a folder's path with a slash at its end names the folder itself
+        const char *entryName = name.empty() ? "." : name.c_str();
+        int entry = openat(folder, entryName, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (entry < 0)
-            return errno != ENOENT ? DESTINATION_FAILED : links == 0 ? DESTINATION_NEW : DESTINATION_LINK;
+            return errno != ENOENT ? DESTINATION_FAILED : throughLink ? DESTINATION_LINK : DESTINATION_NEW;
         struct stat info;
         bool known = fstat(entry, &info) == 0;
         int saved = errno;
         if (!known || !S_ISLNK(info.st_mode)) {
             close(entry);
             errno = saved;
-            return known ? Arrive(folder, name.c_str(), O_NOFOLLOW, info, links > 0, stream) : DESTINATION_FAILED;
+            return known ? Arrive(folder, entryName, O_NOFOLLOW, info, throughLink, stream) : DESTINATION_FAILED;
         }
         std::string target = ReadLink(entry);
         saved = errno;
         close(entry);
-        if (!MayFollow(info, folder))
+        if (!LinkMayBeFollowed(info, folder))
             return DESTINATION_FOREIGN_LINK;
-        if (links >= LINKS_MAX) {
+        if (++walk.links > FOLDER_WALK_LINKS_MAX) {
             errno = ELOOP;
             return DESTINATION_FAILED;
         }
         if (OnProc(folder)) {
             // a descriptor's link leads to the open file itself, which only the kernel can follow
             struct stat reached;
-            if (fstatat(folder, name.c_str(), &reached, 0) != 0)
+            if (fstatat(folder, entryName, &reached, 0) != 0)
                 return errno == ENOENT ? DESTINATION_LINK : DESTINATION_FAILED;
             // standard output itself, whatever it is, as /dev/stdout leads to it
             if (IsStandardOutput(reached))
                 return DESTINATION_STDOUT;
-            return Arrive(folder, name.c_str(), 0, reached, true, stream);
+            return Arrive(folder, entryName, 0, reached, true, stream);
         }
         if (target.empty()) {
             errno = saved;
             return DESTINATION_FAILED;
         }
-        bool foreign = false;
-        int next = OpenFolder(folder, FolderOf(target), links, foreign);
+        int next = OpenFolderAlong(folder, FolderOf(target).c_str(), &walk);
         saved = errno;
         close(folder);
         folder = next;
         if (folder < 0) {
             errno = saved;
-            if (foreign)
+            if (walk.foreign)
                 return DESTINATION_FOREIGN_LINK;
             return errno == ENOENT || errno == ENOTDIR ? DESTINATION_LINK : DESTINATION_FAILED;
         }
@@ -259,15 +190,20 @@ static DestinationKind Follow(int &folder, std::string name, FILE *&stream)
     }
 }
 
-DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream, int &fileFolder)
 {
     stream = nullptr;
-    int links = 0;
-    bool foreign = false;
-    int folder = OpenFolder(AT_FDCWD, FolderOf(path), links, foreign);
+    fileFolder = -1;
+    FolderWalk walk = {false, 0, false};
+    int folder = OpenFolderAlong(AT_FDCWD, FolderOf(path).c_str(), &walk);
     if (folder < 0)
-        return foreign ? DESTINATION_FOREIGN_LINK : DESTINATION_FAILED;
-    DestinationKind kind = Follow(folder, NameOf(path), stream);
+        return walk.foreign ? DESTINATION_FOREIGN_LINK : DESTINATION_FAILED;
+    DestinationKind kind = Follow(folder, NameOf(path), walk, stream);
+    // a file there or new is named in the folder path names, never one a link led to
+    if (kind == DESTINATION_FILE || kind == DESTINATION_NEW) {
+        fileFolder = folder;
+        return kind;
+    }
     int saved = errno;
     if (folder >= 0)
         close(folder);
@@ -298,20 +234,19 @@ static bool Frozen(const struct statx &info)
 
 // The kernel's own rules for removing a name, as rename applies them to the temporary's name and to the
 // name it replaces. Root is taken to hold the capability that lifts the sticky rule.
-bool OsMayReplace(const std::string &path)
+bool OsMayReplace(int folder, const std::string &path)
 {
-    std::string folderPath = FolderOf(path).empty() ? "." : FolderOf(path);
-    struct statx file, folder;
-    bool exists = statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MODE | STATX_UID, &file) == 0;
+    struct statx file, place;
+    bool exists = statx(folder, NameOf(path).c_str(), AT_SYMLINK_NOFOLLOW, STATX_MODE | STATX_UID, &file) == 0;
     if (!exists && errno != ENOENT)
         return false;
-    if (statx(AT_FDCWD, folderPath.c_str(), 0, STATX_MODE | STATX_UID, &folder) != 0)
+    if (statx(folder, "", AT_EMPTY_PATH, STATX_MODE | STATX_UID, &place) != 0)
         return !exists;
     uid_t user = geteuid();
-    bool sticky = exists && (folder.stx_mode & S_ISVTX) && user != 0 && file.stx_uid != user &&
-                  folder.stx_uid != user;
+    bool sticky = exists && (place.stx_mode & S_ISVTX) && user != 0 && file.stx_uid != user &&
+                  place.stx_uid != user;
     // an append-only folder takes a temporary but never lets go of it, not even to its new name
-    if ((exists && Frozen(file)) || Frozen(folder) || sticky) {
+    if ((exists && Frozen(file)) || Frozen(place) || sticky) {
         errno = EPERM;
         return false;
     }
@@ -338,43 +273,37 @@ bool OsSameFile(const std::string &a, const std::string &b)
     return Identify(a, infoA) && Identify(b, infoB) && infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
-FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
+FILE *OsCreateTemporary(int folder, const std::string &path, std::string &temporaryName)
 {
-    std::string folder = FolderOf(path);
-    std::string name = NameOf(path);
-    std::string pattern = folder + "." + name.substr(0, NAME_KEPT) + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    // O_EXCL never follows a link; mkostemp creates with mode 0600
-    int fd = mkostemp(buffer.data(), O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    NewFile made;
+    if (!CreateNewFile(folder, NameOf(path).c_str(), &made))
         return nullptr;
-    FILE *file = fdopen(fd, "wb");
+    FILE *file = fdopen(made.descriptor, "wb");
     if (file == nullptr) {
         int saved = errno;
-        unlink(buffer.data());
-        close(fd);
+        RemoveTemporary(folder, made.temporaryName);
+        close(made.descriptor);
         errno = saved;
         return nullptr;
     }
-    temporaryPath = buffer.data();
+    temporaryName = made.temporaryName;
     return file;
 }
 
-// Only the permission bits: a set-user-ID bit kept on a file the runner now owns would be the runner's.
-bool OsSetReplacementMode(FILE *file, const std::string &path)
+bool OsPrepareReplacement(FILE *file, int folder, const std::string &path, std::string &temporaryName)
 {
-    struct stat old;
-    if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        return fchmod(fileno(file), old.st_mode & 0777) == 0;
-    mode_t mask = umask(0);
-    umask(mask);
-    return fchmod(fileno(file), 0666 & ~mask) == 0;
+    NewFile made = {fileno(file), {}};
+    snprintf(made.temporaryName, sizeof made.temporaryName, "%s", temporaryName.c_str());
+    std::string name = NameOf(path);
+    if (!SetNewFileMode(folder, name.c_str(), made) || !GiveTemporaryName(folder, &made, name.c_str()))
+        return false;
+    temporaryName = made.temporaryName;
+    return true;
 }
 
-bool OsReplace(const std::string &temporaryPath, const std::string &path)
+bool OsReplace(int folder, const std::string &temporaryName, const std::string &path)
 {
-    return rename(temporaryPath.c_str(), path.c_str()) == 0;
+    return renameat(folder, temporaryName.c_str(), folder, NameOf(path).c_str()) == 0;
 }
 
 bool OsLacksResource(int error)
@@ -394,9 +323,15 @@ bool OsLacksResource(int error)
     }
 }
 
-void OsRemove(const char *path)
+void OsRemove(int folder, const char *temporaryName)
 {
-    unlink(path);
+    RemoveTemporary(folder, temporaryName);
+}
+
+void OsCloseFolder(int folder)
+{
+    if (folder >= 0)
+        close(folder);
 }
 
 // Every signal whose default ends the process, but for those that tell of a crash (SIGSEGV, SIGBUS,

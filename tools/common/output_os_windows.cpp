@@ -97,9 +97,11 @@ static FILE *OpenStream(const std::string &path)
     return OpenHandle(handle);
 }
 
-DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
+// Files are named by their path here: no folder is held.
+DestinationKind OsOpenDestination(const std::string &path, FILE *&stream, int &folder)
 {
     stream = nullptr;
+    folder = -1;
     DestinationKind kind = OsDestinationKind(path);
     if (kind != DESTINATION_STREAM)
         return kind;
@@ -108,7 +110,7 @@ DestinationKind OsOpenDestination(const std::string &path, FILE *&stream)
 }
 
 // A read-only file, or one that another program holds open without sharing its deletion, is not replaced.
-bool OsMayReplace(const std::string &path)
+bool OsMayReplace(int, const std::string &path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -157,7 +159,7 @@ bool OsSameFile(const std::string &a, const std::string &b)
            infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
-FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
+FILE *OsCreateTemporary(int, const std::string &path, std::string &temporaryPath)
 {
     size_t slash = path.find_last_of("/\\:");
     std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
@@ -186,13 +188,13 @@ FILE *OsCreateTemporary(const std::string &path, std::string &temporaryPath)
     return nullptr;
 }
 
-// A file's permissions on Windows are its folder's, inherited by the temporary.
-bool OsSetReplacementMode(FILE *, const std::string &)
+// A file's permissions on Windows are its folder's, inherited by the temporary, which has its name from the start.
+bool OsPrepareReplacement(FILE *, int, const std::string &, std::string &)
 {
     return true;
 }
 
-bool OsReplace(const std::string &temporaryPath, const std::string &path)
+bool OsReplace(int, const std::string &temporaryPath, const std::string &path)
 {
     if (MoveFileExA(temporaryPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
@@ -205,9 +207,13 @@ bool OsLacksResource(int error)
     return error == EMFILE || error == ENFILE || error == ENOSPC || error == ENOMEM || error == EAGAIN || error == EIO;
 }
 
-void OsRemove(const char *path)
+void OsRemove(int, const char *temporaryPath)
 {
-    DeleteFileA(path);
+    DeleteFileA(temporaryPath);
+}
+
+void OsCloseFolder(int)
+{
 }
 
 static void (*interruptCleanup)(void);

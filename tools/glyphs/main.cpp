@@ -82,8 +82,10 @@ static std::string RulePath(const std::string &path)
 static bool WriteDependencies(const char *path, const char *table, const std::set<std::string> &fontFiles)
 {
     std::string rule = RulePath(table) + ":";
-    for (const std::string &file : fontFiles)
-        rule += " " + RulePath(file);
+    for (const std::string &file : fontFiles) {
+        rule += ' ';
+        rule += RulePath(file);
+    }
     rule += "\n";
     OutputFile output;
     std::string error;
