@@ -14,7 +14,7 @@ THREADS='<pthread\.h>|<atomic>'
 SYSTEM="$C_LIBRARY|$POSIX|$THREADS"
 # What every backend may use besides its own headers and system headers: the core, the two seams it
 # implements (the display's and the clock's), the Win32 names and the icon the build draws for its window.
-BACKEND='"platform/(core/[a-z_]+|backend|clock|win32|window_icon)\.h"'
+BACKEND='"platform/(core/[a-z_]+|backend|clock|win32|key_list|window_icon)\.h"'
 
 # allowed FOLDER DEPTH PATTERN: every #include in FOLDER (to DEPTH levels) names exactly what PATTERN allows:
 # "root/relative.h", <system.h>, or a header macro.
@@ -42,7 +42,7 @@ allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win3
 allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|shellapi|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
-allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
+allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32|key_list)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 # The SDL2 backend reads the options it uses (--scale, --integer-scale) from the floor's record.
 allowed platform/sdl2     1 '"platform/sdl2/[a-z0-9_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'

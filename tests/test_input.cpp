@@ -249,3 +249,32 @@ TEST_F(Input, XInputStateOfEachPlace)
     EXPECT_EQ(GetProcAddress(module, "XInputEnable"), nullptr);
     EXPECT_NE(GetProcAddress(module, "XInputGetState"), nullptr);
 }
+
+// A key of one side holds the generic key while either side is down, as GetAsyncKeyState tells them on
+// Windows; the messages name the generic key.
+TEST_F(Input, EachSideOfAModifier)
+{
+    HeadlessPressKey(VK_LSHIFT);
+    Pump();
+    EXPECT_NE(GetAsyncKeyState(VK_LSHIFT) & 0x8000, 0);
+    EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_RSHIFT) & 0x8000, 0);
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x80, 0) << "the message names VK_SHIFT";
+    HeadlessPressKey(VK_RSHIFT);
+    HeadlessReleaseKey(VK_LSHIFT);
+    Pump();
+    EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0) << "the right one still holds it";
+    HeadlessReleaseKey(VK_RSHIFT);
+    HeadlessPressKey(VK_RCONTROL);
+    Pump();
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_NE(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    HeadlessReleaseKey(VK_RCONTROL);
+    Pump();
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    // the places of a US keyboard: the subset's layout
+    EXPECT_EQ(MapVirtualKeyA(0x24, MAPVK_VSC_TO_VK), (UINT)'J');
+    EXPECT_EQ(MapVirtualKeyA(0x27, MAPVK_VSC_TO_VK), (UINT)VK_OEM_1);
+    EXPECT_EQ(MapVirtualKeyA(0x24, 0), 0u);
+    EXPECT_EQ(MapVirtualKeyA(0x7F, MAPVK_VSC_TO_VK), 0u);
+}
