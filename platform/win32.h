@@ -247,6 +247,8 @@ typedef struct tagBITMAPINFO {
 #define GENERIC_READ 0x80000000UL
 #define GENERIC_WRITE 0x40000000UL
 #define FILE_SHARE_READ 0x00000001UL
+#define FILE_SHARE_WRITE 0x00000002UL
+#define FILE_TYPE_DISK 0x0001UL
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
@@ -266,6 +268,7 @@ typedef struct tagBITMAPINFO {
 #define ERROR_DISK_FULL 112UL
 #define ERROR_FILE_TOO_LARGE 223UL
 #define ERROR_DEVICE_NOT_CONNECTED 1167UL
+#define ERROR_CANT_RESOLVE_FILENAME 1921UL
 
 // Waiting, and timers.
 #define INFINITE 0xFFFFFFFFUL
@@ -482,13 +485,16 @@ UINT WINAPI GetACP(void);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
 
-// Files: a replay written as the run goes. Our CreateFileA never follows a link at the name's end and
-// opens regular files only.
+// Files: a replay written as the run goes, the controls file read. Our CreateFileA opens regular files
+// only; one it creates is never reached through a link at the name's end, and one it opens to read only
+// through no link another user could have put in a folder others can write (ERROR_CANT_RESOLVE_FILENAME).
 typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED overlapped);
+DWORD WINAPI GetFileType(HANDLE file);
 BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI CloseHandle(HANDLE object);
 
