@@ -48,6 +48,12 @@ static int VirtualKey(const char *code, bool numLockOff)
     return 0;
 }
 
+// A key of the key list by its browser code, for the page's controls panel: Module.keyNames[code] is the
+// name a controls text gives it.
+EM_JS(void, WebNameKey, (const char *code, const char *name), {
+    (Module.keyNames = Module.keyNames || {})[UTF8ToString(code)] = UTF8ToString(name);
+});
+
 // Sets up the canvas of the page: its listeners queue events for BackendPumpEvents. The game is active
 // while the canvas has the focus, the browser window has the system's and the page is visible; keys held
 // when that ends are let go.
@@ -458,6 +464,9 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
                                           : "cannot open a window: out of memory");
         return false;
     }
+    for (const KeyEntry &key : KEY_LIST)
+        if (key.name)
+            WebNameKey(key.browserCode, key.name);
     video.open = true;
     video.width = clientWidth;
     video.height = clientHeight;
