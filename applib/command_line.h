@@ -8,4 +8,7 @@
 // help could not be written, 2 for a bad option, said as SayProblem says it.
 bool ReadCommandLine(int *exitCode);
 
+// The option table's bit of this build (OPTION_LINUX, OPTION_WINDOWS or OPTION_BROWSER), from the build.
+extern const unsigned THIS_BUILD;
+
 #endif

@@ -1,35 +1,9 @@
-// The player's input as the five game keys: the keyboard as it is now, and XInput's pads through the one
-// pad table, on every system.
+// The player's input as the five game keys: the keyboard as it is now and XInput's pads, through the
+// controls in effect and the fire toggle, on every system.
 #include "applib/input.h"
 
-#include "applib/game_keys.h"
+#include "applib/pad_controls.h"
 #include "platform/win32.h"
-
-enum {
-    // A quarter of a stick's travel: a centred stick, or one barely touched, holds nothing.
-    STICK_THRESHOLD = 32768 / 4,
-};
-
-enum PadAxis {
-    AXIS_LEFT_STICK_X,
-    AXIS_LEFT_STICK_Y,
-    AXIS_RIGHT_TRIGGER,
-};
-
-// The pad table: each game key, and the button and the axis (in its direction) that hold it.
-static const struct PadControl {
-    uint8_t key;
-    WORD button;
-    PadAxis axis;
-    int direction;
-} PAD_TABLE[] = {
-    {GAME_KEY_LEFT, XINPUT_GAMEPAD_DPAD_LEFT, AXIS_LEFT_STICK_X, -1},
-    {GAME_KEY_RIGHT, XINPUT_GAMEPAD_DPAD_RIGHT, AXIS_LEFT_STICK_X, +1},
-    // XInput's y grows upwards.
-    {GAME_KEY_UP, XINPUT_GAMEPAD_DPAD_UP, AXIS_LEFT_STICK_Y, +1},
-    {GAME_KEY_DOWN, XINPUT_GAMEPAD_DPAD_DOWN, AXIS_LEFT_STICK_Y, -1},
-    {GAME_KEY_SPACE, XINPUT_GAMEPAD_A, AXIS_RIGHT_TRIGGER, +1},
-};
 
 typedef DWORD(WINAPI *XInputGetStateRoutine)(DWORD userIndex, XINPUT_STATE *state);
 
@@ -38,6 +12,38 @@ static struct {
     // Null when the system has no XInput.
     XInputGetStateRoutine getState;
 } xinput;
+
+static struct {
+    bool applied;
+    ControlsLayout layout;
+    // Each action's keys as virtual keys.
+    int keyCount[GAME_KEY_COUNT];
+    int virtualKeys[GAME_KEY_COUNT][CONTROLS_KEYS_MAX];
+    // With the toggle: a fire control was held at the last read; firing since a press.
+    bool fireWasHeld;
+    bool firing;
+} controls;
+
+void ApplyControls(const ControlsLayout &layout)
+{
+    controls.applied = true;
+    controls.layout = layout;
+    for (int action = 0; action < GAME_KEY_COUNT; action++) {
+        controls.keyCount[action] = layout.keyCount[action];
+        for (int i = 0; i < layout.keyCount[action]; i++)
+            controls.virtualKeys[action][i] = ControlsVirtualKey(layout.keys[action][i]);
+    }
+    // A fire control held through the change is no press.
+    controls.fireWasHeld = true;
+    controls.firing = false;
+}
+
+const ControlsLayout &AppliedControls(void)
+{
+    if (!controls.applied)
+        ApplyControls(DefaultControls());
+    return controls.layout;
+}
 
 // Windows 8 and later have xinput1_4.dll, Vista and 7 xinput9_1_0.dll. Looked for once; the module stays
 // loaded for the program's life.
@@ -56,36 +62,40 @@ static void LoadXInput(void)
     xinput.getState = reinterpret_cast<XInputGetStateRoutine>(reinterpret_cast<void (*)(void)>(routine));
 }
 
-static bool AxisPast(const XINPUT_GAMEPAD &pad, PadAxis axis, int direction)
-{
-    switch (axis) {
-    case AXIS_LEFT_STICK_X: return pad.sThumbLX * direction > STICK_THRESHOLD;
-    case AXIS_LEFT_STICK_Y: return pad.sThumbLY * direction > STICK_THRESHOLD;
-    case AXIS_RIGHT_TRIGGER: return pad.bRightTrigger > XINPUT_GAMEPAD_TRIGGER_THRESHOLD;
-    }
-    return false;
-}
-
 static uint8_t PadKeys(const XINPUT_GAMEPAD &pad)
 {
+    const ControlsLayout &layout = controls.layout;
     uint8_t keys = 0;
-    for (const PadControl &control : PAD_TABLE)
-        if ((pad.wButtons & control.button) || AxisPast(pad, control.axis, control.direction))
-            keys |= control.key;
+    for (int action = 0; action < GAME_KEY_COUNT; action++)
+        for (int i = 0; i < layout.padCount[action]; i++)
+            if (PadControlHeld(pad, layout.pads[action][i]))
+                keys |= (uint8_t)(1 << action);
     return keys;
+}
+
+// What the fire toggle makes of the fire controls held: a press starts firing, the next one stops it.
+static uint8_t Toggled(uint8_t keys)
+{
+    bool held = (keys & GAME_KEY_SPACE) != 0;
+    if (held && !controls.fireWasHeld)
+        controls.firing = !controls.firing;
+    controls.fireWasHeld = held;
+    return (uint8_t)((keys & ~GAME_KEY_SPACE) | (controls.firing ? GAME_KEY_SPACE : 0));
 }
 
 uint8_t ReadInputKeys(void)
 {
+    AppliedControls();
     uint8_t keys = 0;
-    for (int i = 0; i < GAME_KEY_COUNT; i++)
-        if (GetAsyncKeyState(GAME_KEY_VIRTUAL[i]) & 0x8000)
-            keys |= (uint8_t)(1 << i);
+    for (int action = 0; action < GAME_KEY_COUNT; action++)
+        for (int i = 0; i < controls.keyCount[action]; i++)
+            if (GetAsyncKeyState(controls.virtualKeys[action][i]) & 0x8000)
+                keys |= (uint8_t)(1 << action);
     LoadXInput();
     for (DWORD pad = 0; xinput.getState && pad < XUSER_MAX_COUNT; pad++) {
         XINPUT_STATE state;
         if (xinput.getState(pad, &state) == ERROR_SUCCESS)
             keys |= PadKeys(state.Gamepad);
     }
-    return keys;
+    return controls.layout.fireToggle ? Toggled(keys) : keys;
 }

@@ -16,7 +16,12 @@ void SayProblem(const char *text);
 // gone: the program is ending); on a terminal as SayProblem says it.
 void SayNotice(HWND window, const char *text);
 
-// Called by WinMain for --help: shows the text. False when it could not be written (said as a problem).
+// Called by the controls' reading: several problems with one subject (a file), a line each in lines. On a
+// terminal a line each after "vekmora: " and the subject; on Windows one message box, the subject first.
+void SayProblems(const char *subject, const char *lines);
+
+// Called by WinMain for --help and --check-controls: shows the text. False when it could not be written
+// (said as a problem).
 bool SayHelp(const char *text);
 
 #endif

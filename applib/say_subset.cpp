@@ -21,6 +21,17 @@ void SayNotice(HWND window, const char *text)
     SayProblem(text);
 }
 
+void SayProblems(const char *subject, const char *lines)
+{
+    for (const char *line = lines; *line != '\0';) {
+        const char *end = strchr(line, '\n');
+        size_t length = end ? (size_t)(end - line) : strlen(line);
+        fprintf(stderr, "vekmora: %s %s\n", Printable(subject).c_str(), Printable(std::string(line, length)).c_str());
+        line += length + (end ? 1 : 0);
+    }
+    fflush(stderr);
+}
+
 bool SayHelp(const char *text)
 {
     // a usage that did not reach its reader is not a success

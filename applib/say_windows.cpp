@@ -1,5 +1,7 @@
 // Problems and the help on Windows, in message boxes: a GUI program's standard streams lead nowhere. A
 // problem met while the game plays is a notice over the window instead, which stops nothing.
+#include <stdio.h>
+
 #include "applib/names.h"
 #include "applib/say.h"
 #include "platform/win32.h"
@@ -62,6 +64,13 @@ void SayNotice(HWND window, const char *text)
         return;
     ShowWindow(notice, SW_SHOWNOACTIVATE);
     noticeTimer = SetTimer(nullptr, 0, NOTICE_SHOWN_MS, EndNotice);
+}
+
+void SayProblems(const char *subject, const char *lines)
+{
+    static char text[4096];
+    snprintf(text, sizeof text, "%s\n%s", subject, lines);
+    MessageBoxA(nullptr, text, ERROR_CAPTION, MB_ICONERROR);
 }
 
 bool SayHelp(const char *text)

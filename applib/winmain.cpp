@@ -1,5 +1,6 @@
 // Program entry and the main loop: messages, then one paced game frame while the application is active.
 #include "applib/command_line.h"
+#include "applib/controls_file.h"
 #include "applib/frame_step.h"
 #include "applib/input.h"
 #include "applib/pacer.h"
@@ -79,6 +80,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     int exitCode = 0;
     if (!ReadCommandLine(&exitCode))
         return exitCode;
+    if (programOptions.checkControls)
+        return CheckControlsFile();
     const char *watched = programOptions.replayPath;
     // A replay that cannot be read is said before any window opens.
     if (watched && !StartWatching(watched))
@@ -88,6 +91,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     PacerSetLowPower(programOptions.lowPower);
     // Watching is not a run: it neither brings a running game forward nor stands in its way.
     if (watched || !ActivateExistingInstance()) {
+        // A replay watched holds its own keys.
+        if (!watched)
+            ReadControlsFile();
         HWND window = CreateMainWindow(instance, showCommand);
         if (window && InitRenderer(window)) {
             // Every run is recorded, unless told otherwise; a replay watched is not a run.

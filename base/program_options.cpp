@@ -46,6 +46,11 @@ const OptionRow OPTION_ROWS[] = {
     {.name = "REPLAY", .kind = OPTION_FILE, .help = "a file name alone: show that replay, as --replay does",
      .builds = OPTION_LINUX | OPTION_WINDOWS, .group = REPLAY_GROUP, .positional = true,
      .file = &ProgramOptions::replayPath},
+    {.name = "--controls", .kind = OPTION_FILE, .valueName = "FILE",
+     .help = "the controls from FILE, not from the usual controls file (below)", .builds = OPTION_LINUX | OPTION_WINDOWS,
+     .file = &ProgramOptions::controlsPath},
+    {.name = "--check-controls", .kind = OPTION_SWITCH, .help = "show the controls the file gives, and exit",
+     .builds = OPTION_LINUX | OPTION_WINDOWS, .isOn = &ProgramOptions::checkControls},
     {.name = "--help", .alias = "-h", .kind = OPTION_HELP, .help = "show this and exit",
      .builds = OPTION_LINUX | OPTION_WINDOWS, .isOn = &ProgramOptions::help},
 };

@@ -36,6 +36,9 @@ struct ProgramOptions {
     const char *recordPath;
     const char *replayPath;
     bool noRecord;
+    // The controls file to read instead of the usual one, or null; the controls shown instead of playing.
+    const char *controlsPath;
+    bool checkControls;
     bool help;
 };
 

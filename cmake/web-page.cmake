@@ -47,9 +47,12 @@ endif()
 if(NOT IS_DIRECTORY "${VEKMORA_WEB_ICONS}")
   message(FATAL_ERROR "VEKMORA_WEB_ICONS must name the folder of icons a host build drew (vekmora_web_icons)")
 endif()
-# The page calls the replay reader before it starts a game to watch a replay (applib/replay_check.h).
-target_link_options(vekmora PRIVATE -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_CheckReplayText
-                                    -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+# The page calls the replay reader before it starts a game to watch a replay (applib/replay_check.h), and its
+# controls panel hands its settings to the game's reading of them (applib/controls_place_page.cpp), both in
+# memory it takes from the game's heap.
+target_link_options(vekmora PRIVATE
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_CheckReplayText,_VekmoraApplyControls,_VekmoraControlsLayout,_VekmoraControlsCodes
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
 set(page ${CMAKE_BINARY_DIR}/page)
 set(web_source ${PROJECT_SOURCE_DIR}/platform/web)
 list(TRANSFORM WEB_PAGE_ICONS PREPEND ${VEKMORA_WEB_ICONS}/ OUTPUT_VARIABLE icon_files)

@@ -247,6 +247,8 @@ typedef struct tagBITMAPINFO {
 #define GENERIC_READ 0x80000000UL
 #define GENERIC_WRITE 0x40000000UL
 #define FILE_SHARE_READ 0x00000001UL
+#define FILE_SHARE_WRITE 0x00000002UL
+#define FILE_TYPE_DISK 0x0001UL
 #define CREATE_NEW 1
 #define CREATE_ALWAYS 2
 #define OPEN_EXISTING 3
@@ -266,6 +268,7 @@ typedef struct tagBITMAPINFO {
 #define ERROR_DISK_FULL 112UL
 #define ERROR_FILE_TOO_LARGE 223UL
 #define ERROR_DEVICE_NOT_CONNECTED 1167UL
+#define ERROR_CANT_RESOLVE_FILENAME 1921UL
 
 // Waiting, and timers.
 #define INFINITE 0xFFFFFFFFUL
@@ -278,9 +281,10 @@ typedef struct tagBITMAPINFO {
 #define TIMERR_NOERROR 0
 #define TIMERR_NOCANDO 97
 
-// Virtual keys.
+// Virtual keys. Letters and digits are their upper-case ASCII codes.
 #define VK_BACK 0x08
 #define VK_TAB 0x09
+#define VK_CLEAR 0x0C
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
@@ -288,16 +292,63 @@ typedef struct tagBITMAPINFO {
 #define VK_PAUSE 0x13
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
 #define VK_END 0x23
 #define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_NUMPAD1 0x61
+#define VK_NUMPAD2 0x62
+#define VK_NUMPAD3 0x63
+#define VK_NUMPAD4 0x64
+#define VK_NUMPAD5 0x65
+#define VK_NUMPAD6 0x66
+#define VK_NUMPAD7 0x67
+#define VK_NUMPAD8 0x68
+#define VK_NUMPAD9 0x69
+#define VK_MULTIPLY 0x6A
 #define VK_ADD 0x6B
 #define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define VK_LSHIFT 0xA0
+#define VK_RSHIFT 0xA1
+#define VK_LCONTROL 0xA2
+#define VK_RCONTROL 0xA3
+#define VK_LMENU 0xA4
+#define VK_RMENU 0xA5
+// The signs' keys, named by what they type on a US keyboard: ; = , - . / ` [ \ ] '
+#define VK_OEM_1 0xBA
 #define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
 #define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
+// MapVirtualKeyA's one translation here: a scan code to the virtual key at that place.
+#define MAPVK_VSC_TO_VK 1
 
 // Entry point: our main calls it as Windows start-up code does.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
@@ -353,6 +404,9 @@ short WINAPI GetKeyState(int virtualKey);
 short WINAPI GetAsyncKeyState(int virtualKey);
 BOOL WINAPI GetKeyboardState(LPBYTE keyState);
 BOOL WINAPI SetKeyboardState(LPBYTE keyState);
+// The virtual key a scan code (set 1) is in the keyboard layout; here always a US keyboard's, as the
+// backends read keys by their place. 0 for a code or translation it does not know.
+UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType);
 
 // Gamepads, as XInput's controllers 0 to XUSER_MAX_COUNT - 1.
 #define XUSER_MAX_COUNT 4
@@ -431,13 +485,16 @@ UINT WINAPI GetACP(void);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
 
-// Files: a replay written as the run goes. Our CreateFileA never follows a link at the name's end and
-// opens regular files only.
+// Files: a replay written as the run goes, the controls file read. Our CreateFileA opens regular files
+// only; one it creates is never reached through a link at the name's end, and one it opens to read only
+// through no link another user could have put in a folder others can write (ERROR_CANT_RESOLVE_FILENAME).
 typedef struct _SECURITY_ATTRIBUTES SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 typedef struct _OVERLAPPED OVERLAPPED, *LPOVERLAPPED;
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD flags, HANDLE templateFile);
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED overlapped);
+DWORD WINAPI GetFileType(HANDLE file);
 BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI CloseHandle(HANDLE object);
 

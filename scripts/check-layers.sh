@@ -14,7 +14,7 @@ THREADS='<pthread\.h>|<atomic>'
 SYSTEM="$C_LIBRARY|$POSIX|$THREADS"
 # What every backend may use besides its own headers and system headers: the core, the two seams it
 # implements (the display's and the clock's), the Win32 names and the icon the build draws for its window.
-BACKEND='"platform/(core/[a-z_]+|backend|clock|win32|window_icon)\.h"'
+BACKEND='"platform/(core/[a-z_]+|backend|clock|win32|key_list|window_icon)\.h"'
 
 # allowed FOLDER DEPTH PATTERN: every #include in FOLDER (to DEPTH levels) names exactly what PATTERN allows:
 # "root/relative.h", <system.h>, or a header macro.
@@ -39,10 +39,12 @@ allowed game              1 '"game/[a-z_]+\.h"|"applib/applib\.h"|"platform/win3
 # The floor is applib's too, on every build: its escaper and whole numbers for the replay reader's messages
 # and lines (plain buffers, no heap), the option table, the picture of the frame on a larger client area as
 # the SDL2 backend has it, and which instruction sets the processor runs for the pixel rows.
-allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/win32\.h"|<errno\.h>|'"$C_BASICS"
+# The controls read keys by the names of the key list, which stands beside the Win32 names it uses, and
+# format the problems they find.
+allowed applib            1 '"applib/[a-z_]+\.h"|"game/(game|state_list)\.h"|"base/[a-z_]+\.h"|"platform/(win32|key_list)\.h"|<(errno|stdarg)\.h>|'"$C_BASICS"
 allowed platform          1 '"platform/win32\.h"|<(windows|winnls32|mmsystem|xinput|shellapi|stddef|stdint)\.h>'
 # The core never includes a backend's header: the link picks the backend.
-allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
+allowed platform/core     1 '"platform/(core/[a-z_]+|backend|clock|win32|key_list)\.h"|"base/[a-z_]+\.h"|'"$SYSTEM"'|<fontconfig/fontconfig\.h>|<ft2build\.h>|FT_[A-Z_]+_H'
 allowed platform/headless 1 '"platform/headless/[a-z_]+\.h"|'"$BACKEND|$C_LIBRARY|<atomic>"
 # The SDL2 backend reads the options it uses (--scale, --integer-scale) from the floor's record.
 allowed platform/sdl2     1 '"platform/sdl2/[a-z0-9_]+\.h"|"base/[a-z_]+\.h"|'"$BACKEND|$SYSTEM"'|<SDL[a-z_]*\.h>|<X11/(Xlib|Xatom|Xutil)\.h>'

@@ -285,6 +285,7 @@ xsession_start 1920x1200 || exit 1
 game_window_scaled_check "$windowsGame" "$work" "$reference"
 game_window_options_check "$windowsGame" "$work" "$linuxSim"
 game_window_command_line_check "$windowsGame" "$work"
+game_window_controls_check "$windowsGame" "$work" "$linuxSim"
 # The commonest laptop screen, where no whole factor above 1 fits: 1024x768 sharply scaled, centred.
 xsession_start 1366x768 || exit 1
 game_window_fullscreen_check "$windowsGame" "$work" "$reference" 1366x768 1024x768+171+0 "640x480+363+144 1"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A private X session for everything that needs a display: Xvfb on a free display number with openbox,
 # and a private XDG_RUNTIME_DIR so the single-instance rendezvous meets only this session's programs (and
-# a private XDG_STATE_HOME for the replays the game records).
+# a private XDG_STATE_HOME for the replays the game records, and an XDG_CONFIG_HOME with no controls file).
 # Sourced: . scripts/xsession.sh; xsession_start [WIDTHxHEIGHT [DPI]]; ...; xsession_stop (call it from the
 #          EXIT trap). Run:  scripts/xsession.sh [--size WIDTHxHEIGHT] [--dpi DPI] COMMAND [ARG...]
 #          runs the command in a fresh session and exits with its status.
@@ -55,8 +55,10 @@ xsession_start_once() {
   export DISPLAY=":$(head -n1 "$xsession_dir/display")"
   mkdir -m 0700 "$xsession_dir/runtime"
   export XDG_RUNTIME_DIR="$xsession_dir/runtime"
-  # the game's replays of the session's runs stay in the session
+  # the game's replays of the session's runs stay in the session, and no controls file but the session's
+  # counts
   export XDG_STATE_HOME="$xsession_dir/state"
+  export XDG_CONFIG_HOME="$xsession_dir/config"
   openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
   xsession_wm_pid=$!
   for i in $(seq 100); do

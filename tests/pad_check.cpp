@@ -1,7 +1,7 @@
 // The game with a virtual pad on the real SDL2 window, its keys read as the main loop reads them: the pad
 // moves the ship and fires, each control holds its key, pad and keyboard combine, unplugging lets go, and a
 // paused game with a pad sleeps. Keys pressed and released across NumLock and Alt changes let go of what
-// they held.
+// they held; every key of the key list reaches the program by its name.
 // Needs a display: tests/e2e/gamepad.sh runs it in a session of its own. Exit status 1 if a check fails.
 #include <stdio.h>
 #include <sys/resource.h>
@@ -16,6 +16,7 @@
 #include "applib/renderer.h"
 #include "applib/window.h"
 #include "game/game.h"
+#include "platform/key_list.h"
 #include "platform/sdl2/test_controls.h"
 #include "platform/win32.h"
 
@@ -153,6 +154,41 @@ static void RunKeySteps(void)
     Check(!SdlTestIsFullscreen(), "a repeat of Enter with Alt down does not toggle fullscreen");
 }
 
+// Every key of the list by its name, as SDL names it, with NumLock off and on: down, GetAsyncKeyState has
+// its virtual key (the keypad's as NumLock makes it) down, and the generic key of a side's modifier; up,
+// neither. F11 is the window's, which never reaches the program.
+static void RunNamedKeys(void)
+{
+    int failed = 0, tried = 0;
+    for (const KeyEntry &key : KEY_LIST) {
+        if (!key.name || key.virtualKey == VK_F11)
+            continue;
+        for (unsigned flags : {0u, (unsigned)SDLTEST_KEY_NUMLOCK}) {
+            int virtualKey = key.numLockOffKey && !(flags & SDLTEST_KEY_NUMLOCK) ? key.numLockOffKey : key.virtualKey;
+            int generic = virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT       ? VK_SHIFT
+                          : virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL ? VK_CONTROL
+                          : virtualKey == VK_LMENU || virtualKey == VK_RMENU       ? VK_MENU
+                                                                                   : virtualKey;
+            tried++;
+            SdlTestKey(key.name, true, flags);
+            Pump();
+            bool down = (GetAsyncKeyState(virtualKey) & 0x8000) && (GetAsyncKeyState(generic) & 0x8000);
+            SdlTestKey(key.name, false, flags);
+            Pump();
+            bool up = !(GetAsyncKeyState(virtualKey) & 0x8000) && !(GetAsyncKeyState(generic) & 0x8000);
+            if (!down || !up) {
+                printf("  %s (NumLock %s): VK 0x%02X %s\n", key.name, flags ? "on" : "off", virtualKey,
+                       down ? "stays down" : "not down");
+                failed++;
+            }
+        }
+    }
+    char what[120];
+    snprintf(what, sizeof what, "every named key reaches GetAsyncKeyState by its SDL name (%d of %d presses)",
+             tried - failed, tried);
+    Check(failed == 0 && tried > 150, what);
+}
+
 static void RunSteps(const InputStep *steps, size_t count)
 {
     for (size_t i = 0; i < count; i++) {
@@ -234,6 +270,7 @@ int main(void)
     RunSteps(PAD_MAPPING, sizeof PAD_MAPPING / sizeof PAD_MAPPING[0]);
     RunSteps(PAD_AND_KEYBOARD, sizeof PAD_AND_KEYBOARD / sizeof PAD_AND_KEYBOARD[0]);
     RunKeySteps();
+    RunNamedKeys();
 
     // More key events waiting than one pump takes, as in a flood: the keys end as SDL's keyboard state holds
     // them. These are queued past the keyboard, which never saw space go down; the last of them presses it.

@@ -1,12 +1,16 @@
-// The keys a frame reads: the keyboard's physical state and XInput's pads through the pad table, merged,
-// with the headless backend's keys and the pads a backend reports.
+// The keys a frame reads: the keyboard's physical state and XInput's pads through the controls in effect
+// (the defaults, or a controls text's remapping and fire toggle), merged, with the headless backend's keys
+// and the pads a backend reports.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <initializer_list>
 #include <vector>
 
+#include "applib/controls.h"
 #include "applib/game_keys.h"
 #include "applib/input.h"
+#include "base/program_options.h"
 #include "platform/core/pads.h"
 #include "platform/headless/headless.h"
 #include "platform/win32.h"
@@ -248,4 +252,158 @@ TEST_F(Input, XInputStateOfEachPlace)
     EXPECT_EQ(module, LoadLibraryA("xinput1_4.dll"));
     EXPECT_EQ(GetProcAddress(module, "XInputEnable"), nullptr);
     EXPECT_NE(GetProcAddress(module, "XInputGetState"), nullptr);
+}
+
+// The controls a text gives, in effect; it has no bad line.
+static void ApplyText(const char *text)
+{
+    static ControlsReader reader;
+    BeginControls(&reader, OPTION_LINUX);
+    ReadControls(&reader, text, strlen(text));
+    FinishControls(&reader);
+    ASSERT_EQ(reader.problemCount, 0) << text;
+    ApplyControls(reader.layout);
+}
+
+// Each case under its own controls; the defaults again after it.
+class Remapped : public Input {
+protected:
+    void TearDown() override
+    {
+        ApplyControls(DefaultControls());
+        Input::TearDown();
+    }
+};
+
+struct RemapCase {
+    const char *name;
+    const char *controls;
+    std::initializer_list<int> keys;
+    std::initializer_list<PadAt> pads;
+    uint8_t held;
+};
+
+static const char FIRE_J_RIGHT_D[] = "fire = J\nright = D\n";
+
+static const RemapCase REMAP_CASES[] = {
+    {"D is right", FIRE_J_RIGHT_D, {'D'}, {}, GAME_KEY_RIGHT},
+    {"the right arrow is nothing", FIRE_J_RIGHT_D, {VK_RIGHT}, {}, 0},
+    {"J fires", FIRE_J_RIGHT_D, {'J'}, {}, GAME_KEY_SPACE},
+    {"space is nothing", FIRE_J_RIGHT_D, {VK_SPACE}, {}, 0},
+    {"the other arrows stay", FIRE_J_RIGHT_D, {VK_LEFT, VK_UP, VK_DOWN}, {},
+     GAME_KEY_LEFT | GAME_KEY_UP | GAME_KEY_DOWN},
+    {"the pads keep theirs", FIRE_J_RIGHT_D, {}, {{0, Buttons(XINPUT_GAMEPAD_DPAD_RIGHT | XINPUT_GAMEPAD_A)}},
+     GAME_KEY_RIGHT | GAME_KEY_SPACE},
+    {"one side's shift", "left = Left Shift\n", {VK_LSHIFT}, {}, GAME_KEY_LEFT},
+    {"not the other side's", "left = Left Shift\n", {VK_RSHIFT}, {}, 0},
+    {"the keypad's 8 with NumLock on", "up = Keypad 8\n", {VK_NUMPAD8}, {}, GAME_KEY_UP},
+    {"the up arrow is not the keypad's 8", "up = Keypad 8\n", {VK_UP}, {}, 0},
+    {"a sign", "down = ;\n", {VK_OEM_1}, {}, GAME_KEY_DOWN},
+    {"several keys for one action", "fire = J K Return\n", {VK_RETURN}, {}, GAME_KEY_SPACE},
+    {"a pad's X fires", "fire = pad:x\n", {}, {{1, Buttons(XINPUT_GAMEPAD_X)}}, GAME_KEY_SPACE},
+    {"its A no longer does", "fire = pad:x\n", {}, {{1, Buttons(XINPUT_GAMEPAD_A)}}, 0},
+    {"space still does", "fire = pad:x\n", {VK_SPACE}, {}, GAME_KEY_SPACE},
+    {"the right stick up", "up = pad:right-stick-up\n", {}, {{0, RightStick(0, 8193)}}, GAME_KEY_UP},
+    {"the right stick at a quarter", "up = pad:right-stick-up\n", {}, {{0, RightStick(0, 8192)}}, 0},
+    {"the left stick up no longer", "up = pad:right-stick-up\n", {}, {{0, LeftStick(0, 32767)}}, 0},
+    {"the left trigger past its threshold", "fire = pad:left-trigger\n", {}, {{0, Triggers(31, 0)}}, GAME_KEY_SPACE},
+    {"a shoulder moved to left", "left = pad:left-shoulder\n", {},
+     {{0, Buttons(XINPUT_GAMEPAD_LEFT_SHOULDER | XINPUT_GAMEPAD_DPAD_LEFT)}}, GAME_KEY_LEFT},
+    {"wasd", "preset = wasd\n", {'W', 'A'}, {}, GAME_KEY_UP | GAME_KEY_LEFT},
+    {"wasd frees the arrows", "preset = wasd\n", {VK_UP, VK_LEFT, VK_RIGHT, VK_DOWN}, {}, 0},
+    {"left-hand fires with the left shift", "preset = left-hand\n", {VK_LSHIFT}, {}, GAME_KEY_SPACE},
+    {"right-hand", "preset = right-hand\n", {'I', 'L', VK_OEM_1}, {}, GAME_KEY_UP | GAME_KEY_RIGHT | GAME_KEY_SPACE},
+};
+
+class RemapCases : public Remapped, public ::testing::WithParamInterface<RemapCase> {};
+
+TEST_P(RemapCases, ReadAsTheGameKeys)
+{
+    const RemapCase &c = GetParam();
+    ApplyText(c.controls);
+    Press(c.keys);
+    Pump();
+    ReportPads(c.pads);
+    EXPECT_EQ(ReadInputKeys(), c.held) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Cases, RemapCases, ::testing::ValuesIn(REMAP_CASES));
+
+static void JDown(void) { HeadlessPressKey('J'); }
+static void JUp(void) { HeadlessReleaseKey('J'); }
+static void Nothing(void) {}
+static void PadFire(void)
+{
+    XINPUT_GAMEPAD gamepad = Buttons(XINPUT_GAMEPAD_A);
+    CorePadEvent(0, &gamepad);
+}
+static void PadLetGoOfFire(void) { PadLetGo(); }
+static void KeyLeftDown(void) { HeadlessPressKey(VK_LEFT); }
+static void KeyLeftUp(void) { HeadlessReleaseKey(VK_LEFT); }
+
+// Frame by frame with the toggle: a press of any fire control starts firing, which lasts until the next
+// press; letting go does nothing, and the other keys are held as they are.
+static const InputStep TOGGLE_STEPS[] = {
+    {"nothing yet", Nothing, 0},
+    {"J pressed: firing", JDown, GAME_KEY_SPACE},
+    {"J held", Nothing, GAME_KEY_SPACE},
+    {"J let go: still firing", JUp, GAME_KEY_SPACE},
+    {"a frame later", Nothing, GAME_KEY_SPACE},
+    {"left held meanwhile", KeyLeftDown, GAME_KEY_SPACE | GAME_KEY_LEFT},
+    {"left let go", KeyLeftUp, GAME_KEY_SPACE},
+    {"J pressed again: no more firing", JDown, 0},
+    {"J let go", JUp, 0},
+    {"the pad's A pressed: firing", PadFire, GAME_KEY_SPACE},
+    {"J pressed while A is held: no new press", JDown, GAME_KEY_SPACE},
+    {"A let go, J still held", PadLetGoOfFire, GAME_KEY_SPACE},
+    {"J let go", JUp, GAME_KEY_SPACE},
+    {"A pressed: no more firing", PadFire, 0},
+    {"A let go", PadLetGoOfFire, 0},
+};
+
+TEST_F(Remapped, FireToggleOverFrames)
+{
+    ApplyText("fire = J\nfire-toggle = yes\n");
+    for (const InputStep &step : TOGGLE_STEPS) {
+        step.change();
+        Pump();
+        EXPECT_EQ(ReadInputKeys(), step.held) << step.what;
+    }
+    // controls put in effect again stop the firing
+    JDown();
+    Pump();
+    EXPECT_EQ(ReadInputKeys(), GAME_KEY_SPACE);
+    ApplyText("fire = J\nfire-toggle = yes\n");
+    EXPECT_EQ(ReadInputKeys(), 0) << "J held since before: no press";
+    JUp();
+    Pump();
+    ReportPads({});
+}
+
+// A key of one side holds the generic key while either side is down, as GetAsyncKeyState tells them on
+// Windows; the messages name the generic key.
+TEST_F(Input, EachSideOfAModifier)
+{
+    HeadlessPressKey(VK_LSHIFT);
+    Pump();
+    EXPECT_NE(GetAsyncKeyState(VK_LSHIFT) & 0x8000, 0);
+    EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_RSHIFT) & 0x8000, 0);
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x80, 0) << "the message names VK_SHIFT";
+    HeadlessPressKey(VK_RSHIFT);
+    HeadlessReleaseKey(VK_LSHIFT);
+    Pump();
+    EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0) << "the right one still holds it";
+    HeadlessReleaseKey(VK_RSHIFT);
+    HeadlessPressKey(VK_RCONTROL);
+    Pump();
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_NE(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    HeadlessReleaseKey(VK_RCONTROL);
+    Pump();
+    EXPECT_EQ(GetAsyncKeyState(VK_CONTROL) & 0x8000, 0);
+    // the places of a US keyboard: the subset's layout
+    EXPECT_EQ(MapVirtualKeyA(0x24, MAPVK_VSC_TO_VK), (UINT)'J');
+    EXPECT_EQ(MapVirtualKeyA(0x27, MAPVK_VSC_TO_VK), (UINT)VK_OEM_1);
+    EXPECT_EQ(MapVirtualKeyA(0x24, 0), 0u);
+    EXPECT_EQ(MapVirtualKeyA(0x7F, MAPVK_VSC_TO_VK), 0u);
 }

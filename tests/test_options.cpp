@@ -306,8 +306,10 @@ TEST(Options, UsageOfEachBuild)
         unsigned builds;
         const char *usage;
     } cases[] = {
-        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY]"},
-        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY]"},
+        {OPTION_LINUX, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY] "
+                       "[--controls FILE] [--check-controls]"},
+        {OPTION_WINDOWS, "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | REPLAY] "
+                         "[--controls FILE] [--check-controls]"},
         {OPTION_BROWSER, "usage: vekmora [--low-power] [--low-latency] [--record FILE | --replay FILE]"},
     };
     for (const auto &c : cases) {

@@ -532,6 +532,25 @@ TEST(WinMain, RecordsIntoANameWithSpacesWithOptionsAfterIt)
 TEST(WinMain, EarlyExits)
 {
     std::string longName = "/" + std::string(4107, 'r');
+    // controls files for --check-controls
+    char folder[] = "/tmp/vekmora-controls-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string good = std::string(folder) + "/good.conf", bad = std::string(folder) + "/bad.conf";
+    FILE *file = fopen(good.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("fire = J\nright = D\nfire-toggle = yes\n", file);
+    fclose(file);
+    file = fopen(bad.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("fire = J\nup = Foo\n", file);
+    fclose(file);
+    std::string goodShown = "The controls of " + good +
+                            ":\nleft = Left pad:dpad-left pad:left-stick-left\n"
+                            "right = D pad:dpad-right pad:left-stick-right\nup = Up pad:dpad-up pad:left-stick-up\n"
+                            "down = Down pad:dpad-down pad:left-stick-down\nfire = J pad:a pad:right-trigger\n"
+                            "fire-toggle = yes\n";
+    std::string badShown = "vekmora: " + bad + ": line 2: unknown key \"Foo\"; the line is left out\nThe controls of " +
+                           bad + ":\nleft = Left ";
     const EarlyExitCase cases[] = {
         // only a failed registration speaks, in a message box
         {"registration refused", FailRegistration, {}, 0, 1, false, false, nullptr},
@@ -539,7 +558,7 @@ TEST(WinMain, EarlyExits)
         {"a game running", SecondStart, {}, 0, 0, true, true, ""},
         {"--help", StartAndRecord, {"--help"}, 0, 0, false, false,
          "usage: vekmora [--scale N] [--integer-scale] [--low-power] [--low-latency] [--record FILE | --no-record | --replay FILE | "
-         "REPLAY]\n  --scale N "},
+         "REPLAY] [--controls FILE] [--check-controls]\n  --scale N "},
         {"-h after an option", StartAndRecord, {"--low-power", "-h"}, 0, 0, false, false, "usage: vekmora "},
         {"an unknown argument", StartAndRecord, {"--fullscreen"}, 2, 0, false, false,
          "vekmora: unknown argument \"--fullscreen\" (usage: vekmora [--scale N] "},
@@ -557,6 +576,17 @@ TEST(WinMain, EarlyExits)
          false, "vekmora: cannot read the replay /nonexistent/a\\x1B[2Jb.replay: No such file or directory\n"},
         {"a replay by its name alone that cannot be read", StartAndRecord, {"/nonexistent/b.replay"}, 2, 0, false,
          false, "vekmora: cannot read the replay /nonexistent/b.replay: No such file or directory\n"},
+        // the controls shown instead of a game: the file's, its bad lines first, which make the status 2
+        {"--check-controls with no file", StartAndRecord, {"--check-controls"}, 0, 0, false, false,
+         "No controls file at "},
+        {"--check-controls of a file", StartAndRecord, {"--controls", good.c_str(), "--check-controls"}, 0, 0, false,
+         false, goodShown.c_str()},
+        {"--check-controls of a bad line", StartAndRecord, {"--check-controls", "--controls", bad.c_str()}, 2, 0,
+         false, false, badShown.c_str()},
+        {"--check-controls of no such file", StartAndRecord, {"--controls", "/nonexistent/c.conf", "--check-controls"},
+         2, 0, false, false,
+         "vekmora: cannot read the controls file /nonexistent/c.conf: there is no such file; the default controls "
+         "play\nThe default controls:\nleft = Left "},
     };
     for (const EarlyExitCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -575,6 +605,9 @@ TEST(WinMain, EarlyExits)
             EXPECT_EQ(std::string(exit.said).substr(0, strlen(c.says)), c.says) << exit.said;
         }
     }
+    EXPECT_EQ(unlink(good.c_str()), 0);
+    EXPECT_EQ(unlink(bad.c_str()), 0);
+    EXPECT_EQ(rmdir(folder), 0);
 }
 
 // --scale among the options, as the Windows program takes it: the window's client area and its paint

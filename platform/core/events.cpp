@@ -11,7 +11,7 @@ void CoreKeyEvent(int virtualKey, bool down)
     CoreSetAsyncKeyDown(virtualKey, down);
     HWND window = CoreLocalWindow();
     if (window)
-        CoreQueueKeyMessage(window, virtualKey, down);
+        CoreQueueKeyMessage(window, CoreMessageKey(virtualKey), down);
 }
 
 void CoreActivateEvent(bool active)

@@ -2,8 +2,9 @@
 #ifndef VEKMORA_PLATFORM_CORE_EVENTS_H
 #define VEKMORA_PLATFORM_CORE_EVENTS_H
 
-// A key went down or up; virtualKey is a VK_ code. GetAsyncKeyState says so at once; queued as WM_KEYDOWN /
-// WM_KEYUP for GetKeyState.
+// A key went down or up; virtualKey is a VK_ code, a side's own for Shift, Ctrl and Alt (VK_LSHIFT).
+// GetAsyncKeyState says so at once; queued as WM_KEYDOWN / WM_KEYUP (naming VK_SHIFT for either shift)
+// for GetKeyState.
 void CoreKeyEvent(int virtualKey, bool down);
 
 // The application became active or inactive: sends WM_ACTIVATEAPP to the window procedure.

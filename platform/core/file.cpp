@@ -1,11 +1,12 @@
 // Files through Win32's names: created without following a link (the run's replay handed over by main),
-// written whole, synced, closed.
+// written whole, synced, closed; opened to read (file_read.cpp) and read.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/file_read.h"
 #include "platform/core/handles.h"
 #include "platform/core/replay_file.h"
 #include "platform/win32.h"
@@ -13,7 +14,8 @@
 static DWORD Win32Error(int error)
 {
     switch (error) {
-    case ENOENT: return ERROR_PATH_NOT_FOUND;
+    case ENOENT:
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
     case EEXIST: return ERROR_FILE_EXISTS;
     case ENOSPC:
     case EDQUOT: return ERROR_DISK_FULL;
@@ -48,6 +50,17 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY
     (void)security;
     (void)flags;
     (void)templateFile;
+    if (name && disposition == OPEN_EXISTING && !(access & GENERIC_WRITE)) {
+        bool foreign = false;
+        int file = CoreOpenToRead(name, &foreign);
+        if (file >= 0)
+            return (HANDLE)(intptr_t)(file + 1);
+        if (foreign || errno == ELOOP)
+            SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+        else
+            Fail(errno);
+        return INVALID_HANDLE_VALUE;
+    }
     int mode = access & GENERIC_WRITE ? (access & GENERIC_READ ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (disposition) {
     case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
@@ -105,6 +118,25 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD count, LPDWORD written,
     if (written)
         *written = done;
     return TRUE;
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED overlapped)
+{
+    (void)overlapped;
+    ssize_t read;
+    do
+        read = ::read(Descriptor(file), buffer, count);
+    while (read < 0 && errno == EINTR);
+    if (got)
+        *got = read < 0 ? 0 : (DWORD)read;
+    return read < 0 ? Fail(errno) : TRUE;
+}
+
+// Every file CreateFileA opens is a regular file.
+DWORD WINAPI GetFileType(HANDLE file)
+{
+    struct stat info;
+    return fstat(Descriptor(file), &info) == 0 && S_ISREG(info.st_mode) ? FILE_TYPE_DISK : 0;
 }
 
 BOOL WINAPI FlushFileBuffers(HANDLE file)

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/core/keyboard.h"
+#include "platform/key_list.h"
 #include "platform/win32.h"
 
 enum {
@@ -26,11 +27,30 @@ void CoreSetKeyDown(int virtualKey, bool down)
     keyState[virtualKey] = down ? (BYTE)(state | KEY_DOWN) : (BYTE)(state & ~KEY_DOWN);
 }
 
+// The keys with a left and a right one: the generic key, then each side's.
+static const int SIDED_KEYS[][3] = {
+    {VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+    {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+    {VK_MENU, VK_LMENU, VK_RMENU},
+};
+
+int CoreMessageKey(int virtualKey)
+{
+    for (const int *sided : SIDED_KEYS)
+        if (virtualKey == sided[1] || virtualKey == sided[2])
+            return sided[0];
+    return virtualKey;
+}
+
 void CoreSetAsyncKeyDown(int virtualKey, bool down)
 {
     if (virtualKey < 0 || virtualKey >= KEY_COUNT)
         return;
     asyncKeyState[virtualKey] = down ? KEY_DOWN : 0;
+    // The generic key is down while either side is.
+    for (const int *sided : SIDED_KEYS)
+        if (virtualKey == sided[1] || virtualKey == sided[2])
+            asyncKeyState[sided[0]] = (BYTE)((asyncKeyState[sided[1]] | asyncKeyState[sided[2]]) & KEY_DOWN);
 }
 
 short WINAPI GetKeyState(int virtualKey)
@@ -66,4 +86,14 @@ BOOL WINAPI SetKeyboardState(LPBYTE state)
         return FALSE;
     memcpy(keyState, state, sizeof keyState);
     return TRUE;
+}
+
+UINT WINAPI MapVirtualKeyA(UINT code, UINT mapType)
+{
+    if (mapType != MAPVK_VSC_TO_VK || code == 0)
+        return 0;
+    for (const KeyEntry &key : KEY_LIST)
+        if ((UINT)key.scanCode == code)
+            return (UINT)key.virtualKey;
+    return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/core/events.h"
-#include "platform/core/key_list.h"
+#include "platform/key_list.h"
 #include "platform/sdl2/pads.h"
 #include "platform/sdl2/present.h"
 #include "platform/sdl2/video.h"
@@ -18,7 +18,7 @@ enum {
     PUMP_BATCH = 64,
 };
 
-// SDL numbers its scancodes as USB HID keyboard usages, which the core's key list names the keys by.
+// SDL numbers its scancodes as USB HID keyboard usages, which the key list names the keys by.
 static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_SPACE == 0x2C && SDL_SCANCODE_LEFT == 0x50 &&
                   SDL_SCANCODE_KP_4 == 0x5C && SDL_SCANCODE_RALT == 0xE6,
               "SDL's scancodes are not USB HID usages");
@@ -30,18 +30,18 @@ struct InputState {
     // it, whatever NumLock did meanwhile, so a release always lets go of what the press held.
     bool keyDown[SDL_NUM_SCANCODES];
     unsigned char pressedKey[SDL_NUM_SCANCODES];
-    // CORE_KEYS by scancode: the VK_ code of each, or none, and whether it is that only with NumLock off.
+    // KEY_LIST by scancode: the VK_ code of each, or none, and the keypad's with NumLock off.
     unsigned char scancodeKey[SDL_NUM_SCANCODES];
-    bool scancodeNeedsNumLockOff[SDL_NUM_SCANCODES];
+    unsigned char scancodeNumLockOffKey[SDL_NUM_SCANCODES];
 };
 
 static InputState input = {SDL_SCANCODE_UNKNOWN, {}, {}, {}, {}};
 
 static void MakeScancodeTable(void)
 {
-    for (const CoreKey &key : CORE_KEYS) {
+    for (const KeyEntry &key : KEY_LIST) {
         input.scancodeKey[key.usage] = (unsigned char)key.virtualKey;
-        input.scancodeNeedsNumLockOff[key.usage] = key.numLockOff;
+        input.scancodeNumLockOffKey[key.usage] = (unsigned char)key.numLockOffKey;
     }
 }
 
@@ -49,8 +49,8 @@ static int VirtualKey(const SDL_Keysym &key)
 {
     if ((unsigned)key.scancode >= SDL_NUM_SCANCODES)
         return 0;
-    if (input.scancodeNeedsNumLockOff[key.scancode] && (key.mod & KMOD_NUM))
-        return 0;
+    if (input.scancodeNumLockOffKey[key.scancode] && !(key.mod & KMOD_NUM))
+        return input.scancodeNumLockOffKey[key.scancode];
     return input.scancodeKey[key.scancode];
 }
 

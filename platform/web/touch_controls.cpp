@@ -1,5 +1,6 @@
 // The touch controls: the page's direction pad and fire button, each finger on them held as the keyboard's
-// keys through the canvas's own key events (Module.web.push).
+// keys through the canvas's own key events (Module.web.push): the keys the controls in effect move and fire
+// with, so that a remap and the fire toggle take the touches as they take the keys.
 #include <emscripten.h>
 
 #include "platform/web/touch_controls.h"
@@ -20,25 +21,34 @@ EM_JS(void, WebOpenTouchControls, (), {
     var touch = web.touch = {shown: false, side: PAD + GAP, depth: PAD + 2 * GAP};
     // The fingers on the controls by identifier: the control each came down on, and where it is now.
     var fingers = new Map();
-    // The key codes the controls hold down.
-    var held = new Set();
-    var ARROWS = {left: "ArrowLeft", right: "ArrowRight", up: "ArrowUp", down: "ArrowDown"};
+    // The key code each action the controls hold down was pressed as: its release lets go of that, even when
+    // the controls changed in between.
+    var held = new Map();
+    var ARROWS = ["left", "right", "up", "down"];
+    // Before the page's controls panel says otherwise.
+    var DEFAULT_CODES = {left: "ArrowLeft", right: "ArrowRight", up: "ArrowUp", down: "ArrowDown", fire: "Space"};
     var arms = {};
     pad.querySelectorAll("[aria-label]").forEach(function(arm) { arms[arm.getAttribute("aria-label")] = arm; });
 
-    var press = function(code, down) {
-        if (held.has(code) === down)
+    // An action's key as the controls in effect have it; none when no key does the action any more.
+    var codeOf = function(action) {
+        return Module.controlKeyCode ? Module.controlKeyCode(action) : DEFAULT_CODES[action];
+    };
+    var press = function(action, down) {
+        if (held.has(action) === down)
             return;
+        var code = down ? codeOf(action) : held.get(action);
         if (down)
-            held.add(code);
+            held.set(action, code);
         else
-            held.delete(code);
-        web.push(down ? 1 : 2, code, false);
+            held.delete(action);
+        if (code)
+            web.push(down ? 1 : 2, code, false);
     };
     // The fire button pressed or let go: the one place its state changes.
     var setFire = function(down) {
         fire.classList.toggle("held", down);
-        press("Space", down);
+        press("fire", down);
     };
     // The pad's arrows at a point, wherever the finger has slid: none near its middle, else those of the
     // eighth of the circle about the middle it lies in, a diagonal holding two.
@@ -69,12 +79,12 @@ EM_JS(void, WebOpenTouchControls, (), {
             else
                 directions(finger.x, finger.y).forEach(function(name) { wanted.add(name); });
         });
-        Object.keys(ARROWS).forEach(function(name) {
+        ARROWS.forEach(function(name) {
             if (arms[name])
                 arms[name].classList.toggle("held", wanted.has(name));
-            press(ARROWS[name], wanted.has(name));
+            press(name, wanted.has(name));
         });
-        if (held.has("Space") !== firing)
+        if (held.has("fire") !== firing)
             setFire(firing);
     };
     touch.releaseAll = function() {

@@ -8,8 +8,8 @@
 #include "platform/backend.h"
 #include "platform/core/events.h"
 #include "platform/core/failure.h"
-#include "platform/core/key_list.h"
 #include "platform/core/pads.h"
+#include "platform/key_list.h"
 #include "platform/web/touch_controls.h"
 #include "platform/win32.h"
 
@@ -38,15 +38,21 @@ struct VideoState {
 
 static VideoState video = {false, 0, 0, nullptr, nullptr};
 
-// The virtual key of a KeyboardEvent.code, by the core's key list; numLockOff says the key reads as it does
-// with NumLock off.
+// The virtual key of a KeyboardEvent.code, by the key list; numLockOff says the key reads as it does with
+// NumLock off.
 static int VirtualKey(const char *code, bool numLockOff)
 {
-    for (const CoreKey &key : CORE_KEYS)
+    for (const KeyEntry &key : KEY_LIST)
         if (strcmp(key.browserCode, code) == 0)
-            return key.numLockOff && !numLockOff ? 0 : key.virtualKey;
+            return numLockOff && key.numLockOffKey ? key.numLockOffKey : key.virtualKey;
     return 0;
 }
+
+// A key of the key list by its browser code, for the page's controls panel: Module.keyNames[code] is the
+// name a controls text gives it.
+EM_JS(void, WebNameKey, (const char *code, const char *name), {
+    (Module.keyNames = Module.keyNames || {})[UTF8ToString(code)] = UTF8ToString(name);
+});
 
 // Sets up the canvas of the page: its listeners queue events for BackendPumpEvents. The game is active
 // while the canvas has the focus, the browser window has the system's and the page is visible; keys held
@@ -297,9 +303,10 @@ EM_JS(bool, WebOpenCanvas, (const char *titleUtf8, int width, int height), {
     };
     // Keys that would scroll the page or move the focus away from the game.
     var kept = new Set(["ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Space"]);
-    // With NumLock off the keypad's 4, 6, 8 and 2 are the arrows, as on Windows: its key says so.
+    // With NumLock off the keypad's digits and point are the arrows and the keys above them, as on
+    // Windows: its key says so, a name ("ArrowLeft", "Home", "Clear") where NumLock on types a character.
     var numLockOff = function(event) {
-        return /^Numpad[2468]$/.test(event.code) && /^Arrow/.test(event.key);
+        return /^Numpad([0-9]|Decimal)$/.test(event.code) && event.key.length > 1;
     };
     // Each physical key held, and whether its press read as NumLock off: its release lets go of that, even
     // when NumLock changed in between and the same key now reads as something else.
@@ -457,6 +464,9 @@ bool BackendOpenWindow(const char *titleUtf8, int left, int top, int clientWidth
                                           : "cannot open a window: out of memory");
         return false;
     }
+    for (const KeyEntry &key : KEY_LIST)
+        if (key.name)
+            WebNameKey(key.browserCode, key.name);
     video.open = true;
     video.width = clientWidth;
     video.height = clientHeight;

@@ -249,6 +249,99 @@ async function watchControls(page) {
   check(!barKeys[0] && barKeys[1], "watching, the bar gives the watch's keys instead of the game's");
 }
 
+// The controls panel: keys chosen by pressing them (fire J, right D) take effect at once, the arrows and
+// space they replace do nothing, the fire toggle fires from one press of J to the next, a window's own key
+// is said in the panel and left out, and the settings are there again after a reload.
+async function controlsPanel(browser, errors) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  page.on('pageerror', (error) => errors.push(`controls: ${error}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error')
+      errors.push('controls: ' + message.text());
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+  const choose = async (action, key) => {
+    await page.click(`#controls-panel [data-action="${action}"]`);
+    await page.keyboard.press(key);
+    return page.evaluate((action) =>
+      document.querySelector(`#controls-panel [data-action="${action}"]`).textContent, action);
+  };
+  const play = async () => {
+    await page.click('#controls-close');
+    await page.click('#screen');
+    await page.waitForFunction(() => Module.web.active === true, null, { timeout: 5000 });
+  };
+  const problems = () => page.evaluate(() => document.getElementById('controls-problems').textContent);
+  await page.click('#controls-open');
+  const fireShown = await choose('fire', 'j');
+  const rightShown = await choose('right', 'd');
+  const stored = await page.evaluate(() => localStorage.getItem('vekmora-controls'));
+  check(fireShown === 'J' && rightShown === 'D' && /"fire":"J"/.test(stored) && /"right":"D"/.test(stored) &&
+        (await problems()) === '', `keys chosen by pressing them are shown and kept (${stored})`);
+  await play();
+  await sleep(1500);
+  const idle = await shotSamples(page, 10);
+  await page.keyboard.down('Space');
+  const withSpace = await shotSamples(page, 10);
+  await page.keyboard.up('Space');
+  await page.keyboard.down('j');
+  const withJ = await shotSamples(page, 10);
+  await page.keyboard.up('j');
+  console.log(`controls: shots ${median(idle)} idle, ${median(withSpace)} with space, ${median(withJ)} with J`);
+  check(median(withJ) >= median(idle) + 5 && median(withSpace) < median(idle) + 3, 'J fires and space does not');
+  const from = await settledShip(page);
+  await page.keyboard.down('ArrowRight');
+  await sleep(500);
+  const withArrow = await shipLeft(page);
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.down('d');
+  const withD = await waitFor(() => shipLeft(page), (x) => x > from + 20);
+  await page.keyboard.up('d');
+  console.log(`controls: ship's left edge ${from}, ${withArrow} with the right arrow, ${withD} with D`);
+  check(withArrow === from && withD > from + 20, 'D moves the ship right and the right arrow does not');
+
+  // the toggle: one press of J fires for seconds, the next press stops it
+  await page.click('#controls-open');
+  await page.check('#controls-toggle');
+  await play();
+  // a press as a player's, some frames long: the game reads the keys as they are at each frame
+  const tap = async () => {
+    await page.keyboard.down('j');
+    await sleep(100);
+    await page.keyboard.up('j');
+  };
+  await sleep(1500);
+  await tap();
+  await sleep(1500);
+  const toggledOn = await shotSamples(page, 10);
+  await tap();
+  await sleep(1500);
+  const toggledOff = await shotSamples(page, 10);
+  console.log(`controls: with the toggle, shots ${median(toggledOn)} after a press, ${median(toggledOff)} after the next`);
+  check(median(toggledOn) >= median(toggledOff) + 5, 'with the toggle a press of J fires until the next press');
+
+  // a window's own key is said in the panel and left out; the defaults say nothing
+  await page.click('#controls-open');
+  await choose('up', 'p');
+  const said = await problems();
+  check(/line \d+: P is the window's own key/.test(said), `a window's own key is said in the panel ("${said}")`);
+  await page.click('#controls-defaults');
+  check((await problems()) === '' && (await page.evaluate(() => Module.controlKeyCode('fire'))) === 'Space',
+        'the defaults leave nothing to say and fire with space again');
+  await choose('fire', 'j');
+
+  // after a reload the settings are read before the game starts
+  await page.reload();
+  await page.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+  const reloaded = await page.evaluate(() => [Module.controlKeyCode('fire'), Module.controlKeyCode('right'),
+                                              document.getElementById('controls-toggle').checked]);
+  check(reloaded[0] === 'KeyJ' && reloaded[1] === 'ArrowRight' && reloaded[2] === false,
+        `the settings are there after a reload (fire, right, toggle: ${reloaded})`);
+  await context.close();
+}
+
 async function main() {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -552,6 +645,7 @@ async function main() {
   check(Math.abs(workerlessRate - 60) <= 60 * 0.02, 'without workers the game still runs at 60 frames a second');
   await workerless.close();
 
+  await controlsPanel(browser, errors);
   await screens(browser, errors, simPng, shots);
 
   check(outside.length === 0, 'nothing is fetched from elsewhere' + (outside.length ? ': ' + outside[0] : ''));

@@ -105,6 +105,45 @@ async function playByTouch(page, session, name, layout) {
   });
 }
 
+// The touch controls follow the page's controls settings: with fire on J and the fire toggle, one tap of
+// the fire button fires for seconds and the next tap stops it.
+async function touchTakesTheControls(browser) {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                                             isMobile: true, hasTouch: true });
+  await context.addInitScript(() => localStorage.setItem('vekmora-controls',
+    JSON.stringify({ preset: '', keys: { fire: 'J' }, toggle: true })));
+  const page = await context.newPage();
+  watchErrors(page, 'controls');
+  const session = await context.newCDPSession(page);
+  await page.goto(url);
+  await page.waitForFunction(() => Module.web && Module.web.active === false, null, { timeout: 20000 });
+  await sleep(300);
+  const fire = centre((await layoutOf(page)).fire);
+  // a tap as a finger's, some frames long
+  const tap = async () => {
+    await touch(session, 'touchStart', [[1, fire]]);
+    await sleep(100);
+    await touch(session, 'touchEnd', []);
+  };
+  // the first touch gives the game the focus: a tap on the picture
+  const picture = centre((await layoutOf(page)).canvas);
+  await touch(session, 'touchStart', [[1, picture]]);
+  await touch(session, 'touchEnd', []);
+  await page.waitForFunction(() => Module.web.active === true, null, { timeout: 5000 });
+  await sleep(500);
+  await tap();
+  await sleep(1500);
+  const firing = await shotSamples(page, 10);
+  await tap();
+  await sleep(1500);
+  const stopped = await shotSamples(page, 10);
+  const code = await page.evaluate(() => Module.controlKeyCode('fire'));
+  console.log(`controls: fire on ${code} with the toggle: shots ${median(firing)} after a tap, ${median(stopped)} after the next`);
+  check(code === 'KeyJ' && median(firing) >= median(stopped) + 5,
+        'the touch fire button takes the fire toggle and the key fire is on');
+  await context.close();
+}
+
 // A phone upright, the same on its side, one on its side with a notch and rounded corners (the safe area's
 // insets of a common phone), and a tablet: the page is laid out for the device, within its safe area, the
 // controls are there for a finger and cover nothing, the picture is sharp, touches move nothing but the ship.
@@ -372,6 +411,7 @@ async function main() {
   await learnSprites(blank, simPng, firingPng);
   await blank.close();
   await devices(browser);
+  await touchTakesTheControls(browser);
   await desktopMeetsATouch(browser);
   await browser.close();
   await installedAndOffline();

@@ -1,6 +1,7 @@
 # Sourced by the Windows check: starts the real game under Wine and checks its window, a second start and closing,
 # its window on a display scaled to 200 %, its options and the message boxes that say what is wrong, fullscreen,
-# gamepads through a stand-in XInput DLL, the replay folder, a replay opened by its name or dropped on the window.
+# gamepads through a stand-in XInput DLL, the replay folder, a replay opened by its name or dropped on the window,
+# a controls file in %APPDATA%.
 # Usage: game_window_check EXE WORKDIR REFERENCE_PNG; needs DISPLAY with a window manager, jwine, note and
 # scripts/common.sh (fail, VEKMORA_TITLE).
 
@@ -593,3 +594,75 @@ game_window_command_line_check() {
   fi
   game_window_stop
 }
+# game_window_controls_check EXE WORKDIR LINUX_SIM: a controls file in %APPDATA%\Vekmora takes effect: with
+# right = D, D holds right in the run's replay (written at each check, once a second) and the right arrow
+# holds nothing, and the Linux simulator verifies the replay; a bad line of it is said in a message box
+# with its number before the window opens, and the game then plays. The file is gone again afterwards.
+game_window_controls_check() {
+  local exe=$1 dir=$2 sim=$3 appdata folder replay window before checks verdict status
+  appdata=$("${jwine[@]}" cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+  folder=$("${jwine[@]}" winepath -u "$appdata\\Vekmora" 2>/dev/null)
+  [ -n "$appdata" ] && [ -n "$folder" ] && mkdir -p "$folder" ||
+    { fail "controls: no %APPDATA% folder in the prefix (\"$appdata\")"; return; }
+  printf 'fire = J\r\nright = D\r\n' >"$folder/controls.conf"
+  # The replay's name is the working folder's, as a player types it.
+  pushd "$dir" >/dev/null || { fail "cannot enter $dir"; return; }
+  mkdir -p record
+  replay=record/controls.replay
+  rm -f "$replay"
+  if game_window_open "$dir/game-controls.log" "$exe" --record "$replay"; then
+    window=$game_window
+    # the keys lines holding right so far, and the checks written
+    rights() { grep -cE '^[0-9]+ [LUDS]*R[LRUDS]*$' "$replay" 2>/dev/null; }
+    checks() { grep -c '^check ' "$replay" 2>/dev/null; }
+    more_rights() { [ "$(rights)" -gt "$1" ]; }
+    more_checks() { [ "$(checks)" -gt "$1" ]; }
+    wait_for 30 more_checks 0
+    xdotool keydown --window "$window" d
+    wait_for 10 more_rights 0 || fail "controls: D does not hold right with right = D in %APPDATA%"
+    xdotool keyup --window "$window" d
+    before=$(rights)
+    checks=$(checks)
+    xdotool keydown --window "$window" Right
+    wait_for 10 more_checks $((checks + 1))
+    xdotool keyup --window "$window" Right
+    [ "$(rights)" -eq "$before" ] || fail "controls: the right arrow still holds right with right = D"
+    wmctrl -i -c "$window"
+    wait_for 20 process_ended "$game_pid"
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    verdict=$(timeout 120 "$sim" --replay "$replay" 2>&1)
+    if [ "$status" -eq 0 ] && [ "$before" -gt 0 ] && [[ $verdict =~ ^"replay verified: "[0-9]+" frames"$ ]]; then
+      note "controls in %APPDATA%\\Vekmora: D holds right, the right arrow nothing; Linux's simulator: $verdict"
+    else
+      fail "controls in %APPDATA%\\Vekmora: exit $status, $before lines holding right, Linux's simulator: $verdict"
+    fi
+  else
+    fail "controls: no window titled $VEKMORA_TITLE appeared"
+  fi
+  game_window_stop
+
+  printf 'fire = J\njump = K\n' >"$folder/controls.conf"
+  WINEDEBUG=+msgbox "${jwine[@]}" "$exe" >"$dir/box-controls.log" 2>&1 &
+  game_pid=$!
+  if wait_for 30 game_box_shown; then
+    [ -z "$(game_windows)" ] || fail "controls: the game's window opened before the box about the bad line"
+    grep -aq -F 'line 2: unknown action \"jump\"' "$dir/box-controls.log" ||
+      fail "controls: the box does not name line 2 ($(grep -a 'msgbox' "$dir/box-controls.log" | head -n1 | cut -c1-200))"
+    wmctrl -i -c "$game_box"
+    if wait_for 30 game_window_shown; then
+      note "controls: a bad line is said in a message box with its number, then the game plays"
+      wmctrl -i -c "$(game_windows | head -n1)"
+      wait_for 20 process_ended "$game_pid"
+    else
+      fail "controls: no game window after the box about the bad line"
+    fi
+  else
+    fail "controls: no message box for a bad line"
+  fi
+  game_window_stop
+  popd >/dev/null
+  rm -rf "$folder"
+}
+game_window_shown() { [ -n "$(game_windows)" ]; }
